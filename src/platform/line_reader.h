@@ -1,0 +1,68 @@
+// Reading the index and list files: a whole file as bytes (mapped, not copied)
+// and a line reader with the "at most N bytes per read" semantics of the
+// formats: a read stops after the first line feed or after N bytes, so a
+// longer line arrives as several lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+class ByteFile {
+public:
+    // Nothing when the file cannot be opened for reading (or is a folder).
+    static std::optional<ByteFile> Open(const std::string& path);
+
+    ByteFile(ByteFile&&) noexcept;
+    ByteFile& operator=(ByteFile&&) noexcept;
+    ~ByteFile();
+
+    std::string_view Bytes() const { return {data_, size_}; }
+    size_t Size() const { return size_; }
+
+    // Signed 32-bit little-endian value at byte position pos, if the file holds all four bytes.
+    std::optional<int32_t> ReadInt32(uint64_t pos) const;
+
+private:
+    ByteFile() = default;
+    const char* data_ = nullptr;
+    size_t size_ = 0;
+    void* map_ = nullptr;  // mmap'ed region, or null
+    std::unique_ptr<char[]> owned_;  // contents of files that cannot be mapped
+};
+
+enum class LineStop {
+    Newline,    // the read ended with a line feed
+    Limit,      // the read took its N bytes without meeting a line feed
+    EndOfFile,  // the file ended before a line feed: a last line without line end
+};
+
+class LineReader {
+public:
+    explicit LineReader(std::string_view data) : data_(data) {}
+
+    // Like fseek: a negative offset fails and keeps the position; an offset
+    // past the end is allowed and reads nothing.
+    bool Seek(int64_t offset);
+    uint64_t Tell() const { return pos_; }
+
+    // Reads at most maxBytes bytes. False when nothing is left to read.
+    bool Read(std::string_view& line, size_t maxBytes, LineStop* stop = nullptr);
+
+private:
+    std::string_view data_;
+    uint64_t pos_ = 0;
+};
+
+// The text up to its first zero byte: what a C string view of the bytes holds.
+inline std::string_view CutAtZero(std::string_view text) {
+    const size_t z = text.find('\0');
+    return z == std::string_view::npos ? text : text.substr(0, z);
+}
+
+}  // namespace tarvik
