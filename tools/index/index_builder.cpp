@@ -273,6 +273,45 @@ bool MakePathLine(std::string_view relative, std::string& line, std::string& why
     return true;
 }
 
+// Renames the temporary files over their final names as one step: the old
+// files are kept under a backup name until all renames succeeded, and put
+// back when one fails.
+bool ReplaceAll(std::vector<OutFile>& files, std::string& error) {
+    std::vector<std::string> backups(files.size());
+    auto dropBackups = [&] {
+        for (const std::string& b : backups) {
+            if (!b.empty()) ::unlink(b.c_str());
+        }
+    };
+    for (size_t k = 0; k < files.size(); ++k) {
+        const std::string& target = files[k].FinalPath();
+        const std::string backup = files[k].TempPath() + ".alt";
+        if (::link(target.c_str(), backup.c_str()) == 0) {
+            backups[k] = backup;
+        } else if (errno != ENOENT) {
+            error = "cannot replace " + target + ": " + std::strerror(errno);
+            dropBackups();
+            return false;
+        }
+    }
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (::rename(files[k].TempPath().c_str(), files[k].FinalPath().c_str()) == 0) continue;
+        error = "cannot replace " + files[k].FinalPath() + ": " + std::strerror(errno);
+        for (size_t j = 0; j < k; ++j) {
+            const std::string& target = files[j].FinalPath();
+            if (backups[j].empty()) {
+                ::unlink(target.c_str());
+            } else if (::rename(backups[j].c_str(), target.c_str()) == 0) {
+                backups[j].clear();
+            }
+        }
+        dropBackups();
+        return false;
+    }
+    dropBackups();
+    return true;
+}
+
 }  // namespace
 
 IndexPaths IndexPaths::ForProgramDir(const std::string& programDir) {
@@ -509,13 +548,7 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     for (OutFile& f : files) {
         if (!f.Close(error)) return fail(error);
     }
-    for (OutFile& f : files) {
-        if (::rename(f.TempPath().c_str(), f.FinalPath().c_str()) != 0) {
-            return fail("cannot replace " + f.FinalPath() + ": " + std::strerror(errno));
-        }
-    }
-    ForgetTemps();
-    return true;
+    return ReplaceAll(files, error) || fail(error);
 }
 
 bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error) {
@@ -568,7 +601,7 @@ bool FindPages(const std::string& datenDir, const std::vector<std::string>& excl
             if (::fnmatch(pattern.c_str(), relative.c_str(), 0) == 0) excluded = true;
         }
         if (excluded) continue;
-        PageFile page{entry.path().string(), {}};
+        PageFile page{entry.path().string(), {}, relative};
         std::string why;
         if (!MakePathLine(relative, page.pathLine, why)) {
             warnings.push_back("skipped " + page.path + ": " + why);
@@ -577,7 +610,7 @@ bool FindPages(const std::string& datenDir, const std::vector<std::string>& excl
         pages.push_back(std::move(page));
     }
     std::sort(pages.begin(), pages.end(),
-              [](const PageFile& a, const PageFile& b) { return a.pathLine < b.pathLine; });
+              [](const PageFile& a, const PageFile& b) { return a.relative < b.relative; });
     return true;
 }
 
@@ -591,7 +624,7 @@ int RunIndexer(const IndexOptions& options) {
         report("cannot read the program folder " + options.programDir + ": not a folder");
         return 1;
     }
-    const std::string datenDir = programDir + "../daten";
+    const std::string datenDir = fs::path(programDir + "../daten").lexically_normal().string();
     std::string error;
 
     IndexBuilder builder;

@@ -82,9 +82,10 @@ struct IndexOptions {
 struct PageFile {
     std::string path;      // to open
     std::string pathLine;  // Windows-1252, relative to daten, backslashes
+    std::string relative;  // as found, with "/": the pages are taken in its byte order
 };
 
-// The pages below datenDir in byte order of their path lines. Pages whose
+// The pages below datenDir in byte order of their paths (with "/"). Pages whose
 // path cannot be stored are reported in warnings and left out.
 bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
                std::vector<PageFile>& pages, std::vector<std::string>& warnings, std::string& error);
