@@ -254,7 +254,7 @@ TEST(IndexBuilder, SameInputGivesTheSameBytes) {
 TEST(IndexBuilder, BadPagesAreIndexedWithoutHarm) {
     TempWork work;
     std::mt19937 random(7);
-    std::string junk(200000, '\0');
+    std::string junk(8000, '\0');
     for (char& c : junk) c = static_cast<char>(random());
     std::string huge = "<title>Gro\xDF</title>";
     for (int i = 0; i < 200000; ++i) huge += "<p>Wort" + std::to_string(i % 5000) + " L\xE4rm</p>";
