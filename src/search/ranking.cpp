@@ -115,6 +115,7 @@ int SearchEngine::RunSearch() try {
         // A document number without a place in the directory table has no record.
         if (e.document < 1 || static_cast<size_t>(e.document) > kDocumentTableSize) continue;
         reader.Seek(documentOffsets_[static_cast<size_t>(e.document) - 1]);
+        // An offset past the end of the file reads as an empty record.
         std::string_view path;
         if (!reader.Read(path, kPathLineRead)) path = {};
         if (!MatchSearchArea(state_.areaFilter, path)) continue;
