@@ -32,7 +32,8 @@ std::optional<std::string> FindSynonyms(std::string_view synonyms, std::string_v
     LineStop stop;
     while (reader.Read(line, kSynonymLineRead, &stop)) {
         if (stop == LineStop::EndOfFile) break;  // a last line without line end is not used
-        // The line ends at its first byte below 16.
+        // The line ends at its first byte below 16; a read that holds none was cut
+        // short, and the rest of the file is not searched.
         size_t end = 0;
         while (end < line.size() && static_cast<unsigned char>(line[end]) >= 16) ++end;
         const bool hadLineEnd = end < line.size();
