@@ -10,7 +10,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <chrono>
 
 #include "key_order.h"
 #include "platform/cp1252.h"
@@ -27,6 +32,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kWriteBuffer = 1 << 20;
+constexpr size_t kPageQueue = 64;  // prepared pages waiting to be added
+constexpr uint8_t kTitleAndHeadingClasses = 0xE0;
 constexpr size_t kMaxStopWordLine = 39;  // as the readers read the list
 
 // Temporary files of the running build, removed when a signal ends the run.
@@ -129,15 +136,6 @@ private:
     std::string failure_;
 };
 
-void AppendHex(std::string& out, uint32_t v) {
-    char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[v & 15];
-        v >>= 4;
-    } while (v != 0);
-    while (n > 0) out += digits[--n];
-}
 
 void AppendLe32(std::string& out, uint32_t v) {
     for (int k = 0; k < 4; ++k) out += static_cast<char>((v >> (8 * k)) & 0xFF);
@@ -167,42 +165,51 @@ struct Directory {
 // document << 8 | class bits, ascending by document.
 class KeyLineWriter {
 public:
-    KeyLineWriter(OutFile& file, Directory& directory) : file_(file), directory_(directory) {}
+    KeyLineWriter(OutFile& file, Directory& directory) : file_(file), directory_(directory) {
+        line_.resize(kMaxKeyLineBytes + 16);
+    }
 
     void Write(std::string_view key, const uint32_t* postings, size_t count) {
         const int bucket = BucketNumberOf(key);
-        line_.assign(key);
-        line_ += '=';
-        const size_t head = line_.size();
+        char* const line = line_.data();
+        std::memcpy(line, key.data(), key.size());
+        line[key.size()] = '=';
+        const size_t head = key.size() + 1;
+        size_t used = head;
+        // A value has at most 8 hex digits; keep room for it, a comma and CR LF.
+        constexpr size_t kRoom = 8 + 1 + 2;
         for (size_t i = 0; i < count; ++i) {
-            const uint32_t document = postings[i] >> 8;
+            const uint32_t base = (postings[i] >> 8) * 8;
             for (uint32_t bits = postings[i] & 0xFF, cls = 0; bits != 0; bits >>= 1, ++cls) {
                 if ((bits & 1) == 0) continue;
-                value_.clear();
-                AppendHex(value_, document * 8 + cls);
-                const size_t separator = line_.size() > head ? 1 : 0;
-                if (line_.size() + separator + value_.size() + 2 > kMaxKeyLineBytes) {
-                    Emit(bucket);
-                    line_.resize(head);
+                if (used + kRoom > kMaxKeyLineBytes) {
+                    Emit(bucket, used);
+                    used = head;
                 }
-                if (line_.size() > head) line_ += ',';
-                line_ += value_;
+                if (used > head) line[used++] = ',';
+                used += PutHex(line + used, base + cls);
             }
         }
-        if (line_.size() > head) Emit(bucket);
+        if (used > head) Emit(bucket, used);
     }
 
 private:
-    void Emit(int bucket) {
+    static size_t PutHex(char* out, uint32_t v) {
+        size_t n = 1;
+        while (n < 8 && (v >> (4 * n)) != 0) ++n;
+        for (size_t k = n; k > 0; --k, v >>= 4) out[k - 1] = "0123456789ABCDEF"[v & 15];
+        return n;
+    }
+    void Emit(int bucket, size_t used) {
         directory_.Note(bucket, file_.Offset());
-        line_ += "\r\n";
-        file_.Write(line_);
+        line_[used] = '\r';
+        line_[used + 1] = '\n';
+        file_.Write(std::string_view(line_.data(), used + 2));
     }
 
     OutFile& file_;
     Directory& directory_;
     std::string line_;
-    std::string value_;
 };
 
 std::string LowerCopy(std::string_view word) {
@@ -353,7 +360,7 @@ std::string IndexBuilder::TitleLine(const PageText& page, std::string_view fallb
     return line;
 }
 
-void IndexBuilder::AddWord(std::string_view word, uint8_t cls) {
+void IndexBuilder::AddWord(std::string_view word, uint8_t classes, uint32_t count) {
     bool inserted;
     const uint32_t form = forms_.Intern(word, inserted);
     if (inserted) {
@@ -364,20 +371,67 @@ void IndexBuilder::AddWord(std::string_view word, uint8_t cls) {
         formCount_.push_back(0);
         formStop_.push_back(stopWords_.count(lowered) != 0);
     }
-    if (formStop_[form] && cls < kClassTitle) return;
-    ++formCount_[form];
+    // Stop words count only in titles and headings (classes 5 to 7).
+    if (formStop_[form]) classes &= kTitleAndHeadingClasses;
+    if (classes == 0) return;
+    formCount_[form] += count;
     const uint32_t key = formKey_[form];
     if (keyMask_[key] == 0) touched_.push_back(key);
-    keyMask_[key] |= static_cast<uint8_t>(1u << cls);
+    keyMask_[key] |= classes;
+}
+
+PreparedPage PreparePage(std::string pathLine, const PageText& page, std::string_view fallbackTitle) {
+    PreparedPage prepared;
+    prepared.pathLine = std::move(pathLine);
+    prepared.titleLine = IndexBuilder::TitleLine(page, fallbackTitle);
+    std::string text = page.text;
+    NormalizeRegulationCodes(text);
+    prepared.words.reserve(text.size() / 2);
+    // Each distinct word once, with its classes and count: a small table of
+    // its own per page.
+    std::vector<uint32_t> slots(256, 0);  // entry index + 1
+    auto& entries = prepared.entries;
+    SplitWords(text, [&](std::string_view word, uint8_t cls) {
+        const uint64_t h = StringTable::Hash(word);
+        size_t mask = slots.size() - 1;
+        size_t slot = h & mask;
+        for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+            PreparedPage::Word& e = entries[slots[slot] - 1];
+            if (std::string_view(prepared.words).substr(e.offset, e.length) == word) {
+                e.classes |= static_cast<uint8_t>(1u << cls);
+                ++e.count;
+                return;
+            }
+        }
+        entries.push_back({static_cast<uint32_t>(prepared.words.size()), static_cast<uint16_t>(word.size()),
+                           static_cast<uint8_t>(1u << cls), 1});
+        prepared.words.append(word);
+        slots[slot] = static_cast<uint32_t>(entries.size());
+        if (entries.size() * 2 > slots.size()) {
+            slots.assign(slots.size() * 2, 0);
+            mask = slots.size() - 1;
+            for (uint32_t k = 0; k < entries.size(); ++k) {
+                const auto& e = entries[k];
+                size_t s = StringTable::Hash(std::string_view(prepared.words).substr(e.offset, e.length)) & mask;
+                while (slots[s] != 0) s = (s + 1) & mask;
+                slots[s] = k + 1;
+            }
+        }
+    });
+    return prepared;
 }
 
 void IndexBuilder::AddPage(std::string pathLine, const PageText& page,
                            std::string_view fallbackTitle) {
-    documents_.push_back({std::move(pathLine), TitleLine(page, fallbackTitle)});
+    AddPage(PreparePage(std::move(pathLine), page, fallbackTitle));
+}
+
+void IndexBuilder::AddPage(PreparedPage page) {
+    documents_.push_back({std::move(page.pathLine), std::move(page.titleLine)});
     const auto document = static_cast<uint64_t>(documents_.size());
-    std::string text = page.text;
-    NormalizeRegulationCodes(text);
-    SplitWords(text, [this](std::string_view word, uint8_t cls) { AddWord(word, cls); });
+    for (const PreparedPage::Word& e : page.entries) {
+        AddWord(std::string_view(page.words).substr(e.offset, e.length), e.classes, e.count);
+    }
     std::sort(touched_.begin(), touched_.end());
     for (uint32_t key : touched_) {
         postings_.push_back(static_cast<uint64_t>(key) << 32 | document << 8 | keyMask_[key]);
@@ -415,113 +469,129 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     GroupBy(keyCount, postings_, keyStart, keyPostings);
     auto keyOf = [this](uint32_t id) { return keys_.Get(id); };
 
-    // Steps for the progress: phon0 keys, fts suffixes, words.
-    StringTable suffixes;
-    std::vector<uint64_t> suffixPairs;  // suffix << 32 | key
+    // fts: every proper suffix of at least three bytes of every key, sorted,
+    // so that equal suffixes of different words stand together.
+    std::vector<KeyRef> suffixes;
+    {
+        size_t total = 0;
+        for (uint32_t key = 0; key < keyCount; ++key) {
+            const size_t n = keys_.Get(key).size();
+            if (n > kMinSuffixBytes) total += n - kMinSuffixBytes;
+        }
+        suffixes.reserve(total);
+    }
     for (uint32_t key = 0; key < keyCount; ++key) {
         if (keyStart[key] == keyStart[key + 1]) continue;  // only stop words in body text
         const std::string_view k = keys_.Get(key);
         for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
-            bool inserted;
-            const uint32_t s = suffixes.Intern(k.substr(begin), inserted);
-            suffixPairs.push_back(static_cast<uint64_t>(s) << 32 | key);
+            suffixes.push_back({RankPrefix(k.substr(begin)), key, static_cast<uint32_t>(begin)});
         }
     }
-    const size_t totalSteps = keyCount + suffixes.Size() + keyCount;
+    auto suffixText = [this](const KeyRef& r) { return keys_.Get(r.id).substr(r.extra); };
+    const size_t totalSteps = suffixes.size();
     size_t step = 0;
     auto advance = [&](size_t by) {
         step += by;
         if (progress && (step & 0x3FFF) < by) progress(step, totalSteps);
     };
 
-    // phon0: whole words.
+    // phon0 and words.dat on a second thread while this one does fts; they
+    // share only data that no longer changes.
     Directory phon0Directory;
-    {
-        KeyLineWriter writer(phon0Dat, phon0Directory);
-        for (uint32_t key : SortedIds(keyCount, keyOf)) {
-            const uint32_t count = keyStart[key + 1] - keyStart[key];
-            if (count > 0) writer.Write(keys_.Get(key), &keyPostings[keyStart[key]], count);
-            advance(1);
+    Directory wordsDirectory;
+    std::thread wholeWords([&] {
+        // phon0: whole words.
+        {
+            KeyLineWriter writer(phon0Dat, phon0Directory);
+            for (uint32_t key : SortedIds(keyCount, keyOf)) {
+                const uint32_t count = keyStart[key + 1] - keyStart[key];
+                if (count > 0) writer.Write(keys_.Get(key), &keyPostings[keyStart[key]], count);
+            }
         }
-    }
 
-    // fts: every proper suffix of at least three bytes, with the documents of
-    // all words that end with it.
+        // words.dat: each key under the form most often written, with its number
+        // of documents.
+        {
+            std::vector<uint32_t> bestForm(keyCount, UINT32_MAX);
+            for (uint32_t form = 0; form < forms_.Size(); ++form) {
+                const uint32_t key = formKey_[form];
+                const uint32_t best = bestForm[key];
+                if (formCount_[form] == 0) continue;
+                if (best == UINT32_MAX || formCount_[form] > formCount_[best] ||
+                    (formCount_[form] == formCount_[best] && forms_.Get(form) < forms_.Get(best)))
+                    bestForm[key] = form;
+            }
+            std::vector<uint32_t> listed;  // keys with documents
+            for (uint32_t key = 0; key < keyCount; ++key) {
+                if (keyStart[key + 1] > keyStart[key] && bestForm[key] != UINT32_MAX) listed.push_back(key);
+            }
+            const auto order = SortedIds(listed.size(), [&](uint32_t i) {
+                return forms_.Get(bestForm[listed[i]]);
+            });
+            std::string line;
+            for (uint32_t i : order) {
+                const uint32_t key = listed[i];
+                const std::string_view word = forms_.Get(bestForm[key]);
+                line.assign(word);
+                line += '=';
+                line += std::to_string(keyStart[key + 1] - keyStart[key]);
+                line += "\r\n";
+                if (line.size() > kMaxWordLineBytes) continue;
+                const auto first = FoldLetter(static_cast<unsigned char>(word[0]));
+                const auto second = word.size() > 1 ? FoldLetter(static_cast<unsigned char>(word[1])) : 0;
+                wordsDirectory.Note(BucketNumber(first, second), wordsDat.Offset());
+                wordsDat.Write(line);
+            }
+        }
+
+
+    });
     Directory ftsDirectory;
     {
-        std::vector<uint32_t> suffixStart, suffixKeys;
-        GroupBy(suffixes.Size(), suffixPairs, suffixStart, suffixKeys);
-        suffixPairs = {};
+        SortKeyRefs(suffixes, suffixText);
         std::vector<uint8_t> documentBits(documentCount + 1, 0);
         std::vector<uint32_t> touchedDocuments, merged;
         KeyLineWriter writer(ftsDat, ftsDirectory);
-        const auto order =
-            SortedIds(suffixes.Size(), [&suffixes](uint32_t id) { return suffixes.Get(id); });
-        for (uint32_t s : order) {
-            const uint32_t first = suffixStart[s], last = suffixStart[s + 1];
+        for (size_t first = 0; first < suffixes.size();) {
+            const std::string_view text = suffixText(suffixes[first]);
+            size_t last = first + 1;
+            while (last < suffixes.size() && suffixText(suffixes[last]) == text) ++last;
             if (last - first == 1) {
-                const uint32_t key = suffixKeys[first];
-                writer.Write(suffixes.Get(s), &keyPostings[keyStart[key]],
-                             keyStart[key + 1] - keyStart[key]);
+                const uint32_t key = suffixes[first].id;
+                writer.Write(text, &keyPostings[keyStart[key]], keyStart[key + 1] - keyStart[key]);
             } else {
+                // The documents of all words with this ending, each once with
+                // all its classes.
                 touchedDocuments.clear();
-                for (uint32_t k = first; k < last; ++k) {
-                    const uint32_t key = suffixKeys[k];
+                for (size_t k = first; k < last; ++k) {
+                    const uint32_t key = suffixes[k].id;
                     for (uint32_t p = keyStart[key]; p < keyStart[key + 1]; ++p) {
                         const uint32_t document = keyPostings[p] >> 8;
                         if (documentBits[document] == 0) touchedDocuments.push_back(document);
                         documentBits[document] |= static_cast<uint8_t>(keyPostings[p]);
                     }
                 }
-                std::sort(touchedDocuments.begin(), touchedDocuments.end());
                 merged.clear();
-                for (uint32_t document : touchedDocuments) {
-                    merged.push_back(document << 8 | documentBits[document]);
-                    documentBits[document] = 0;
+                if (touchedDocuments.size() * 16 > documentCount) {
+                    for (uint32_t document = 1; document <= documentCount; ++document) {
+                        if (documentBits[document] == 0) continue;
+                        merged.push_back(document << 8 | documentBits[document]);
+                        documentBits[document] = 0;
+                    }
+                } else {
+                    std::sort(touchedDocuments.begin(), touchedDocuments.end());
+                    for (uint32_t document : touchedDocuments) {
+                        merged.push_back(document << 8 | documentBits[document]);
+                        documentBits[document] = 0;
+                    }
                 }
-                writer.Write(suffixes.Get(s), merged.data(), merged.size());
+                writer.Write(text, merged.data(), merged.size());
             }
-            advance(1);
+            advance(last - first);
+            first = last;
         }
     }
-
-    // words.dat: each key under the form most often written, with its number
-    // of documents.
-    Directory wordsDirectory;
-    {
-        std::vector<uint32_t> bestForm(keyCount, UINT32_MAX);
-        for (uint32_t form = 0; form < forms_.Size(); ++form) {
-            const uint32_t key = formKey_[form];
-            const uint32_t best = bestForm[key];
-            if (formCount_[form] == 0) continue;
-            if (best == UINT32_MAX || formCount_[form] > formCount_[best] ||
-                (formCount_[form] == formCount_[best] && forms_.Get(form) < forms_.Get(best)))
-                bestForm[key] = form;
-        }
-        std::vector<uint32_t> listed;  // keys with documents
-        for (uint32_t key = 0; key < keyCount; ++key) {
-            if (keyStart[key + 1] > keyStart[key] && bestForm[key] != UINT32_MAX) listed.push_back(key);
-        }
-        const auto order = SortedIds(listed.size(), [&](uint32_t i) {
-            return forms_.Get(bestForm[listed[i]]);
-        });
-        std::string line;
-        for (uint32_t i : order) {
-            const uint32_t key = listed[i];
-            const std::string_view word = forms_.Get(bestForm[key]);
-            line.assign(word);
-            line += '=';
-            line += std::to_string(keyStart[key + 1] - keyStart[key]);
-            line += "\r\n";
-            if (line.size() > kMaxWordLineBytes) continue;
-            const auto first = FoldLetter(static_cast<unsigned char>(word[0]));
-            const auto second = word.size() > 1 ? FoldLetter(static_cast<unsigned char>(word[1])) : 0;
-            wordsDirectory.Note(BucketNumber(first, second), wordsDat.Offset());
-            wordsDat.Write(line);
-            advance(1);
-        }
-    }
-
+    wholeWords.join();
     // The document directory and file.
     {
         std::string offsets;
@@ -653,22 +723,64 @@ int RunIndexer(const IndexOptions& options) {
 
     Progress bar(options.progress);
     bar.Stage("reading pages", pages.size());
-    for (size_t k = 0; k < pages.size(); ++k) {
-        const PageFile& page = pages[k];
-        const auto file = ByteFile::Open(page.path);
-        if (!file) {
-            bar.Clear();
-            report("cannot read " + page.path + ": " + std::strerror(errno) +
-                   "; the old index is left as it was");
-            return 1;
+    // One thread reads and cuts the pages, this one adds them: a small queue
+    // between them keeps both busy.
+    struct Slot {
+        PreparedPage page;
+        std::string failure;  // the page could not be read
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Slot> queue;
+    bool stop = false;
+    std::thread reader([&] {
+        for (const PageFile& page : pages) {
+            Slot slot;
+            const auto file = ByteFile::Open(page.path);
+            if (!file) {
+                slot.failure = "cannot read " + page.path + ": " + std::strerror(errno);
+            } else {
+                // Without a title or heading the file name stands for the page.
+                const std::string stem = fs::path(page.path).stem().string();
+                const std::string fallback = IsValidUtf8(stem) ? Utf8ToCp1252(stem) : std::string();
+                slot.page = PreparePage(page.pathLine, ExtractPageText(file->Bytes()), fallback);
+            }
+            const bool failed = !slot.failure.empty();
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return queue.size() < kPageQueue || stop; });
+            if (stop) return;
+            queue.push_back(std::move(slot));
+            changed.notify_all();
+            if (failed) return;
         }
-        const PageText text = ExtractPageText(file->Bytes());
-        // Without a title or heading the file name stands for the page.
-        std::string stem = fs::path(page.path).stem().string();
-        std::string fallback;
-        if (IsValidUtf8(stem)) fallback = Utf8ToCp1252(stem);
-        builder.AddPage(page.pathLine, text, fallback);
+    });
+    std::string failure;
+    for (size_t k = 0; k < pages.size(); ++k) {
+        Slot slot;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !queue.empty(); });
+            slot = std::move(queue.front());
+            queue.pop_front();
+            changed.notify_all();
+        }
+        if (!slot.failure.empty()) {
+            failure = slot.failure;
+            break;
+        }
+        builder.AddPage(std::move(slot.page));
         bar.Update(k + 1);
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+        changed.notify_all();
+    }
+    reader.join();
+    if (!failure.empty()) {
+        bar.Clear();
+        report(failure + "; the old index is left as it was");
+        return 1;
     }
 
     std::error_code ec;

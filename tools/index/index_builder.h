@@ -32,6 +32,23 @@ struct IndexPaths {
 // Step callback of the writing phase: (done, total).
 using ProgressFn = std::function<void(size_t, size_t)>;
 
+// A page cut into its words, ready to be added; made without touching the
+// builder, so pages can be prepared on another thread.
+struct PreparedPage {
+    struct Word {
+        uint32_t offset;  // in words
+        uint16_t length;
+        uint8_t classes;  // bit c: occurs in class c
+        uint32_t count;   // occurrences
+    };
+    std::string pathLine;
+    std::string titleLine;
+    std::string words;          // each distinct word of the page once
+    std::vector<Word> entries;  // in order of first occurrence
+};
+
+PreparedPage PreparePage(std::string pathLine, const PageText& page, std::string_view fallbackTitle);
+
 class IndexBuilder {
 public:
     // Stop words (any case) are indexed only where they stand in classes 5 to 7.
@@ -40,6 +57,7 @@ public:
     // Adds the next document (number = pages added so far + 1). pathLine is
     // Windows-1252 with backslashes, fallbackTitle the title when the page has none.
     void AddPage(std::string pathLine, const PageText& page, std::string_view fallbackTitle);
+    void AddPage(PreparedPage page);
 
     size_t PageCount() const { return documents_.size(); }
 
@@ -52,7 +70,7 @@ public:
     static std::string TitleLine(const PageText& page, std::string_view fallbackTitle);
 
 private:
-    void AddWord(std::string_view word, uint8_t cls);
+    void AddWord(std::string_view word, uint8_t classes, uint32_t count);
 
     struct Document {
         std::string pathLine;

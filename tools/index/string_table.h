@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,25 +12,25 @@ namespace tarvik::index {
 
 class StringTable {
 public:
-    StringTable() { slots_.assign(kInitialSlots, kEmpty); }
+    StringTable() { slots_.assign(kInitialSlots, Slot{0, kEmpty}); }
 
     // The id of s; inserted is set when s was new.
     uint32_t Intern(std::string_view s, bool& inserted) {
         const uint64_t h = Hash(s);
-        size_t mask = slots_.size() - 1;
+        const auto tag = static_cast<uint32_t>(h >> 32);
+        const size_t mask = slots_.size() - 1;
         for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
-            const uint32_t id = slots_[slot];
-            if (id == kEmpty) break;
-            if (hashes_[id] == static_cast<uint32_t>(h) && Get(id) == s) {
+            const Slot entry = slots_[slot];
+            if (entry.id == kEmpty) break;
+            if (entry.tag == tag && Get(entry.id) == s) {
                 inserted = false;
-                return id;
+                return entry.id;
             }
         }
         const auto id = static_cast<uint32_t>(offsets_.size() - 1);
         arena_.append(s);
         offsets_.push_back(arena_.size());
-        hashes_.push_back(static_cast<uint32_t>(h));
-        if ((offsets_.size() - 1) * 2 > slots_.size()) {
+        if (Size() * 2 > slots_.size()) {
             Grow();
         } else {
             Place(id, h);
@@ -39,35 +40,48 @@ public:
     }
 
     std::string_view Get(uint32_t id) const {
-        return std::string_view(arena_).substr(offsets_[id], offsets_[id + 1] - offsets_[id]);
+        return std::string_view(arena_.data() + offsets_[id], offsets_[id + 1] - offsets_[id]);
     }
     size_t Size() const { return offsets_.size() - 1; }
 
     static uint64_t Hash(std::string_view s) {
-        uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
-        for (unsigned char c : s) h = (h ^ c) * 0x100000001B3ull;
+        // 8 bytes at a time, mixed by multiplication.
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ (s.size() * 0xC2B2AE3D27D4EB4Full);
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t v;
+            std::memcpy(&v, s.data() + i, 8);
+            h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 32;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, s.data() + i, s.size() - i);
+        h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
         return h ^ (h >> 29);
     }
 
 private:
+    struct Slot {
+        uint32_t tag;  // high half of the hash
+        uint32_t id;
+    };
     static constexpr uint32_t kEmpty = UINT32_MAX;
     static constexpr size_t kInitialSlots = 1 << 16;
 
     void Place(uint32_t id, uint64_t h) {
         const size_t mask = slots_.size() - 1;
         size_t slot = h & mask;
-        while (slots_[slot] != kEmpty) slot = (slot + 1) & mask;
-        slots_[slot] = id;
+        while (slots_[slot].id != kEmpty) slot = (slot + 1) & mask;
+        slots_[slot] = {static_cast<uint32_t>(h >> 32), id};
     }
     void Grow() {
-        slots_.assign(slots_.size() * 2, kEmpty);
+        slots_.assign(slots_.size() * 2, Slot{0, kEmpty});
         for (uint32_t id = 0; id < Size(); ++id) Place(id, Hash(Get(id)));
     }
 
     std::string arena_;
     std::vector<size_t> offsets_{0};
-    std::vector<uint32_t> hashes_;
-    std::vector<uint32_t> slots_;
+    std::vector<Slot> slots_;
 };
 
 }  // namespace tarvik::index
