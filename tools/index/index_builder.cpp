@@ -9,13 +9,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <thread>
-#include <chrono>
 
 #include "key_order.h"
 #include "platform/cp1252.h"
