@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# make bench: builds the scale corpus under the build folder (once), then
+# measures, side by side in this one run,
+#   building:    tarvik-index against SQLite FTS5 on the same pages (whole processes)
+#   searching:   RunSearch against the equivalent FTS5 queries (Google Benchmark)
+#   suggestions: RefreshSuggestions against a plain memchr scan of words.dat
+# and prints each ratio; then the start-up benchmark when it exists.
+set -euo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "$0")/.." && pwd)
+corpus="$build/bench/corpus"
+runs=${BENCH_BUILD_RUNS:-3}
+
+if [ ! -x "$build/bench/tarvik-make-corpus" ]; then
+  echo "run-bench: $build/bench is not built (configure with -DTARVIK_BENCH=ON)" >&2
+  exit 1
+fi
+if [ ! -f "$corpus/.complete" ]; then
+  rm -rf "$corpus"
+  "$build/bench/tarvik-make-corpus" "$corpus"
+  touch "$corpus/.complete"
+fi
+
+echo "== building (best of $runs runs each, alternating)"
+"$build/bench/tarvik-bench-build" "$build/tools/tarvik-index" "$build/bench/tarvik-fts5-index" "$corpus" "$runs"
+
+echo "== searching and suggestions"
+"$build/bench/tarvik-bench-search" "$corpus" --benchmark_min_time=0.5 --benchmark_color=false
+
+if [ -f "$here/bench/startup/run.sh" ]; then
+  echo "== start-up"
+  bash "$here/bench/startup/run.sh" "$build"
+fi
