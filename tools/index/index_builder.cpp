@@ -88,11 +88,18 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
+    // Until Open, an OutFile keeps what is written in memory.
     void Write(std::string_view bytes) {
-        buffer_.append(bytes);
         offset_ += bytes.size();
-        if (buffer_.size() >= kWriteBuffer) Flush();
+        if (fd_ >= 0 && bytes.size() >= kWriteBuffer) {
+            Flush();
+            WriteAll(bytes);
+            return;
+        }
+        buffer_.append(bytes);
+        if (fd_ >= 0 && buffer_.size() >= kWriteBuffer) Flush();
     }
+    std::string_view Memory() const { return buffer_; }
     uint64_t Offset() const { return offset_; }
 
     bool Close(std::string& error) {
@@ -115,9 +122,13 @@ public:
 
 private:
     void Flush() {
+        WriteAll(buffer_);
+        buffer_.clear();
+    }
+    void WriteAll(std::string_view bytes) {
         size_t done = 0;
-        while (done < buffer_.size() && failure_.empty()) {
-            const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        while (done < bytes.size() && failure_.empty()) {
+            const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 failure_ = std::strerror(errno);
@@ -125,7 +136,6 @@ private:
             }
             done += static_cast<size_t>(n);
         }
-        buffer_.clear();
     }
 
     std::string finalPath_, tempPath_;
@@ -548,47 +558,68 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     Directory ftsDirectory;
     {
         SortKeyRefs(suffixes, suffixText);
-        std::vector<uint8_t> documentBits(documentCount + 1, 0);
-        std::vector<uint32_t> touchedDocuments, merged;
-        KeyLineWriter writer(ftsDat, ftsDirectory);
-        for (size_t first = 0; first < suffixes.size();) {
-            const std::string_view text = suffixText(suffixes[first]);
-            size_t last = first + 1;
-            while (last < suffixes.size() && suffixText(suffixes[last]) == text) ++last;
-            if (last - first == 1) {
-                const uint32_t key = suffixes[first].id;
-                writer.Write(text, &keyPostings[keyStart[key]], keyStart[key + 1] - keyStart[key]);
-            } else {
-                // The documents of all words with this ending, each once with
-                // all its classes.
-                touchedDocuments.clear();
-                for (size_t k = first; k < last; ++k) {
-                    const uint32_t key = suffixes[k].id;
-                    for (uint32_t p = keyStart[key]; p < keyStart[key + 1]; ++p) {
-                        const uint32_t document = keyPostings[p] >> 8;
-                        if (documentBits[document] == 0) touchedDocuments.push_back(document);
-                        documentBits[document] |= static_cast<uint8_t>(keyPostings[p]);
-                    }
-                }
-                merged.clear();
-                if (touchedDocuments.size() * 16 > documentCount) {
-                    for (uint32_t document = 1; document <= documentCount; ++document) {
-                        if (documentBits[document] == 0) continue;
-                        merged.push_back(document << 8 | documentBits[document]);
-                        documentBits[document] = 0;
-                    }
+        // Writes the lines of suffixes[begin, end): one line (or more) per
+        // distinct suffix with the documents of all words that end with it.
+        auto writeRange = [&](size_t begin, size_t end, OutFile& out, Directory& directory,
+                              bool reportProgress) {
+            std::vector<uint8_t> documentBits(documentCount + 1, 0);
+            std::vector<uint32_t> touchedDocuments, merged;
+            KeyLineWriter writer(out, directory);
+            for (size_t first = begin; first < end;) {
+                const std::string_view text = suffixText(suffixes[first]);
+                size_t last = first + 1;
+                while (last < end && suffixText(suffixes[last]) == text) ++last;
+                if (last - first == 1) {
+                    const uint32_t key = suffixes[first].id;
+                    writer.Write(text, &keyPostings[keyStart[key]], keyStart[key + 1] - keyStart[key]);
                 } else {
-                    std::sort(touchedDocuments.begin(), touchedDocuments.end());
-                    for (uint32_t document : touchedDocuments) {
-                        merged.push_back(document << 8 | documentBits[document]);
-                        documentBits[document] = 0;
+                    touchedDocuments.clear();
+                    for (size_t k = first; k < last; ++k) {
+                        const uint32_t key = suffixes[k].id;
+                        for (uint32_t p = keyStart[key]; p < keyStart[key + 1]; ++p) {
+                            const uint32_t document = keyPostings[p] >> 8;
+                            if (documentBits[document] == 0) touchedDocuments.push_back(document);
+                            documentBits[document] |= static_cast<uint8_t>(keyPostings[p]);
+                        }
                     }
+                    merged.clear();
+                    if (touchedDocuments.size() * 16 > documentCount) {
+                        for (uint32_t document = 1; document <= documentCount; ++document) {
+                            if (documentBits[document] == 0) continue;
+                            merged.push_back(document << 8 | documentBits[document]);
+                            documentBits[document] = 0;
+                        }
+                    } else {
+                        std::sort(touchedDocuments.begin(), touchedDocuments.end());
+                        for (uint32_t document : touchedDocuments) {
+                            merged.push_back(document << 8 | documentBits[document]);
+                            documentBits[document] = 0;
+                        }
+                    }
+                    writer.Write(text, merged.data(), merged.size());
                 }
-                writer.Write(text, merged.data(), merged.size());
+                if (reportProgress) advance(2 * (last - first));
+                first = last;
             }
-            advance(last - first);
-            first = last;
+        };
+        // The second half goes to memory on another thread and is appended;
+        // the half boundary never splits the lines of one suffix.
+        size_t half = suffixes.size() / 2;
+        while (half > 0 && half < suffixes.size() &&
+               suffixText(suffixes[half]) == suffixText(suffixes[half - 1]))
+            ++half;
+        OutFile secondHalf;
+        Directory secondDirectory;
+        std::thread second([&] { writeRange(half, suffixes.size(), secondHalf, secondDirectory, false); });
+        writeRange(0, half, ftsDat, ftsDirectory, true);
+        second.join();
+        const uint64_t base = ftsDat.Offset();
+        for (int bucket = 0; bucket < kBucketCount; ++bucket) {
+            if (secondDirectory.first[bucket] != -1)
+                ftsDirectory.Note(bucket, base + static_cast<uint64_t>(secondDirectory.first[bucket]));
         }
+        ftsDirectory.tooLarge = ftsDirectory.tooLarge || secondDirectory.tooLarge;
+        ftsDat.Write(secondHalf.Memory());
     }
     wholeWords.join();
     // The document directory and file.
