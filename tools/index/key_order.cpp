@@ -41,7 +41,7 @@ uint64_t RankPrefix(std::string_view key) {
         if (r == 0) break;
         prefix = prefix << 8 | r;
     }
-    return prefix << (8 * (8 - k));
+    return k == 0 ? 0 : prefix << (8 * (8 - k));
 }
 
 void SortKeyRefs(std::vector<KeyRef>& refs,
