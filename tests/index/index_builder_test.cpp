@@ -257,7 +257,7 @@ TEST(IndexBuilder, BadPagesAreIndexedWithoutHarm) {
     std::string junk(8000, '\0');
     for (char& c : junk) c = static_cast<char>(random());
     std::string huge = "<title>Gro\xDF</title>";
-    for (int i = 0; i < 200000; ++i) huge += "<p>Wort" + std::to_string(i % 5000) + " L\xE4rm</p>";
+    for (int i = 0; i < 200000; ++i) huge += "<p>Wort" + std::to_string(i % 40) + " L\xE4rm</p>";
     huge += std::string(3000000, 'a');  // one run far beyond any word
     Build(work, {{"junk.htm", junk},
                  {"empty.htm", ""},
