@@ -62,13 +62,13 @@ int main(int argc, char** argv) {
     sqlite3_prepare_v2(db, "INSERT INTO docs(rowid, path, title, body) VALUES (?, ?, ?, ?)", -1,
                        &insert, nullptr);
     int64_t rowid = 0;
+    std::string bytes;
     for (const auto& page : pages) {
-        const auto file = tarvik::ByteFile::Open(page.path);
-        if (!file) {
+        if (!tarvik::index::ReadPageFile(page.path, bytes)) {
             std::fprintf(stderr, "tarvik-fts5-index: cannot read %s\n", page.path.c_str());
             return 1;
         }
-        const tarvik::index::PageText text = tarvik::index::ExtractPageText(file->Bytes());
+        const tarvik::index::PageText text = tarvik::index::ExtractPageText(bytes);
         const std::string title = tarvik::Cp1252ToUtf8(tarvik::index::IndexBuilder::TitleLine(text, ""));
         const std::string body = PlainText(text.text);
         const std::string path = tarvik::Cp1252ToUtf8(page.pathLine);

@@ -9,6 +9,7 @@
 #include "index_test_util.h"
 #include "key_order.h"
 #include "search/collation.h"
+#include "search/query_preparation.h"
 
 namespace tarvik::index {
 namespace {
@@ -270,6 +271,26 @@ TEST(IndexBuilder, BadPagesAreIndexedWithoutHarm) {
     ExpectReadableKeyFile(work.Read("daten/index/phon0.dat"), work.Read("programm/index/phon0.idx"));
     const std::string dat = work.Read("programm/index/dateien.dat");
     EXPECT_NE(dat.find("utf8.htm\r\n\x80\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvik::index
+
+namespace tarvik::index {
+namespace {
+
+TEST(IndexBuilder, CodesInPagesAreJoinedExactlyAsInQueries) {
+    // Random texts over the bytes the joining rules look at.
+    const std::string alphabet = std::string("\xA7 BbGgVvIiRrAd1x", 16);
+    std::mt19937 random(11);
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        const size_t length = random() % 24;
+        for (size_t k = 0; k < length; ++k) text += alphabet[random() % alphabet.size()];
+        std::string expected = text;
+        NormalizeRegulationCodes(expected);
+        EXPECT_EQ(JoinRegulationCodes(text), expected) << text;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,6 +101,7 @@ public:
         if (fd_ >= 0 && buffer_.size() >= kWriteBuffer) Flush();
     }
     std::string_view Memory() const { return buffer_; }
+    void Reserve(size_t bytes) { buffer_.reserve(bytes); }
     uint64_t Offset() const { return offset_; }
 
     bool Close(std::string& error) {
@@ -389,12 +391,29 @@ void IndexBuilder::AddWord(std::string_view word, uint8_t classes, uint32_t coun
     keyMask_[key] |= classes;
 }
 
+// The page text with its regulation codes joined as a query's are. The
+// joining rules look only forward from a "§", "V" or "B", so the text before
+// the first place where one could apply is left as it is.
+std::string JoinRegulationCodes(std::string_view text) {
+    size_t start = 0;
+    for (; start + 1 < text.size(); ++start) {
+        const auto b = static_cast<unsigned char>(text[start]);
+        const auto next = static_cast<unsigned char>(text[start + 1]) | 0x20;
+        if (b == 0xA7 || (((b | 0x20) == 'v' || (b | 0x20) == 'b') && (next == 'b' || next == 'g'))) break;
+    }
+    if (start + 1 >= text.size()) return std::string(text);
+    std::string rest(text.substr(start));
+    NormalizeRegulationCodes(rest);
+    std::string joined(text.substr(0, start));
+    joined += rest;
+    return joined;
+}
+
 PreparedPage PreparePage(std::string pathLine, const PageText& page, std::string_view fallbackTitle) {
     PreparedPage prepared;
     prepared.pathLine = std::move(pathLine);
     prepared.titleLine = IndexBuilder::TitleLine(page, fallbackTitle);
-    std::string text = page.text;
-    NormalizeRegulationCodes(text);
+    std::string text = JoinRegulationCodes(page.text);
     prepared.words.reserve(text.size() / 2);
     // Each distinct word once, with its classes and count: a small table of
     // its own per page.
@@ -480,6 +499,7 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
 
     // fts: every proper suffix of at least three bytes of every key, sorted,
     // so that equal suffixes of different words stand together.
+    const Collation& rank = CollationTable();
     std::vector<KeyRef> suffixes;
     {
         size_t total = 0;
@@ -492,8 +512,19 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     for (uint32_t key = 0; key < keyCount; ++key) {
         if (keyStart[key] == keyStart[key + 1]) continue;  // only stop words in body text
         const std::string_view k = keys_.Get(key);
+        if (k.size() <= kMinSuffixBytes) continue;
+        // Each suffix's prefix follows from the one before: one rank more.
+        const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
+            return rank[static_cast<unsigned char>(c)] == 0;
+        });
+        uint64_t prefix = RankPrefix(k.substr(1));
         for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
-            suffixes.push_back({RankPrefix(k.substr(begin)), key, static_cast<uint32_t>(begin)});
+            if (!plain) prefix = RankPrefix(k.substr(begin));
+            suffixes.push_back({prefix, key, static_cast<uint32_t>(begin)});
+            if (plain) {
+                const size_t next = begin + 1 + 7;
+                prefix = prefix << 8 | (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
+            }
         }
     }
     auto suffixText = [this](const KeyRef& r) { return keys_.Get(r.id).substr(r.extra); };
@@ -568,7 +599,9 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
             for (size_t first = begin; first < end;) {
                 const std::string_view text = suffixText(suffixes[first]);
                 size_t last = first + 1;
-                while (last < end && suffixText(suffixes[last]) == text) ++last;
+                while (last < end && suffixes[last].prefix == suffixes[first].prefix &&
+                       suffixText(suffixes[last]) == text)
+                    ++last;
                 if (last - first == 1) {
                     const uint32_t key = suffixes[first].id;
                     writer.Write(text, &keyPostings[keyStart[key]], keyStart[key + 1] - keyStart[key]);
@@ -609,6 +642,15 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
                suffixText(suffixes[half]) == suffixText(suffixes[half - 1]))
             ++half;
         OutFile secondHalf;
+        {
+            // Room for its lines up front: about 6 bytes a value.
+            size_t estimate = 0;
+            for (size_t k = half; k < suffixes.size(); ++k) {
+                const uint32_t key = suffixes[k].id;
+                estimate += (keyStart[key + 1] - keyStart[key]) * 6 + 16;
+            }
+            secondHalf.Reserve(estimate);
+        }
         Directory secondDirectory;
         std::thread second([&] { writeRange(half, suffixes.size(), secondHalf, secondDirectory, false); });
         writeRange(0, half, ftsDat, ftsDirectory, true);
@@ -649,6 +691,35 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
         if (!f.Close(error)) return fail(error);
     }
     return ReplaceAll(files, error) || fail(error);
+}
+
+bool ReadPageFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int saved = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = saved;
+        return false;
+    }
+    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
 }
 
 bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error) {
@@ -764,16 +835,16 @@ int RunIndexer(const IndexOptions& options) {
     std::deque<Slot> queue;
     bool stop = false;
     std::thread reader([&] {
+        std::string bytes;
         for (const PageFile& page : pages) {
             Slot slot;
-            const auto file = ByteFile::Open(page.path);
-            if (!file) {
+            if (!ReadPageFile(page.path, bytes)) {
                 slot.failure = "cannot read " + page.path + ": " + std::strerror(errno);
             } else {
                 // Without a title or heading the file name stands for the page.
                 const std::string stem = fs::path(page.path).stem().string();
                 const std::string fallback = IsValidUtf8(stem) ? Utf8ToCp1252(stem) : std::string();
-                slot.page = PreparePage(page.pathLine, ExtractPageText(file->Bytes()), fallback);
+                slot.page = PreparePage(page.pathLine, ExtractPageText(bytes), fallback);
             }
             const bool failed = !slot.failure.empty();
             std::unique_lock lock(mutex);

@@ -49,6 +49,10 @@ struct PreparedPage {
 
 PreparedPage PreparePage(std::string pathLine, const PageText& page, std::string_view fallbackTitle);
 
+// The text with regulation codes and "§ n" joined exactly as the query
+// preparation joins them (NormalizeRegulationCodes).
+std::string JoinRegulationCodes(std::string_view text);
+
 class IndexBuilder {
 public:
     // Stop words (any case) are indexed only where they stand in classes 5 to 7.
@@ -107,6 +111,10 @@ struct PageFile {
 // path cannot be stored are reported in warnings and left out.
 bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
                std::vector<PageFile>& pages, std::vector<std::string>& warnings, std::string& error);
+
+// Reads a whole file into bytes (reusing its memory); false with errno set
+// when it cannot be read.
+bool ReadPageFile(const std::string& path, std::string& bytes);
 
 // Reads a stop-word list (one word per line, Windows-1252).
 bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error);
