@@ -1,4 +1,5 @@
 // tarvik-index: builds the full-text index files of a reference work.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,6 +36,11 @@ int UsageError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The build allocates and frees large tables in turn: keep freed memory
+    // instead of handing it back and faulting it in again.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     tarvik::index::IndexOptions options;
     bool quiet = false;
     bool haveDir = false;
