@@ -371,9 +371,9 @@ std::string IndexBuilder::TitleLine(const PageText& page, std::string_view fallb
     return line;
 }
 
-void IndexBuilder::AddWord(std::string_view word, uint8_t classes, uint32_t count) {
+void IndexBuilder::AddWord(std::string_view word, uint64_t hash, uint8_t classes, uint32_t count) {
     bool inserted;
-    const uint32_t form = forms_.Intern(word, inserted);
+    const uint32_t form = forms_.Intern(word, hash, inserted);
     if (inserted) {
         const std::string lowered = LowerCopy(word);
         const uint32_t key = keys_.Intern(SearchKeyOf(lowered), inserted);
@@ -431,8 +431,8 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page, std::string
                 return;
             }
         }
-        entries.push_back({static_cast<uint32_t>(prepared.words.size()), static_cast<uint16_t>(word.size()),
-                           static_cast<uint8_t>(1u << cls), 1});
+        entries.push_back({h, static_cast<uint32_t>(prepared.words.size()),
+                           static_cast<uint16_t>(word.size()), static_cast<uint8_t>(1u << cls), 1});
         prepared.words.append(word);
         slots[slot] = static_cast<uint32_t>(entries.size());
         if (entries.size() * 2 > slots.size()) {
@@ -457,8 +457,14 @@ void IndexBuilder::AddPage(std::string pathLine, const PageText& page,
 void IndexBuilder::AddPage(PreparedPage page) {
     documents_.push_back({std::move(page.pathLine), std::move(page.titleLine)});
     const auto document = static_cast<uint64_t>(documents_.size());
-    for (const PreparedPage::Word& e : page.entries) {
-        AddWord(std::string_view(page.words).substr(e.offset, e.length), e.classes, e.count);
+    // The table's slots are fetched a few words ahead: the lookups of the
+    // rarer words would otherwise each wait for memory.
+    constexpr size_t kAhead = 8;
+    const auto& entries = page.entries;
+    for (size_t k = 0; k < entries.size(); ++k) {
+        if (k + kAhead < entries.size()) forms_.Prefetch(entries[k + kAhead].hash);
+        const PreparedPage::Word& e = entries[k];
+        AddWord(std::string_view(page.words).substr(e.offset, e.length), e.hash, e.classes, e.count);
     }
     std::sort(touched_.begin(), touched_.end());
     for (uint32_t key : touched_) {
@@ -596,12 +602,26 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
             std::vector<uint8_t> documentBits(documentCount + 1, 0);
             std::vector<uint32_t> touchedDocuments, merged;
             KeyLineWriter writer(out, directory);
+            // The refs point all over the key table and the postings: fetch ahead.
+            auto prefetch = [&](size_t at) {
+                if (at + 16 < end) {
+                    keys_.PrefetchEntry(suffixes[at + 16].id);
+                    __builtin_prefetch(&keyStart[suffixes[at + 16].id]);
+                }
+                if (at + 8 < end) {
+                    keys_.PrefetchBytes(suffixes[at + 8].id);
+                    __builtin_prefetch(&keyPostings[keyStart[suffixes[at + 8].id]]);
+                }
+            };
             for (size_t first = begin; first < end;) {
+                prefetch(first);
                 const std::string_view text = suffixText(suffixes[first]);
                 size_t last = first + 1;
                 while (last < end && suffixes[last].prefix == suffixes[first].prefix &&
-                       suffixText(suffixes[last]) == text)
+                       suffixText(suffixes[last]) == text) {
+                    prefetch(last);
                     ++last;
+                }
                 if (last - first == 1) {
                     const uint32_t key = suffixes[first].id;
                     writer.Write(text, &keyPostings[keyStart[key]], keyStart[key + 1] - keyStart[key]);

@@ -36,6 +36,7 @@ using ProgressFn = std::function<void(size_t, size_t)>;
 // builder, so pages can be prepared on another thread.
 struct PreparedPage {
     struct Word {
+        uint64_t hash;    // StringTable::Hash of the word
         uint32_t offset;  // in words
         uint16_t length;
         uint8_t classes;  // bit c: occurs in class c
@@ -74,7 +75,7 @@ public:
     static std::string TitleLine(const PageText& page, std::string_view fallbackTitle);
 
 private:
-    void AddWord(std::string_view word, uint8_t classes, uint32_t count);
+    void AddWord(std::string_view word, uint64_t hash, uint8_t classes, uint32_t count);
 
     struct Document {
         std::string pathLine;

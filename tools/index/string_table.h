@@ -15,8 +15,10 @@ public:
     StringTable() { slots_.assign(kInitialSlots, Slot{0, kEmpty}); }
 
     // The id of s; inserted is set when s was new.
-    uint32_t Intern(std::string_view s, bool& inserted) {
-        const uint64_t h = Hash(s);
+    uint32_t Intern(std::string_view s, bool& inserted) { return Intern(s, Hash(s), inserted); }
+
+    // The same with the string's Hash already known.
+    uint32_t Intern(std::string_view s, uint64_t h, bool& inserted) {
         const auto tag = static_cast<uint32_t>(h >> 32);
         const size_t mask = slots_.size() - 1;
         for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
@@ -38,6 +40,13 @@ public:
         inserted = true;
         return id;
     }
+
+    // Asks the processor to fetch the slot a later Intern of hash h starts at.
+    void Prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (slots_.size() - 1)]); }
+
+    // Fetch ahead for a later Get(id): first the entry, later its bytes.
+    void PrefetchEntry(uint32_t id) const { __builtin_prefetch(&offsets_[id]); }
+    void PrefetchBytes(uint32_t id) const { __builtin_prefetch(arena_.data() + offsets_[id]); }
 
     std::string_view Get(uint32_t id) const {
         return std::string_view(arena_.data() + offsets_[id], offsets_[id + 1] - offsets_[id]);
