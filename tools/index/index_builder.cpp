@@ -907,7 +907,7 @@ int RunIndexer(const IndexOptions& options) {
     std::error_code ec;
     fs::create_directories(programDir + "index", ec);
     fs::create_directories(datenDir + "/index", ec);
-    bar.Stage("writing index", 0);
+    bar.Stage("writing index", 0, false);
     const bool ok = builder.Write(IndexPaths::ForProgramDir(programDir), error,
                                   [&bar](size_t done, size_t total) { bar.Update(done, total); });
     bar.Clear();

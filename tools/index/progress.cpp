@@ -4,8 +4,9 @@
 
 namespace tarvik::index {
 
-void Progress::Stage(std::string label, size_t total) {
+void Progress::Stage(std::string label, size_t total, bool counted) {
     label_ = std::move(label);
+    counted_ = counted;
     total_ = total;
     done_ = 0;
     lastDraw_ = {};
@@ -26,8 +27,13 @@ void Progress::Draw() {
     const int filled = total_ == 0 ? 0 : static_cast<int>(done_ * kBarWidth / total_);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.resize(kBarWidth, '.');
-    std::fprintf(stderr, "\r\033[Ktarvik-index: %s [%s] %zu/%zu", label_.c_str(), bar.c_str(), done_,
-                 total_);
+    if (counted_) {
+        std::fprintf(stderr, "\r\033[Ktarvik-index: %s [%s] %zu/%zu", label_.c_str(), bar.c_str(), done_,
+                     total_);
+    } else {
+        std::fprintf(stderr, "\r\033[Ktarvik-index: %s [%s] %zu%%", label_.c_str(), bar.c_str(),
+                     total_ == 0 ? 0 : done_ * 100 / total_);
+    }
     std::fflush(stderr);
     drawn_ = true;
 }

@@ -12,7 +12,8 @@ public:
     explicit Progress(bool enabled) : enabled_(enabled) {}
     ~Progress() { Clear(); }
 
-    void Stage(std::string label, size_t total);
+    // counted: show "done/total" (pages); otherwise a percentage.
+    void Stage(std::string label, size_t total, bool counted = true);
     // Redraws at most every kRedrawInterval; total 0 keeps the stage's total.
     void Update(size_t done, size_t total = 0);
     // Removes the bar from the terminal line.
@@ -27,6 +28,7 @@ private:
     bool drawn_ = false;
     std::string label_;
     size_t done_ = 0, total_ = 0;
+    bool counted_ = true;
     std::chrono::steady_clock::time_point lastDraw_{};
 };
 
