@@ -80,6 +80,14 @@ std::string DocumentsFolder(const Environment& env) {
 
 bool CreateFolder(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }
 
+bool CreateFolderTree(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0777);
+    mkdir(path.c_str(), 0777);
+    return IsDirectory(path);
+}
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -35,6 +35,8 @@ std::string DocumentsFolder(const Environment& env);
 
 // Creates one folder; false when it cannot be made (also when it exists).
 bool CreateFolder(const std::string& path);
+// Creates a folder and the folders above it as needed; true when it exists afterwards.
+bool CreateFolderTree(const std::string& path);
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -11,11 +11,7 @@ RegistryStore RegistryStore::ForUser(const Environment& env) {
 bool RegistryStore::SetValue(std::string_view keyPath, std::string_view name,
                              std::string_view value) {
     std::string folder = FolderOf(path_);
-    if (!folder.empty() && !IsDirectory(folder)) {
-        std::string parent = FolderOf(folder.substr(0, folder.size() - 1));
-        if (!parent.empty() && !IsDirectory(parent)) CreateFolder(parent);
-        CreateFolder(folder);
-    }
+    if (!folder.empty()) CreateFolderTree(folder.substr(0, folder.size() - 1));
     // A line break would end the value's line; quotes keep leading or trailing blanks and quotes.
     if (value.find_first_of("\r\n") != std::string_view::npos) return false;
     return WriteProfileString(keyPath, name, "\"" + std::string(value) + "\"", path_);
