@@ -44,7 +44,9 @@ bool CtarvikApp::InitInstance() {
         return false;
     }
 
+    // A fresh start: nothing of an earlier run in this process is kept.
     state_ = ShellState{};
+    events_ = NavigationEvents{};
     LoadSettings(state_, options_.executablePath, options_.env);
     registry_ = std::make_unique<RegistryStore>(RegistryStore::ForUser(options_.env));
     document_ = CtarvikDoc{};

@@ -110,7 +110,8 @@ void WxBrowser::OnNewWindow(wxWebViewEvent& event) {
 void WxBrowser::OnScriptMessage(wxWebViewEvent& event) {
     // Handled after the browser's signal has returned, and never inside a
     // running script's nested event loop.
-    const wxScopedCharBuffer utf8 = event.GetString().utf8_str();
+    const wxString text = event.GetString();  // the buffer below points into it
+    const wxScopedCharBuffer utf8 = text.utf8_str();
     messages_.emplace_back(utf8.data(), utf8.length());
     PostDrain();
 }
@@ -131,7 +132,7 @@ void WxBrowser::DrainMessages() {
     while (!messages_.empty()) {
         std::string message = std::move(messages_.front());
         messages_.pop_front();
-        bridge_.HandleMessage(message);
+            bridge_.HandleMessage(message);
     }
 }
 

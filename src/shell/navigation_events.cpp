@@ -12,10 +12,18 @@ void NavigationEvents::DocumentComplete(const DocumentLoad& load) {
     for (const auto& observer : loadObservers_) observer(load);
 }
 
-bool NavigationEvents::NewWindow(const NewWindowRequest&) { return false; }
+bool NavigationEvents::NewWindow(const NewWindowRequest& request) {
+    for (const auto& observer : newWindowObservers_) observer(request);
+    // Pages of the work opened in a new window become a second instance here.
+    return false;
+}
 
 void NavigationEvents::AddNavigationObserver(NavigationObserver observer) {
     navigationObservers_.push_back(std::move(observer));
+}
+
+void NavigationEvents::AddNewWindowObserver(NewWindowObserver observer) {
+    newWindowObservers_.push_back(std::move(observer));
 }
 
 void NavigationEvents::AddLoadObserver(LoadObserver observer) {

@@ -43,12 +43,15 @@ public:
     // Parts of the program that follow navigations and finished documents.
     using NavigationObserver = std::function<void(const NavigationRequest&)>;
     using LoadObserver = std::function<void(const DocumentLoad&)>;
+    using NewWindowObserver = std::function<void(const NewWindowRequest&)>;
     void AddNavigationObserver(NavigationObserver observer);
     void AddLoadObserver(LoadObserver observer);
+    void AddNewWindowObserver(NewWindowObserver observer);
 
 private:
     std::vector<NavigationObserver> navigationObservers_;
     std::vector<LoadObserver> loadObservers_;
+    std::vector<NewWindowObserver> newWindowObservers_;
 };
 
 }  // namespace tarvik
