@@ -1,5 +1,7 @@
 #include "shell/app_view.h"
 
+#include <wx/display.h>
+#include <wx/gdicmn.h>
 #include <wx/log.h>
 #include <wx/uilocale.h>
 
@@ -79,6 +81,8 @@ bool CtarvikApp::InitInstance() {
     });
     SetTopWindow(frame);
     frame->SetTitle(wxString());
+    // Without a window manager maximising does nothing; the frame fills the screen all the same.
+    frame->SetSize(wxGetClientDisplayRect());
     frame->Maximize(true);
     frame->Show(true);
     frame->Update();

@@ -155,6 +155,7 @@ TEST_F(Program, StartsOnTheFramesetAndTheContentFrameReportsItsFirstPage) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetTitle(), "");
+    EXPECT_TRUE(WaitFor([&] { return frame->GetRect() == wxGetClientDisplayRect(); }));
     EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Werk");
 }
 
