@@ -16,6 +16,19 @@ gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, 
     return TRUE;
 }
 
+// Bridge reports straight from WebKit: the toolkit's own registration runs a
+// synchronous script that waits for the web process, which costs the start
+// about half a second.
+void BridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                           gpointer self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!value || !jsc_value_is_string(value)) return;
+    gchar* text = jsc_value_to_string(value);
+    if (!text) return;
+    static_cast<WxBrowser*>(self)->QueueBridgeMessage(text);
+    g_free(text);
+}
+
 std::string Utf8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
 
 // Script (UTF-8) that finds a frame window by name anywhere in the frame tree.
@@ -80,16 +93,24 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
         WebKitSettings* settings = webkit_web_view_get_settings(native);
         webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
         g_signal_connect(native, "load-failed", G_CALLBACK(KeepPageOnFailedLoad), nullptr);
+        WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(native);
+        const std::string signal = std::string("script-message-received::") + kBridgeHandlerName;
+        messageHandler_ = g_signal_connect(manager, signal.c_str(),
+                                           G_CALLBACK(BridgeMessageReceived), this);
+        webkit_user_content_manager_register_script_message_handler(manager, kBridgeHandlerName);
+        contentManager_ = manager;
+    } else {
+        view_->AddScriptMessageHandler(wxString::FromUTF8(kBridgeHandlerName));
+        view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &WxBrowser::OnScriptMessage, this);
     }
-    view_->AddScriptMessageHandler(wxString::FromUTF8(kBridgeHandlerName));
     view_->AddUserScript(wxString::FromUTF8(PageBridgeScript()), wxWEBVIEW_INJECT_AT_DOCUMENT_START);
-    view_->EnableContextMenu(true);
     view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &WxBrowser::OnNavigating, this);
     view_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &WxBrowser::OnNewWindow, this);
-    view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &WxBrowser::OnScriptMessage, this);
 }
 
 WxBrowser::~WxBrowser() {
+    if (contentManager_ && messageHandler_)
+        g_signal_handler_disconnect(contentManager_, messageHandler_);
     if (view_) {
         view_->Unbind(wxEVT_WEBVIEW_NAVIGATING, &WxBrowser::OnNavigating, this);
         view_->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &WxBrowser::OnNewWindow, this);
@@ -108,11 +129,15 @@ void WxBrowser::OnNewWindow(wxWebViewEvent& event) {
 }
 
 void WxBrowser::OnScriptMessage(wxWebViewEvent& event) {
-    // Handled after the browser's signal has returned, and never inside a
-    // running script's nested event loop.
     const wxString text = event.GetString();  // the buffer below points into it
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    messages_.emplace_back(utf8.data(), utf8.length());
+    QueueBridgeMessage(std::string(utf8.data(), utf8.length()));
+}
+
+void WxBrowser::QueueBridgeMessage(std::string message) {
+    // Handled after the browser's signal has returned, and never inside a
+    // running script's nested event loop.
+    messages_.push_back(std::move(message));
     PostDrain();
 }
 

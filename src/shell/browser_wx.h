@@ -26,6 +26,8 @@ public:
     WxBrowser& operator=(const WxBrowser&) = delete;
 
     bool Ready() const { return view_ != nullptr; }
+    // A report of the page bridge (JSON, UTF-8), handled soon after.
+    void QueueBridgeMessage(std::string message);
     wxWebView* View() const { return view_; }
 
     void Navigate(const std::string& url, const std::string& targetFrame) override;
@@ -58,6 +60,8 @@ private:
     void PostDrain();
 
     wxWebView* view_ = nullptr;
+    void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
+    unsigned long messageHandler_ = 0;
     NavigationEvents& events_;
     PageBridge bridge_;
     std::string baseFolder_;
