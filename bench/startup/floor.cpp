@@ -8,7 +8,7 @@
 #include "report.h"
 
 class FloorApp : public wxApp {
-public:
+  public:
     bool OnInit() override {
         if (argc < 2) return false;
         auto* frame = new wxFrame(nullptr, wxID_ANY, "floor");

@@ -8,7 +8,7 @@
 namespace {
 
 class ProbeApp : public tarvik::CtarvikApp {
-public:
+  public:
     using CtarvikApp::CtarvikApp;
     bool OnInit() override {
         if (!InitInstance()) return false;

@@ -60,8 +60,10 @@ std::string DocumentsFolder(const Environment& env) {
         std::string_view line;
         constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
         while (reader.Read(line, 4096)) {
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.remove_suffix(1);
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+                line.remove_prefix(1);
             if (line.substr(0, kKey.size()) != kKey) continue;
             std::string_view value = line.substr(kKey.size());
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
@@ -78,11 +80,14 @@ std::string DocumentsFolder(const Environment& env) {
     return home;
 }
 
-bool CreateFolder(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }
+bool CreateFolder(const std::string& path) {
+    return !path.empty() && mkdir(path.c_str(), 0777) == 0;
+}
 
 bool CreateFolderTree(const std::string& path) {
     if (path.empty()) return false;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
         mkdir(path.substr(0, slash).c_str(), 0777);
     mkdir(path.c_str(), 0777);
     return IsDirectory(path);

@@ -57,14 +57,17 @@ bool StartNamedProgram(const std::string& windowsName, const std::string& progra
     }
     for (const std::string& name : {stem, windowsName}) {
         std::string path = programFolder + name;
-        if (!programFolder.empty() && access(path.c_str(), X_OK) == 0) return StartProgram(path, {});
+        if (!programFolder.empty() && access(path.c_str(), X_OK) == 0)
+            return StartProgram(path, {});
     }
     for (const std::string& name : {stem, windowsName})
         if (StartProgram(name, {}, true)) return true;
     return false;
 }
 
-bool OpenWithDesktop(const std::string& url) { return StartProgram("xdg-open", {url}, true); }
+bool OpenWithDesktop(const std::string& url) {
+    return StartProgram("xdg-open", {url}, true);
+}
 
 std::string CommandLineOf(int argc, const char* const* argv) {
     std::string line;

@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -68,7 +70,8 @@ std::vector<Line> SplitLines(std::string_view text) {
     while (!text.empty()) {
         size_t nl = text.find('\n');
         std::string_view body = nl == std::string_view::npos ? text : text.substr(0, nl);
-        std::string_view end = nl == std::string_view::npos ? std::string_view{} : text.substr(nl, 1);
+        std::string_view end =
+            nl == std::string_view::npos ? std::string_view{} : text.substr(nl, 1);
         if (!body.empty() && body.back() == '\r') {
             end = text.substr(body.size() - 1, end.size() + 1);
             body.remove_suffix(1);
@@ -157,7 +160,8 @@ size_t SectionEnd(const std::vector<std::string>& lines, size_t header) {
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) != FoldCase(static_cast<unsigned char>(b[i])))
+        if (FoldCase(static_cast<unsigned char>(a[i])) !=
+            FoldCase(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -180,7 +184,8 @@ Profile Profile::Parse(std::string_view bytes) {
         e.section = current;
         e.isKey = true;
         e.key = std::string(KeyOf(text));
-        if (eq != std::string_view::npos) e.value = std::string(RemoveQuotes(Trim(text.substr(eq + 1))));
+        if (eq != std::string_view::npos)
+            e.value = std::string(RemoveQuotes(Trim(text.substr(eq + 1))));
         profile.entries_.push_back(std::move(e));
     }
     return profile;
@@ -231,7 +236,7 @@ int GetProfileInt(std::string_view section, std::string_view key, int defaultVal
 }
 
 std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_view section,
-                                                                  const std::string& path) {
+                                                                   const std::string& path) {
     return Profile::Load(path).Section(section);
 }
 
@@ -240,8 +245,8 @@ bool WriteProfileString(std::string_view section, std::string_view key,
     std::string sectionName(Trim(section));
     std::string keyName(Trim(key));
     if (sectionName.empty() || keyName.empty()) return false;
-    return RewriteProfile(path, [&](std::vector<std::string>& lines,
-                                    std::vector<std::string>& ends, const std::string& nl) {
+    return RewriteProfile(path, [&](std::vector<std::string>& lines, std::vector<std::string>& ends,
+                                    const std::string& nl) {
         std::string newLine = value ? keyName + "=" + std::string(*value) : std::string{};
         size_t header = FindSection(lines, sectionName);
         if (header == std::string::npos) {
@@ -277,8 +282,8 @@ bool WriteProfileString(std::string_view section, std::string_view key,
 
 bool DeleteProfileSection(std::string_view section, const std::string& path) {
     std::string sectionName(Trim(section));
-    return RewriteProfile(path, [&](std::vector<std::string>& lines,
-                                    std::vector<std::string>& ends, const std::string&) {
+    return RewriteProfile(path, [&](std::vector<std::string>& lines, std::vector<std::string>& ends,
+                                    const std::string&) {
         size_t header = FindSection(lines, sectionName);
         if (header == std::string::npos) return false;
         size_t end = SectionEnd(lines, header);

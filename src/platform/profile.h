@@ -29,7 +29,7 @@ int GetProfileInt(std::string_view section, std::string_view key, int defaultVal
 // The keys of a section with their values (quotes removed), in file order;
 // empty when the file or section is missing.
 std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_view section,
-                                                                  const std::string& path);
+                                                                   const std::string& path);
 
 // Sets a key (nothing as value deletes it), creating the section and the file
 // as needed; every other line stays as it was. The file is replaced as a
@@ -43,18 +43,18 @@ bool DeleteProfileSection(std::string_view section, const std::string& path);
 // Parsing of a whole file's bytes, for the functions above and for callers
 // that read one file many times.
 class Profile {
-public:
+  public:
     static Profile Parse(std::string_view bytes);
     static Profile Load(const std::string& path);  // empty profile when unreadable
 
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
     std::vector<std::pair<std::string, std::string>> Section(std::string_view section) const;
 
-private:
+  private:
     struct Entry {
         std::string section;  // name of the section it stands in ("" before the first)
         std::string key;
-        std::string value;    // trimmed, quotes removed, Windows-1252
+        std::string value;  // trimmed, quotes removed, Windows-1252
         bool isKey = false;
     };
     std::vector<Entry> entries_;

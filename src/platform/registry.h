@@ -11,7 +11,7 @@
 namespace tarvik {
 
 class RegistryStore {
-public:
+  public:
     // The store file: <application-data folder>/Velmora/registry.ini.
     static RegistryStore ForUser(const Environment& env);
     explicit RegistryStore(std::string filePath) : path_(std::move(filePath)) {}
@@ -23,7 +23,7 @@ public:
 
     const std::string& FilePath() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

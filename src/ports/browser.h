@@ -27,7 +27,7 @@ struct FormElement {
 enum class TextSize { Smallest, Smaller, Medium, Larger, Largest };
 
 class Browser {
-public:
+  public:
     virtual ~Browser() = default;
 
     // Loads url into the frame named targetFrame (searched through the frame

@@ -7,7 +7,7 @@
 namespace tarvik {
 
 class CAboutDlg : public wxDialog {
-public:
+  public:
     explicit CAboutDlg(wxWindow* parent);
 };
 

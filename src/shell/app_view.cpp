@@ -15,7 +15,7 @@ namespace {
 
 // Messages of the toolkit (a failed script, a missing file) never open a box.
 class SilentLog : public wxLog {
-protected:
+  protected:
     void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
 };
 
@@ -41,8 +41,8 @@ bool CtarvikApp::InitInstance() {
 
     // Without a browser there is nothing to show.
     if (!wxWebView::IsBackendAvailable(options_.webViewBackend)) {
-        dialogs_.ShowMessage({kBrowserInitFailedText, kAppTitle, Buttons::Ok, Icon::Warning,
-                              Owner::None});
+        dialogs_.ShowMessage(
+            {kBrowserInitFailedText, kAppTitle, Buttons::Ok, Icon::Warning, Owner::None});
         return false;
     }
 
@@ -62,12 +62,13 @@ bool CtarvikApp::InitInstance() {
     auto* view = new CtarvikView(state_, events_, *registry_);
     if (!view->Create(frame, options_.webViewBackend)) {
         frame->Destroy();
-        dialogs_.ShowMessage({kBrowserInitFailedText, kAppTitle, Buttons::Ok, Icon::Warning,
-                              Owner::None});
+        dialogs_.ShowMessage(
+            {kBrowserInitFailedText, kAppTitle, Buttons::Ok, Icon::Warning, Owner::None});
         return false;
     }
     frame->SetView(view);
-    frame->Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
     view_ = view;
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 

@@ -30,7 +30,7 @@ struct ProgramOptions {
 };
 
 class CtarvikApp : public wxApp {
-public:
+  public:
     explicit CtarvikApp(ProgramOptions options);
     ~CtarvikApp() override;
 
@@ -54,7 +54,7 @@ public:
     // Lets a test start the program again with other options in the same process.
     void SetOptions(ProgramOptions options) { options_ = std::move(options); }
 
-private:
+  private:
     ProgramOptions options_;
     ShellState state_;
     NavigationEvents events_;

@@ -29,7 +29,9 @@ void BridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* re
     g_free(text);
 }
 
-std::string Utf8(const std::string& cp1252) { return Cp1252ToUtf8(cp1252); }
+std::string Utf8(const std::string& cp1252) {
+    return Cp1252ToUtf8(cp1252);
+}
 
 // Script (UTF-8) that finds a frame window by name anywhere in the frame tree.
 std::string FindFrameByName(const std::string& name) {
@@ -37,12 +39,14 @@ std::string FindFrameByName(const std::string& name) {
            "  function find(w) {"
            "    for (var i = 0; i < w.frames.length; i++) {"
            "      var f = w.frames[i];"
-           "      try { if (f.name === name) return f; var g = find(f); if (g) return g; } catch (e) {}"
+           "      try { if (f.name === name) return f; var g = find(f); if (g) return g; } catch "
+           "(e) {}"
            "    }"
            "    return null;"
            "  }"
            "  return name === '' ? window : find(window);"
-           "})(" + JsStringLiteral(Utf8(name)) + ")";
+           "})(" +
+           JsStringLiteral(Utf8(name)) + ")";
 }
 
 std::string FramePathList(const std::vector<int>& path) {
@@ -63,7 +67,8 @@ std::string FindForm(DocumentRef document, const std::string& formName) {
            "    if (f.getAttribute('name') === name || f.id === name) return f;"
            "  }"
            "  return null;"
-           "})(" + DocumentExpression(document) + ", " + JsStringLiteral(Utf8(formName)) + ")";
+           "})(" +
+           DocumentExpression(document) + ", " + JsStringLiteral(Utf8(formName)) + ")";
 }
 
 ElementKind KindOf(const std::string& kind) {
@@ -95,15 +100,16 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
         g_signal_connect(native, "load-failed", G_CALLBACK(KeepPageOnFailedLoad), nullptr);
         WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(native);
         const std::string signal = std::string("script-message-received::") + kBridgeHandlerName;
-        messageHandler_ = g_signal_connect(manager, signal.c_str(),
-                                           G_CALLBACK(BridgeMessageReceived), this);
+        messageHandler_ =
+            g_signal_connect(manager, signal.c_str(), G_CALLBACK(BridgeMessageReceived), this);
         webkit_user_content_manager_register_script_message_handler(manager, kBridgeHandlerName);
         contentManager_ = manager;
     } else {
         view_->AddScriptMessageHandler(wxString::FromUTF8(kBridgeHandlerName));
         view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &WxBrowser::OnScriptMessage, this);
     }
-    view_->AddUserScript(wxString::FromUTF8(PageBridgeScript()), wxWEBVIEW_INJECT_AT_DOCUMENT_START);
+    view_->AddUserScript(wxString::FromUTF8(PageBridgeScript()),
+                         wxWEBVIEW_INJECT_AT_DOCUMENT_START);
     view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &WxBrowser::OnNavigating, this);
     view_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &WxBrowser::OnNewWindow, this);
 }
@@ -157,14 +163,15 @@ void WxBrowser::DrainMessages() {
     while (!messages_.empty()) {
         std::string message = std::move(messages_.front());
         messages_.pop_front();
-            bridge_.HandleMessage(message);
+        bridge_.HandleMessage(message);
     }
 }
 
 std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
     if (!view_) return std::nullopt;
     const std::string code =
-        "(function () { try { var v = (" + expression + ");"
+        "(function () { try { var v = (" + expression +
+        ");"
         " var j = JSON.stringify(v === undefined ? null : v);"
         " return '1' + (j === undefined ? 'null' : j); } catch (e) { return '0'; } })()";
     wxString output;
@@ -212,7 +219,8 @@ std::optional<std::string> WxBrowser::RunScriptAt(const std::vector<int>& frameP
         "  for (var i = 0; i < path.length; i++) { w = w.frames[path[i]]; if (!w) throw 0; }"
         "  if (w.location.protocol !== 'file:') throw 0;"
         "  return w.eval(code);"
-        "})(" + FramePathList(framePath) + ", " + JsStringLiteral(Utf8(code)) + ")");
+        "})(" +
+        FramePathList(framePath) + ", " + JsStringLiteral(Utf8(code)) + ")");
     if (!result) return std::nullopt;
     return Utf8ToCp1252(*result);
 }
@@ -287,7 +295,8 @@ std::optional<std::vector<FormElement>> WxBrowser::FormElements(DocumentRef docu
         "              value: has ? String(e.value) : null});"
         "  }"
         "  return out;"
-        "})(" + FindForm(document, formName) + ", " + std::to_string(maxElements) + ")");
+        "})(" +
+        FindForm(document, formName) + ", " + std::to_string(maxElements) + ")");
     if (!result) return std::nullopt;
     auto parsed = ParseJson(*result);
     const JsonArray* items = parsed ? parsed->Array() : nullptr;
@@ -315,7 +324,8 @@ bool WxBrowser::SetHiddenValue(DocumentRef document, const std::string& formName
         "      String(e.getAttribute('type') || '').toLowerCase() !== 'hidden') return false;"
         "  e.value = value;"
         "  return true;"
-        "})(" + FindForm(document, formName) + ", " + std::to_string(index) + ", " +
+        "})(" +
+        FindForm(document, formName) + ", " + std::to_string(index) + ", " +
         JsStringLiteral(Utf8(value)) + ")");
     return result && *result == "true";
 }

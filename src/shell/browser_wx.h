@@ -16,7 +16,7 @@
 namespace tarvik {
 
 class WxBrowser : public Browser {
-public:
+  public:
     // Creates the web view as a child of parent; Ready() tells whether that worked.
     // baseFolder resolves relative locations (the working directory of the program).
     WxBrowser(wxWindow* parent, NavigationEvents& events, std::string baseFolder,
@@ -49,7 +49,7 @@ public:
     bool SetHiddenValue(DocumentRef document, const std::string& formName, size_t index,
                         const std::string& value) override;
 
-private:
+  private:
     // Runs a script (UTF-8) in the top document that evaluates to a value;
     // gives the value's JSON text (UTF-8), or nothing on failure.
     std::optional<std::string> Evaluate(const std::string& expression);

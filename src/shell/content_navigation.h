@@ -12,7 +12,7 @@
 namespace tarvik {
 
 class ContentNavigation {
-public:
+  public:
     ContentNavigation(Browser& browser, const ShellState& state, NavigationEvents& events)
         : browser_(browser), state_(state), events_(events) {}
 
@@ -27,7 +27,7 @@ public:
     // nothing when the top document has no frame.
     std::optional<DocumentRef> GetContentDocument();
 
-private:
+  private:
     Browser& browser_;
     const ShellState& state_;
     NavigationEvents& events_;

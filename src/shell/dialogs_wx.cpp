@@ -13,7 +13,9 @@
 
 namespace tarvik {
 
-wxString WxText(const std::string& cp1252) { return wxString::FromUTF8(Cp1252ToUtf8(cp1252)); }
+wxString WxText(const std::string& cp1252) {
+    return wxString::FromUTF8(Cp1252ToUtf8(cp1252));
+}
 
 std::string CoreText(const wxString& text) {
     const wxScopedCharBuffer utf8 = text.utf8_str();
@@ -24,22 +26,32 @@ namespace {
 
 long IconStyle(Icon icon) {
     switch (icon) {
-        case Icon::Information: return wxICON_INFORMATION;
-        case Icon::Warning: return wxICON_WARNING;
-        case Icon::Error: return wxICON_ERROR;
-        case Icon::Question: return wxICON_QUESTION;
-        case Icon::None: break;
+        case Icon::Information:
+            return wxICON_INFORMATION;
+        case Icon::Warning:
+            return wxICON_WARNING;
+        case Icon::Error:
+            return wxICON_ERROR;
+        case Icon::Question:
+            return wxICON_QUESTION;
+        case Icon::None:
+            break;
     }
     return wxICON_NONE;
 }
 
 wxArtID IconArt(Icon icon) {
     switch (icon) {
-        case Icon::Information: return wxART_INFORMATION;
-        case Icon::Warning: return wxART_WARNING;
-        case Icon::Error: return wxART_ERROR;
-        case Icon::Question: return wxART_QUESTION;
-        case Icon::None: break;
+        case Icon::Information:
+            return wxART_INFORMATION;
+        case Icon::Warning:
+            return wxART_WARNING;
+        case Icon::Error:
+            return wxART_ERROR;
+        case Icon::Question:
+            return wxART_QUESTION;
+        case Icon::None:
+            break;
     }
     return {};
 }
@@ -84,13 +96,21 @@ Answer WxDialogs::ShowMessage(const Message& message) {
     if (message.buttons == Buttons::AbortRetryIgnore) {
         AbortRetryIgnoreDialog dialog(parent, text, caption, message.icon);
         int id = dialog.ShowModal();
-        return id == wxID_RETRY ? Answer::Retry : id == wxID_IGNORE ? Answer::Ignore : Answer::Abort;
+        return id == wxID_RETRY    ? Answer::Retry
+               : id == wxID_IGNORE ? Answer::Ignore
+                                   : Answer::Abort;
     }
     long style = IconStyle(message.icon);
     switch (message.buttons) {
-        case Buttons::YesNo: style |= wxYES_NO; break;
-        case Buttons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
-        default: style |= wxOK; break;
+        case Buttons::YesNo:
+            style |= wxYES_NO;
+            break;
+        case Buttons::YesNoCancel:
+            style |= wxYES_NO | wxCANCEL;
+            break;
+        default:
+            style |= wxOK;
+            break;
     }
     wxMessageDialog dialog(parent, text, caption, style);
     const wxString yes = wxString::FromUTF8("&Ja"), no = wxString::FromUTF8("&Nein");
@@ -102,10 +122,14 @@ Answer WxDialogs::ShowMessage(const Message& message) {
     else
         dialog.SetOKLabel(ok);
     switch (dialog.ShowModal()) {
-        case wxID_OK: return Answer::Ok;
-        case wxID_YES: return Answer::Yes;
-        case wxID_NO: return Answer::No;
-        default: break;
+        case wxID_OK:
+            return Answer::Ok;
+        case wxID_YES:
+            return Answer::Yes;
+        case wxID_NO:
+            return Answer::No;
+        default:
+            break;
     }
     return message.buttons == Buttons::Ok      ? Answer::Ok
            : message.buttons == Buttons::YesNo ? Answer::No
@@ -113,9 +137,9 @@ Answer WxDialogs::ShowMessage(const Message& message) {
 }
 
 std::optional<std::string> WxDialogs::FileDialog(const FileDialogRequest& request, bool save) {
-    wxFileDialog dialog(OwnerWindow(Owner::Active), WxText(request.title), WxText(request.startFolder),
-                        WxText(request.fileName), WxText(request.filter),
-                        save ? wxFD_SAVE : wxFD_OPEN);
+    wxFileDialog dialog(OwnerWindow(Owner::Active), WxText(request.title),
+                        WxText(request.startFolder), WxText(request.fileName),
+                        WxText(request.filter), save ? wxFD_SAVE : wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     std::string path = CoreText(dialog.GetPath());
     size_t slash = path.rfind('/');
@@ -135,8 +159,12 @@ std::optional<std::string> WxDialogs::SaveFile(const FileDialogRequest& request)
     return FileDialog(request, true);
 }
 
-void WxDialogs::BeginWait() { wxBeginBusyCursor(); }
+void WxDialogs::BeginWait() {
+    wxBeginBusyCursor();
+}
 
-void WxDialogs::EndWait() { wxEndBusyCursor(); }
+void WxDialogs::EndWait() {
+    wxEndBusyCursor();
+}
 
 }  // namespace tarvik

@@ -15,16 +15,17 @@ namespace tarvik {
 // The Abort/Retry/Ignore box, which the toolkit lacks. Ends with wxID_ABORT,
 // wxID_RETRY or wxID_IGNORE.
 class AbortRetryIgnoreDialog : public wxDialog {
-public:
+  public:
     AbortRetryIgnoreDialog(wxWindow* parent, const wxString& text, const wxString& caption,
                            Icon icon);
 };
 
 class WxDialogs : public Dialogs {
-public:
+  public:
     // mainWindow gives the window that owns boxes asked for with an owner
     // when no other window of ours is active.
-    explicit WxDialogs(std::function<wxWindow*()> mainWindow) : mainWindow_(std::move(mainWindow)) {}
+    explicit WxDialogs(std::function<wxWindow*()> mainWindow)
+        : mainWindow_(std::move(mainWindow)) {}
 
     Answer ShowMessage(const Message& message) override;
     std::optional<std::string> OpenFile(const FileDialogRequest& request) override;
@@ -32,7 +33,7 @@ public:
     void BeginWait() override;
     void EndWait() override;
 
-private:
+  private:
     wxWindow* OwnerWindow(Owner owner) const;
     std::optional<std::string> FileDialog(const FileDialogRequest& request, bool save);
     std::function<wxWindow*()> mainWindow_;

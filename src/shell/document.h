@@ -5,13 +5,13 @@
 namespace tarvik {
 
 class CtarvikDoc {
-public:
+  public:
     bool OnNewDocument() { return true; }
     bool IsModified() const { return modified_; }
     void SetModifiedFlag(bool modified = true) { modified_ = modified; }
     void Serialize() {}  // reads and writes nothing
 
-private:
+  private:
     bool modified_ = false;
 };
 

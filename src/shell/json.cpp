@@ -24,7 +24,7 @@ const JsonValue* JsonValue::Member(std::string_view name) const {
 namespace {
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view text) : s_(text) {}
 
     std::optional<JsonValue> Document() {
@@ -34,13 +34,13 @@ public:
         return v;
     }
 
-private:
+  private:
     std::string_view s_;
     size_t pos_ = 0;
 
     void SkipBlanks() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' ||
-                                    s_[pos_] == '\r'))
+        while (pos_ < s_.size() &&
+               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
             ++pos_;
     }
     bool Eat(char c) {
@@ -79,9 +79,9 @@ private:
         size_t start = pos_;
         if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
         size_t digits = pos_;
-        while (pos_ < s_.size() && ((s_[pos_] >= '0' && s_[pos_] <= '9') || s_[pos_] == '.' ||
-                                    s_[pos_] == 'e' || s_[pos_] == 'E' || s_[pos_] == '+' ||
-                                    s_[pos_] == '-'))
+        while (pos_ < s_.size() &&
+               ((s_[pos_] >= '0' && s_[pos_] <= '9') || s_[pos_] == '.' || s_[pos_] == 'e' ||
+                s_[pos_] == 'E' || s_[pos_] == '+' || s_[pos_] == '-'))
             ++pos_;
         if (pos_ == digits) return std::nullopt;
         std::string text(s_.substr(start, pos_ - start));
@@ -115,10 +115,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             char c = s_[pos_++];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-            else return std::nullopt;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return std::nullopt;
         }
         return v;
     }
@@ -137,14 +141,30 @@ private:
             if (pos_ >= s_.size()) return std::nullopt;
             char e = s_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     auto cp = Hex4();
                     if (!cp) return std::nullopt;
@@ -165,7 +185,8 @@ private:
                     AppendUtf8(out, code);
                     break;
                 }
-                default: return std::nullopt;
+                default:
+                    return std::nullopt;
             }
         }
         return std::nullopt;
@@ -203,6 +224,8 @@ private:
 
 }  // namespace
 
-std::optional<JsonValue> ParseJson(std::string_view text) { return Parser(text).Document(); }
+std::optional<JsonValue> ParseJson(std::string_view text) {
+    return Parser(text).Document();
+}
 
 }  // namespace tarvik

@@ -18,7 +18,7 @@ class RegistryStore;
 
 // Fills the main frame's client area with the web view.
 class CtarvikView : public wxPanel {
-public:
+  public:
     // Records nothing in the window system yet: writes the browser emulation
     // value, as the view does before its browser exists.
     CtarvikView(ShellState& state, NavigationEvents& events, RegistryStore& registry);
@@ -32,7 +32,7 @@ public:
     WxBrowser& Browser() { return *browser_; }
     ContentNavigation& Content() { return *content_; }
 
-private:
+  private:
     ShellState& state_;
     NavigationEvents& events_;
     std::unique_ptr<WxBrowser> browser_;
@@ -40,13 +40,13 @@ private:
 };
 
 class CMainFrame : public wxFrame {
-public:
+  public:
     CMainFrame();
     bool Create(const wxString& title);
     void SetView(CtarvikView* view);
     CtarvikView* View() const { return view_; }
 
-private:
+  private:
     CtarvikView* view_ = nullptr;
 };
 

@@ -33,7 +33,7 @@ struct NewWindowRequest {
 };
 
 class NavigationEvents {
-public:
+  public:
     // Decides about a navigation before it starts; true cancels it.
     bool BeforeNavigate(const NavigationRequest& request);
     void DocumentComplete(const DocumentLoad& load);
@@ -48,7 +48,7 @@ public:
     void AddLoadObserver(LoadObserver observer);
     void AddNewWindowObserver(NewWindowObserver observer);
 
-private:
+  private:
     std::vector<NavigationObserver> navigationObservers_;
     std::vector<LoadObserver> loadObservers_;
     std::vector<NewWindowObserver> newWindowObservers_;

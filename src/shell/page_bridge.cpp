@@ -72,7 +72,8 @@ constexpr const char* kScript = R"JS((function () {
 )JS";
 
 void ReplaceAll(std::string& text, std::string_view what, const std::string& with) {
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
         text.replace(at, what.size(), with);
 }
 
@@ -120,8 +121,8 @@ void PageBridge::HandleMessage(std::string_view json) {
     if (!message || !message->Object()) return;
     std::string kind = TextOf(*message, "kind");
     if (kind == "load") {
-        events_.DocumentComplete({TextOf(*message, "url"), TextOf(*message, "frame"),
-                                  FlagOf(*message, "top")});
+        events_.DocumentComplete(
+            {TextOf(*message, "url"), TextOf(*message, "frame"), FlagOf(*message, "top")});
     } else if (kind == "link") {
         std::string url = TextOf(*message, "url");
         auto path = FramePath(message->Member("path"));
@@ -136,8 +137,9 @@ void PageBridge::HandleMessage(std::string_view json) {
         if (!known || !path) return;
         if (events_.BeforeNavigate({"javascript:" + name + "()", NavigationOrigin::PageFunction}))
             return;
-        browser_.RunScriptAt(*path, "(function (f) { if (f && f.tarvikOriginal) f.tarvikOriginal(); })(window[" +
-                                        JsStringLiteral(name) + "])");
+        browser_.RunScriptAt(
+            *path, "(function (f) { if (f && f.tarvikOriginal) f.tarvikOriginal(); })(window[" +
+                       JsStringLiteral(name) + "])");
     } else if (kind == "open") {
         events_.NewWindow({TextOf(*message, "url"), FlagOf(*message, "user")});
     }

@@ -29,14 +29,14 @@ inline constexpr int kMaxFrameIndex = 9999;
 std::string PageBridgeScript();
 
 class PageBridge {
-public:
+  public:
     PageBridge(Browser& browser, NavigationEvents& events) : browser_(browser), events_(events) {}
 
     // One message of the bridge script (JSON, UTF-8). Malformed or unknown
     // messages are dropped.
     void HandleMessage(std::string_view json);
 
-private:
+  private:
     Browser& browser_;
     NavigationEvents& events_;
 };

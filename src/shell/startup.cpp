@@ -23,8 +23,8 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
     const std::string& ini = state.programIniPath;
 
     AppSettings& s = state.settings;
-    s.toolbarSetting = GetProfileString(kOptionsSection, "Symbolleiste", "1", ini,
-                                        kToolbarSettingCapacity);
+    s.toolbarSetting =
+        GetProfileString(kOptionsSection, "Symbolleiste", "1", ini, kToolbarSettingCapacity);
     s.menuSetting = GetProfileString(kOptionsSection, "Menu", "0", ini, kMenuSettingCapacity);
     s.showStatusBar = GetProfileInt(kOptionsSection, "show_status", 1, ini);
     s.framesMode = GetProfileInt(kOptionsSection, "frames", 1, ini);
@@ -35,8 +35,8 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
     if (!appData.empty()) CreateFolderTree(appData);
     std::string userFolder = appData + "/" + kCompanyFolder;
     CreateFolder(userFolder);  // usually exists already
-    std::string iniName = GetProfileString(kOptionsSection, "IniName", kProgramIniName, ini,
-                                           kIniNameCapacity);
+    std::string iniName =
+        GetProfileString(kOptionsSection, "IniName", kProgramIniName, ini, kIniNameCapacity);
     state.userIniPath = CutPath(userFolder + "/" + iniName);
 
     s.defaultExtension = GetProfileString(kOptionsSection, "default_extension", ".txt", ini,

@@ -44,11 +44,11 @@ struct AppSettings {
 
 // The shell's process-wide values; one instance lives for the run.
 struct ShellState {
-    std::string programFolder;   // with trailing "/"
+    std::string programFolder;  // with trailing "/"
     std::string programIniPath;
     std::string userIniPath;
     AppSettings settings;
-    std::string contentRoot;     // with trailing "/", set by the initial update
+    std::string contentRoot;  // with trailing "/", set by the initial update
     std::string contentFrameName = kContentFrame;
     bool closeConfirmed = false;
 };

@@ -10,14 +10,14 @@
 namespace tarvik::testing {
 
 class FakeBrowser : public Browser {
-public:
+  public:
     struct Navigation {
         std::string url;
         std::string targetFrame;
         bool operator==(const Navigation&) const = default;
     };
     struct Script {
-        std::string frameName;      // for RunScript
+        std::string frameName;       // for RunScript
         std::vector<int> framePath;  // for RunScriptAt
         bool byPath = false;
         std::string code;
@@ -25,7 +25,8 @@ public:
 
     std::vector<Navigation> navigations;
     std::vector<Script> scripts;
-    std::vector<std::string> commands;  // "back", "copy", "paste", "print", "print+bg", "zoom 150", "text 2"
+    std::vector<std::string>
+        commands;  // "back", "copy", "paste", "print", "print+bg", "zoom 150", "text 2"
 
     // Scripted answers.
     std::optional<std::string> scriptResult = std::string("null");
@@ -54,8 +55,12 @@ public:
     void SetTextSize(TextSize size) override {
         commands.push_back("text " + std::to_string(static_cast<int>(size)));
     }
-    void SetZoomPercent(int percent) override { commands.push_back("zoom " + std::to_string(percent)); }
-    void Print(bool withBackgrounds) override { commands.push_back(withBackgrounds ? "print+bg" : "print"); }
+    void SetZoomPercent(int percent) override {
+        commands.push_back("zoom " + std::to_string(percent));
+    }
+    void Print(bool withBackgrounds) override {
+        commands.push_back(withBackgrounds ? "print+bg" : "print");
+    }
     void Copy() override { commands.push_back("copy"); }
     void Paste() override { commands.push_back("paste"); }
     std::string TopDocumentTitle() override { return title; }

@@ -10,7 +10,7 @@
 namespace tarvik::testing {
 
 class FakeDialogs : public Dialogs {
-public:
+  public:
     std::vector<Message> messages;
     std::deque<Answer> answers;  // the next answers; when empty, the first button of the set
     std::vector<FileDialogRequest> openRequests, saveRequests;
@@ -26,10 +26,13 @@ public:
             return a;
         }
         switch (message.buttons) {
-            case Buttons::Ok: return Answer::Ok;
+            case Buttons::Ok:
+                return Answer::Ok;
             case Buttons::YesNo:
-            case Buttons::YesNoCancel: return Answer::Yes;
-            case Buttons::AbortRetryIgnore: return Answer::Abort;
+            case Buttons::YesNoCancel:
+                return Answer::Yes;
+            case Buttons::AbortRetryIgnore:
+                return Answer::Abort;
         }
         return Answer::Ok;
     }
@@ -47,7 +50,7 @@ public:
     }
     void EndWait() override { --waitDepth; }
 
-private:
+  private:
     std::optional<std::string> NextFile() {
         if (fileAnswers.empty()) return std::nullopt;
         auto a = fileAnswers.front();

@@ -1,18 +1,19 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include <stdlib.h>
-
 namespace tarvik::testing {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvik-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvik-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data()) ? pattern : std::string{};
     }
     ~TempDir() {
@@ -37,7 +38,7 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-private:
+  private:
     std::string path_;
 };
 

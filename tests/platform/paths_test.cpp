@@ -1,8 +1,8 @@
 #include "platform/paths.h"
 
-#include <map>
-
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "fakes/temp_dir.h"
 
@@ -44,7 +44,8 @@ TEST(Paths, ExecutablePathIsThisTest) {
 }
 
 TEST(Paths, AppDataFolderFollowsXdg) {
-    EXPECT_EQ(AppDataFolder(EnvOf({{"XDG_CONFIG_HOME", "/x/cfg/"}, {"HOME", "/home/u"}})), "/x/cfg");
+    EXPECT_EQ(AppDataFolder(EnvOf({{"XDG_CONFIG_HOME", "/x/cfg/"}, {"HOME", "/home/u"}})),
+              "/x/cfg");
     EXPECT_EQ(AppDataFolder(EnvOf({{"XDG_CONFIG_HOME", "relative"}, {"HOME", "/home/u"}})),
               "/home/u/.config");
     EXPECT_EQ(AppDataFolder(EnvOf({{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/u/"}})),
@@ -58,7 +59,9 @@ TEST(Paths, DocumentsFolderFromUserDirs) {
     auto env = EnvOf({{"XDG_CONFIG_HOME", cfg}, {"HOME", "/home/u"}});
     EXPECT_EQ(DocumentsFolder(env), "/home/u");  // no user-dirs.dirs
     dir.Write("cfg/user-dirs.dirs",
-              "# comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente/\"\n");
+              "# "
+              "comment\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\nXDG_DOCUMENTS_DIR=\"$HOME/"
+              "Dokumente/\"\n");
     EXPECT_EQ(DocumentsFolder(env), "/home/u/Dokumente");
     dir.Write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"/data/docs\"\n");
     EXPECT_EQ(DocumentsFolder(env), "/data/docs");

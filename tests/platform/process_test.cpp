@@ -1,10 +1,10 @@
 #include "platform/process.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "fakes/temp_dir.h"
 

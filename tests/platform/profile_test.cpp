@@ -1,10 +1,9 @@
 #include "platform/profile.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "fakes/temp_dir.h"
 
@@ -41,7 +40,7 @@ TEST(Profile, ReadsWithWindowsSemantics) {
         {"\xEF\xBB\xBF[Optionen]\nMenu=bom\n", "Optionen", "Menu", "bom"},
         {"[Optionen]\nMenu=L\xC3\xA4rm\n", "Optionen", "Menu", "L\xE4rm"},  // UTF-8 file
         {"[Optionen]\nMenu=L\xE4rm\n", "Optionen", "Menu", "L\xE4rm"},      // Windows-1252 file
-        {"[\xC4nderung]\nMenu=x\n", "\xE4nderung", "menu", "x"},           // Ä/ä fold
+        {"[\xC4nderung]\nMenu=x\n", "\xE4nderung", "menu", "x"},            // Ä/ä fold
         {"", "Optionen", "Menu", nullptr},
         {"\n\n[]\n=\n[Optionen]\n\x01\x02\xFF\n", "Optionen", "Menu", nullptr},
     };
@@ -66,9 +65,10 @@ TEST(Profile, CutsToCapacityAndDefaultsWhenMissing) {
 
 TEST(Profile, ReadsIntegersAsDecimal) {
     const std::pair<const char*, int> cases[] = {
-        {"0", 0},     {"7", 7},       {"  12  ", 12}, {"12abc", 12},    {"abc", 0},
-        {"-3", -3},   {"+4", 4},      {"0x10", 0},    {"\"5\"", 5},     {"", 99},
-        {"4294967297", 1},  // wraps at 32 bits like the C conversion
+        {"0", 0},  {"7", 7},    {"  12  ", 12}, {"12abc", 12}, {"abc", 0},        {"-3", -3},
+        {"+4", 4}, {"0x10", 0}, {"\"5\"", 5},   {"", 99},      {"4294967297", 1},  // wraps at 32
+                                                                                   // bits like the
+                                                                                   // C conversion
     };
     TempDir dir;
     for (auto [value, expected] : cases) {
@@ -89,8 +89,8 @@ TEST(Profile, ListsASection) {
 
 TEST(Profile, WritesInPlaceAndKeepsEveryOtherLine) {
     TempDir dir;
-    std::string path = dir.Write("t.ini",
-                                 "; remark\r\n[A]\r\nkey=old\r\nother=1\r\n\r\n[B]\r\nx=2\r\n");
+    std::string path =
+        dir.Write("t.ini", "; remark\r\n[A]\r\nkey=old\r\nother=1\r\n\r\n[B]\r\nx=2\r\n");
     ASSERT_TRUE(WriteProfileString("a", "KEY", "new", path));
     EXPECT_EQ(TempDir::Read(path), "; remark\r\n[A]\r\nKEY=new\r\nother=1\r\n\r\n[B]\r\nx=2\r\n");
     ASSERT_TRUE(WriteProfileString("A", "added", "v", path));  // before the blank separator
@@ -107,8 +107,13 @@ TEST(Profile, WritesInPlaceAndKeepsEveryOtherLine) {
 TEST(Profile, CreatesAFileAndKeepsUtf8FilesUtf8) {
     TempDir dir;
     std::string fresh = dir.Path() + "new.ini";
-    ASSERT_TRUE(WriteProfileString("Lesezeichen", "1", "Gr\xFC\xDF" "e", fresh));
-    EXPECT_EQ(TempDir::Read(fresh), "[Lesezeichen]\n1=Gr\xFC\xDF" "e\n");  // Windows-1252 bytes
+    ASSERT_TRUE(WriteProfileString("Lesezeichen", "1",
+                                   "Gr\xFC\xDF"
+                                   "e",
+                                   fresh));
+    EXPECT_EQ(TempDir::Read(fresh),
+              "[Lesezeichen]\n1=Gr\xFC\xDF"
+              "e\n");  // Windows-1252 bytes
     std::string utf8 = dir.Write("u.ini", "[A]\nk=L\xC3\xA4rm");
     ASSERT_TRUE(WriteProfileString("A", "n", "\xF6l", utf8));
     EXPECT_EQ(TempDir::Read(utf8), "[A]\nk=L\xC3\xA4rm\nn=\xC3\xB6l\n");

@@ -26,7 +26,8 @@ TEST(ContentNavigation, PagesGoToTheContentFrameOrTheWholeView) {
     f.state.contentFrameName.clear();  // no frames
     f.nav.NavigateContent("/w/daten/kap2.htm");
     ASSERT_EQ(f.browser.navigations.size(), 2u);
-    EXPECT_EQ(f.browser.navigations[0], (FakeBrowser::Navigation{"/w/daten/kap1.htm#hl_Haus", "content"}));
+    EXPECT_EQ(f.browser.navigations[0],
+              (FakeBrowser::Navigation{"/w/daten/kap1.htm#hl_Haus", "content"}));
     EXPECT_EQ(f.browser.navigations[1], (FakeBrowser::Navigation{"/w/daten/kap2.htm", ""}));
     EXPECT_TRUE(f.browser.scripts.empty());
     EXPECT_TRUE(f.decided.empty());  // the browser reports real navigations itself

@@ -1,5 +1,6 @@
 // The program on a small work of its own, under a virtual display. Every wait
 // ends on a report of the page bridge (or a dialog appearing), never on time.
+#include <gtest/gtest.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
@@ -8,8 +9,6 @@
 
 #include <chrono>
 #include <functional>
-
-#include <gtest/gtest.h>
 
 #include "fakes/temp_dir.h"
 #include "shell/about_dialog_view.h"
@@ -69,7 +68,7 @@ std::string Page(const std::string& title) {
 }
 
 class Program : public ::testing::Test {
-protected:
+  protected:
     testing::TempDir dir;
     std::string root = dir.Path() + "Werk/";
     std::vector<DocumentLoad> loads;
@@ -111,7 +110,8 @@ protected:
         if (!theApp->InitInstance()) return false;
         NavigationEvents& events = theApp->Events();
         events.AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
-        events.AddNavigationObserver([this](const NavigationRequest& r) { navigations.push_back(r); });
+        events.AddNavigationObserver(
+            [this](const NavigationRequest& r) { navigations.push_back(r); });
         events.AddNewWindowObserver([this](const NewWindowRequest& r) { windows.push_back(r); });
         return true;
     }
@@ -178,7 +178,8 @@ TEST_F(Program, PageCommandsAndFormsReachTheContentPage) {
     EXPECT_EQ((*elements)[1].kind, ElementKind::TextInput);
     EXPECT_EQ((*elements)[2].kind, ElementKind::OptionButton);
     EXPECT_FALSE(TheBrowser().FormElements(DocumentRef::FirstFrame, "frm9", 2));
-    EXPECT_TRUE(TheBrowser().SetHiddenValue(DocumentRef::FirstFrame, "frm2", 0, "neu \"</script>\xF6"));
+    EXPECT_TRUE(
+        TheBrowser().SetHiddenValue(DocumentRef::FirstFrame, "frm2", 0, "neu \"</script>\xF6"));
     EXPECT_FALSE(TheBrowser().SetHiddenValue(DocumentRef::FirstFrame, "frm2", 1, "x"));
     elements = TheBrowser().FormElements(DocumentRef::FirstFrame, "frm2", 1);
     ASSERT_TRUE(elements && elements->size() == 1);
@@ -195,8 +196,10 @@ TEST_F(Program, NavigateContentLoadsIntoTheContentFrameOnly) {
     EXPECT_EQ(load->frameName, "content");
     EXPECT_FALSE(load->isTop);
     for (size_t i = before; i < loads.size(); ++i) EXPECT_FALSE(loads[i].isTop);
-    EXPECT_EQ(TheBrowser().RunScript("", "location.pathname.split('/').pop()"), "\"index_tvk.html\"");
-    EXPECT_EQ(TheBrowser().RunScript("", "frames[1].location.pathname.split('/').pop()"), "\"nav.htm\"");
+    EXPECT_EQ(TheBrowser().RunScript("", "location.pathname.split('/').pop()"),
+              "\"index_tvk.html\"");
+    EXPECT_EQ(TheBrowser().RunScript("", "frames[1].location.pathname.split('/').pop()"),
+              "\"nav.htm\"");
 }
 
 TEST_F(Program, WithoutFramesTheWholeViewIsTheContent) {
@@ -235,12 +238,14 @@ TEST_F(Program, TheBridgeReportsScriptLinksWrappedCallsAndNewWindows) {
     };
     TheBrowser().RunScript("content", "document.getElementById('js').click()");
     ASSERT_TRUE(sawOrigin(NavigationOrigin::PageLink));
-    ASSERT_TRUE(WaitFor([&] { return TheBrowser().RunScript("content", "window.linkRan") == "1"; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return TheBrowser().RunScript("content", "window.linkRan") == "1"; }));
 
     TheBrowser().RunScript("content", "beenden_xx_2()");
     ASSERT_TRUE(sawOrigin(NavigationOrigin::PageFunction));
     EXPECT_EQ(navigations.back().url, "javascript:beenden_xx_2()");
-    ASSERT_TRUE(WaitFor([&] { return TheBrowser().RunScript("content", "window.finished") == "1"; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return TheBrowser().RunScript("content", "window.finished") == "1"; }));
 
     // window.open would end the process inside the browser; it is reported instead.
     EXPECT_EQ(TheBrowser().RunScript("content", "window.open('kap2.htm') === null"), "true");
@@ -268,7 +273,8 @@ TEST_F(Program, TheAboutBoxShowsAndCloses) {
     });
     timer.Start(20);
     wxCommandEvent command(wxEVT_MENU, kAboutCommand);
-    theApp->MainWindow()->GetEventHandler()->ProcessEvent(command);  // returns when the box is closed
+    theApp->MainWindow()->GetEventHandler()->ProcessEvent(
+        command);  // returns when the box is closed
     EXPECT_TRUE(seen);
     EXPECT_EQ(caption, wxString::FromUTF8("Info über tarvik"));
     EXPECT_EQ(text, "tarvik, Version 1.0");
@@ -276,18 +282,18 @@ TEST_F(Program, TheAboutBoxShowsAndCloses) {
 }
 
 class ExpectMessage : public wxExpectModal<wxMessageDialog> {
-public:
+  public:
     ExpectMessage(wxString* text, wxString* caption)
         : wxExpectModal<wxMessageDialog>(wxID_OK), text_(text), caption_(caption) {}
 
-protected:
+  protected:
     int OnInvoked(wxMessageDialog* dialog) const override {
         *text_ = dialog->GetMessage();
         *caption_ = dialog->GetTitle();
         return wxID_OK;
     }
 
-private:
+  private:
     wxString* text_;
     wxString* caption_;
 };

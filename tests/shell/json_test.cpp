@@ -21,8 +21,9 @@ TEST(Json, ReadsMessages) {
 }
 
 TEST(Json, RejectsMalformedText) {
-    const char* bad[] = {"", "{", "}", "{\"a\"}", "{\"a\":}", "[1,]", "[1 2]", "\"abc", "\"\\x\"",
-                         "\"\\u12\"", "tru", "nul", "-", "1 2", "{\"a\":1}x", "\"a\nb\"", "[.]"};
+    const char* bad[] = {"",      "{",     "}",          "{\"a\"}",   "{\"a\":}", "[1,]",
+                         "[1 2]", "\"abc", "\"\\x\"",    "\"\\u12\"", "tru",      "nul",
+                         "-",     "1 2",   "{\"a\":1}x", "\"a\nb\"",  "[.]"};
     for (const char* text : bad) EXPECT_FALSE(ParseJson(text)) << text;
     EXPECT_FALSE(ParseJson(std::string(100000, '[')));  // deep nesting ends, no stack overflow
     EXPECT_TRUE(ParseJson(std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']')));

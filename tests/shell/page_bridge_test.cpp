@@ -23,7 +23,8 @@ TEST(PageBridge, FrameLoadsReachTheDocumentCompleteEvent) {
     Fixture f;
     f.bridge.HandleMessage(
         R"j({"kind":"load","url":"file:///w/daten/kap1.htm","frame":"content","top":false,"path":[0]})j");
-    f.bridge.HandleMessage(R"j({"kind":"load","url":"file:///w/daten/index_tvk.html?cmdline=%22x%22","frame":"","top":true,"path":[]})j");
+    f.bridge.HandleMessage(
+        R"j({"kind":"load","url":"file:///w/daten/index_tvk.html?cmdline=%22x%22","frame":"","top":true,"path":[]})j");
     ASSERT_EQ(f.loads.size(), 2u);
     EXPECT_EQ(f.loads[0].url, "file:///w/daten/kap1.htm");
     EXPECT_EQ(f.loads[0].frameName, "content");
@@ -33,7 +34,8 @@ TEST(PageBridge, FrameLoadsReachTheDocumentCompleteEvent) {
 
 TEST(PageBridge, ScriptLinksAndWrappedCallsPassTheDecisionThenRunInTheirFrame) {
     Fixture f;
-    f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:menu_cmd(%27x%27)","path":[0,1]})j");
+    f.bridge.HandleMessage(
+        R"j({"kind":"link","url":"javascript:menu_cmd(%27x%27)","path":[0,1]})j");
     f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j");
     ASSERT_EQ(f.requests.size(), 2u);
     EXPECT_EQ(f.requests[0].origin, NavigationOrigin::PageLink);
@@ -49,13 +51,17 @@ TEST(PageBridge, ScriptLinksAndWrappedCallsPassTheDecisionThenRunInTheirFrame) {
 TEST(PageBridge, DropsMalformedAndForeignMessages) {
     Fixture f;
     const char* messages[] = {
-        "", "not json", "[]", "{}", R"j({"kind":"nonsense"})j",
-        R"j({"kind":"link","url":"http://example.org/","path":[0]})j",       // not a script link
-        R"j({"kind":"link","url":"javascript:x()"})j",                       // no frame path
+        "",
+        "not json",
+        "[]",
+        "{}",
+        R"j({"kind":"nonsense"})j",
+        R"j({"kind":"link","url":"http://example.org/","path":[0]})j",  // not a script link
+        R"j({"kind":"link","url":"javascript:x()"})j",                  // no frame path
         R"j({"kind":"link","url":"javascript:x()","path":[-1]})j",
         R"j({"kind":"link","url":"javascript:x()","path":[0.5]})j",
         R"j({"kind":"link","url":"javascript:x()","path":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})j",
-        R"j({"kind":"call","name":"alert","path":[0]})j",                  // not a wrapped function
+        R"j({"kind":"call","name":"alert","path":[0]})j",  // not a wrapped function
         R"j({"kind":"load","url":5})j",
     };
     for (const char* m : messages) f.bridge.HandleMessage(m);

@@ -1,10 +1,9 @@
 #include "shell/startup.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "fakes/temp_dir.h"
 
@@ -14,7 +13,7 @@ namespace {
 using testing::TempDir;
 
 class Startup : public ::testing::Test {
-protected:
+  protected:
     TempDir dir;
     std::string exe = dir.Path() + "Werk/programm/tarvik";
     std::string config = dir.Path() + "home/.config";
@@ -56,13 +55,14 @@ TEST_F(Startup, WithoutIniFileEverythingIsDefault) {
 TEST_F(Startup, ReadsEveryKeyWithItsCut) {
     ShellState s = Load(
         "[optionen]\r\nSymbolleiste = 0\r\nMenu=\"menue.txt\"\r\nshow_status=0\r\nframes=0\r\n"
-        "IniName=" + std::string(45, 'b') + "\r\ndefault_extension=.formulardaten-lang\r\n");
+        "IniName=" +
+        std::string(45, 'b') + "\r\ndefault_extension=.formulardaten-lang\r\n");
     EXPECT_FALSE(s.settings.ToolbarVisible());
     EXPECT_EQ(s.settings.menuSetting, "menue.txt");
     EXPECT_FALSE(s.settings.StatusBarVisible());
     EXPECT_EQ(s.settings.framesMode, 0);
     EXPECT_EQ(s.userIniPath, config + "/Velmora/" + std::string(39, 'b'));
-    EXPECT_EQ(s.settings.defaultExtension, ".formulardaten-"); // 15 characters
+    EXPECT_EQ(s.settings.defaultExtension, ".formulardaten-");  // 15 characters
 }
 
 TEST_F(Startup, OddValues) {

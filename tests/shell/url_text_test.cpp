@@ -8,20 +8,26 @@ namespace {
 TEST(UrlText, LocationToUrl) {
     const std::pair<const char*, const char*> cases[] = {
         {"/w/daten/index_tvk.html", "file:///w/daten/index_tvk.html"},
-        {"/w/daten/index_tvk.html?cmdline=\"a b\"", "file:///w/daten/index_tvk.html?cmdline=\"a b\""},
-        {"/w/Gr\xFC\xDF" "e/k 1.htm#hl_L\xE4rm", "file:///w/Gr%C3%BC%C3%9Fe/k%201.htm#hl_L\xE4rm"},
+        {"/w/daten/index_tvk.html?cmdline=\"a b\"",
+         "file:///w/daten/index_tvk.html?cmdline=\"a b\""},
+        {"/w/Gr\xFC\xDF"
+         "e/k 1.htm#hl_L\xE4rm",
+         "file:///w/Gr%C3%BC%C3%9Fe/k%201.htm#hl_L\xE4rm"},
         {"/w/a%b;c.htm", "file:///w/a%25b%3Bc.htm"},
         {"daten/index_tvk.html", "file:///prog/daten/index_tvk.html"},
         {"http://example.org/x", "http://example.org/x"},
         {"javascript:menu_cmd(1)", "javascript:menu_cmd(1)"},
         {"about:blank", "about:blank"},
     };
-    for (auto [location, url] : cases) EXPECT_EQ(LocationToUrl(location, "/prog/"), url) << location;
+    for (auto [location, url] : cases)
+        EXPECT_EQ(LocationToUrl(location, "/prog/"), url) << location;
     EXPECT_EQ(LocationToUrl("x.htm", ""), "file:///x.htm");
 }
 
 TEST(UrlText, FileUrlToPath) {
-    EXPECT_EQ(FileUrlToPath("file:///w/Gr%C3%BC%C3%9Fe/k%201.htm#x"), "/w/Gr\xFC\xDF" "e/k 1.htm");
+    EXPECT_EQ(FileUrlToPath("file:///w/Gr%C3%BC%C3%9Fe/k%201.htm#x"),
+              "/w/Gr\xFC\xDF"
+              "e/k 1.htm");
     EXPECT_EQ(FileUrlToPath("file:///w/a.htm?q=1"), "/w/a.htm");
     EXPECT_EQ(FileUrlToPath("file://host/w/a.htm"), "");
     EXPECT_EQ(FileUrlToPath("http://x/a.htm"), "");
@@ -40,7 +46,8 @@ TEST(UrlText, JavascriptUrls) {
 
 TEST(UrlText, ScriptStringLiteralsCannotBreakOut) {
     EXPECT_EQ(JsStringLiteral("content"), "\"content\"");
-    EXPECT_EQ(JsStringLiteral("a\"b\\c\n</script>\x01"), "\"a\\\"b\\\\c\\u000a\\u003c/script>\\u0001\"");
+    EXPECT_EQ(JsStringLiteral("a\"b\\c\n</script>\x01"),
+              "\"a\\\"b\\\\c\\u000a\\u003c/script>\\u0001\"");
     EXPECT_EQ(JsStringLiteral("L\xE4rm"), "\"L\xE4rm\"");
 }
 
