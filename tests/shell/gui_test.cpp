@@ -2,13 +2,17 @@
 // ends on a report of the page bridge (or a dialog appearing), never on time.
 #include <gtest/gtest.h>
 #include <wx/evtloop.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <chrono>
 #include <functional>
+#include <type_traits>
+#include <typeinfo>
 
 #include "fakes/temp_dir.h"
 #include "shell/about_dialog_view.h"
@@ -297,6 +301,78 @@ class ExpectMessage : public wxExpectModal<wxMessageDialog> {
     wxString* text_;
     wxString* caption_;
 };
+
+// Answers the next modal dialog of type T with a button id and keeps what it showed.
+template <class T>
+class Answering : public wxModalExpectation {
+  public:
+    Answering(int answer, wxString* seen) : answer_(answer), seen_(seen) {}
+    int Invoke(wxDialog* dialog) const override {
+        T* typed = dynamic_cast<T*>(dialog);
+        if (!typed) return wxID_NONE;
+        *seen_ = typed->GetTitle();
+        if constexpr (std::is_same_v<T, wxMessageDialog>)
+            *seen_ += "|" + typed->GetMessage() + "|" + typed->GetYesLabel() + "|" +
+                      typed->GetNoLabel() + "|" + typed->GetCancelLabel();
+        return answer_;
+    }
+
+  protected:
+    wxString GetDefaultDescription() const override { return typeid(T).name(); }
+
+  private:
+    int answer_;
+    wxString* seen_;
+};
+using AnswerMessage = Answering<wxMessageDialog>;
+
+TEST(Dialogs, MessageBoxesAnswerAsThePersonChose) {
+    WxDialogs dialogs([]() -> wxWindow* { return nullptr; });
+    wxString seen;
+    Answer answer = Answer::Ok;
+    Message question{"Eingaben speichern?", "Hinweis", Buttons::YesNoCancel, Icon::None,
+                     Owner::Active};
+    wxTEST_DIALOG(answer = dialogs.ShowMessage(question), AnswerMessage(wxID_NO, &seen));
+    EXPECT_EQ(answer, Answer::No);
+    seen.Replace("_", "&");  // GTK keeps the mnemonics in its own notation
+    EXPECT_EQ(seen, "Hinweis|Eingaben speichern?|&Ja|&Nein|Abbrechen");
+    wxTEST_DIALOG(answer = dialogs.ShowMessage(question), AnswerMessage(wxID_CANCEL, &seen));
+    EXPECT_EQ(answer, Answer::Cancel);
+    Message note{"Datei \xE4nderung", "Fehler", Buttons::Ok, Icon::Error, Owner::None};
+    wxTEST_DIALOG(answer = dialogs.ShowMessage(note), AnswerMessage(wxID_OK, &seen));
+    EXPECT_EQ(answer, Answer::Ok);
+    EXPECT_TRUE(seen.StartsWith(wxString::FromUTF8("Fehler|Datei änderung|"))) << seen;
+
+    Message failed{"Beim Erstellen trat Fehler 5 auf", "Zugriff verweigert",
+                   Buttons::AbortRetryIgnore, Icon::None, Owner::Active};
+    wxTEST_DIALOG(answer = dialogs.ShowMessage(failed),
+                  Answering<AbortRetryIgnoreDialog>(wxID_RETRY, &seen));
+    EXPECT_EQ(answer, Answer::Retry);
+    EXPECT_EQ(seen, "Zugriff verweigert");
+    wxTEST_DIALOG(answer = dialogs.ShowMessage(failed),
+                  Answering<AbortRetryIgnoreDialog>(wxID_IGNORE, &seen));
+    EXPECT_EQ(answer, Answer::Ignore);
+
+    {
+        WaitCursor wait(dialogs);
+        EXPECT_TRUE(wxIsBusy());
+    }
+    EXPECT_FALSE(wxIsBusy());
+}
+
+TEST_F(Program, ToolkitMessagesNeverOpenABox) {
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(WaitForLoad("/daten/index_tvk.html"));
+    wxLogError("a message nobody should see");
+    wxLogWarning("another");
+    wxLog::FlushActive();  // the toolkit's own target would show a modal box here
+    for (int i = 0; i < 20; ++i) Pump();
+    for (wxWindow* w : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<wxDialog*>(w), nullptr);
+    // A script that fails is reported as nothing, not as a box either.
+    EXPECT_FALSE(TheBrowser().RunScript("content", "no_such_function()"));
+    EXPECT_FALSE(TheBrowser().RunScript("nosuchframe", "1"));
+    EXPECT_EQ(TheBrowser().RunScript("content", "1 + 1"), "2");
+}
 
 TEST_F(Program, WithoutABrowserTheProgramSaysSoAndEnds) {
     std::filesystem::create_directories(root + "programm");
