@@ -72,7 +72,10 @@ std::string LocationToUrl(std::string_view location, std::string_view baseFolder
     if (split != std::string::npos) path.resize(split);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
-    for (unsigned char c : Cp1252ToUtf8(path)) {
+    // Folders from the system arrive as UTF-8, paths from the work's data as
+    // Windows-1252; a path that is valid UTF-8 is taken as it is.
+    const std::string bytes = IsValidUtf8(path) ? path : Cp1252ToUtf8(path);
+    for (unsigned char c : bytes) {
         bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                     c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
         if (keep) {
@@ -94,7 +97,7 @@ std::string FileUrlToPath(std::string_view url) {
     size_t end = url.find_first_of("?#");
     std::string decoded = PercentDecode(url.substr(0, end));
     if (decoded.find('\0') != std::string::npos) return {};
-    return IsValidUtf8(decoded) ? Utf8ToCp1252(decoded) : decoded;
+    return decoded;
 }
 
 std::string JsStringLiteral(std::string_view text) {

@@ -18,12 +18,13 @@ std::string PercentDecode(std::string_view text);
 
 // A location as the program builds it (an absolute path, a path relative to
 // baseFolder, or a URL with a scheme) as a URL. Paths become file URLs whose
-// path part (up to the first "?" or "#") is percent-encoded from UTF-8; the
-// query and fragment stay as written. Input and output are Windows-1252.
+// path part (up to the first "?" or "#") is percent-encoded as UTF-8 (a path
+// that is not valid UTF-8 is read as Windows-1252); the query and fragment
+// stay as written, in Windows-1252.
 std::string LocationToUrl(std::string_view location, std::string_view baseFolder);
 
-// The path of a file URL (percent-decoded, Windows-1252), or empty when the
-// URL is not a local file URL.
+// The path of a file URL, percent-decoded to the bytes the file system uses,
+// or empty when the URL is not a local file URL.
 std::string FileUrlToPath(std::string_view url);
 
 // A double-quoted script string literal of the text: quotes, backslashes,

@@ -18,6 +18,7 @@
 #include "shell/about_dialog_view.h"
 #include "shell/app_view.h"
 #include "shell/shell_texts.h"
+#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {
@@ -74,17 +75,18 @@ std::string Page(const std::string& title) {
 class Program : public ::testing::Test {
   protected:
     testing::TempDir dir;
-    std::string root = dir.Path() + "Werk/";
+    // A folder name with a blank and an umlaut, as people's folders have them.
+    std::string root = dir.Path() + "Mein Werk \xC3\x84/";
     std::vector<DocumentLoad> loads;
     std::vector<NavigationRequest> navigations;
     std::vector<NewWindowRequest> windows;
 
     void SetUp() override {
-        dir.Write("Werk/daten/index_tvk.html", kFrameset);
-        dir.Write("Werk/daten/index.htm", Page("Einzelseite"));
-        dir.Write("Werk/daten/kap1.htm", Page("Kapitel 1"));
-        dir.Write("Werk/daten/kap2.htm", Page("Kapitel 2"));
-        dir.Write("Werk/daten/nav.htm", "<html><body>Navigation</body></html>");
+        dir.Write("Mein Werk \xC3\x84/daten/index_tvk.html", kFrameset);
+        dir.Write("Mein Werk \xC3\x84/daten/index.htm", Page("Einzelseite"));
+        dir.Write("Mein Werk \xC3\x84/daten/kap1.htm", Page("Kapitel 1"));
+        dir.Write("Mein Werk \xC3\x84/daten/kap2.htm", Page("Kapitel 2"));
+        dir.Write("Mein Werk \xC3\x84/daten/nav.htm", "<html><body>Navigation</body></html>");
     }
 
     void TearDown() override {
@@ -108,7 +110,7 @@ class Program : public ::testing::Test {
     }
 
     bool Start(const std::string& ini, const std::string& commandLine = "") {
-        if (!ini.empty()) dir.Write("Werk/programm/tarvik.ini", ini);
+        if (!ini.empty()) dir.Write("Mein Werk \xC3\x84/programm/tarvik.ini", ini);
         std::filesystem::create_directories(root + "programm");
         theApp->SetOptions(Options(commandLine));
         if (!theApp->InitInstance()) return false;
@@ -144,7 +146,7 @@ TEST_F(Program, StartsOnTheFramesetAndTheContentFrameReportsItsFirstPage) {
     ASSERT_TRUE(content);
     EXPECT_EQ(content->frameName, "content");
     EXPECT_FALSE(content->isTop);
-    EXPECT_EQ(content->url, "file://" + root + "daten/kap1.htm");
+    EXPECT_EQ(content->url, "file://" + dir.Path() + "Mein%20Werk%20%C3%84/daten/kap1.htm");
     auto top = WaitForLoad("/daten/index_tvk.html");
     ASSERT_TRUE(top);
     EXPECT_TRUE(top->isTop);
@@ -254,7 +256,7 @@ TEST_F(Program, TheBridgeReportsScriptLinksWrappedCallsAndNewWindows) {
     // window.open would end the process inside the browser; it is reported instead.
     EXPECT_EQ(TheBrowser().RunScript("content", "window.open('kap2.htm') === null"), "true");
     ASSERT_TRUE(WaitFor([&] { return !windows.empty(); }));
-    EXPECT_EQ(windows[0].url, "file://" + root + "daten/kap2.htm");
+    EXPECT_EQ(windows[0].url, LocationToUrl(root + "daten/kap2.htm", ""));
 }
 
 TEST_F(Program, TheAboutBoxShowsAndCloses) {

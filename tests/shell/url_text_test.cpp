@@ -13,6 +13,9 @@ TEST(UrlText, LocationToUrl) {
         {"/w/Gr\xFC\xDF"
          "e/k 1.htm#hl_L\xE4rm",
          "file:///w/Gr%C3%BC%C3%9Fe/k%201.htm#hl_L\xE4rm"},
+        {"/w/Pr\xC3\xBC"
+         "fung/k.htm",
+         "file:///w/Pr%C3%BCfung/k.htm"},  // a UTF-8 folder
         {"/w/a%b;c.htm", "file:///w/a%25b%3Bc.htm"},
         {"daten/index_tvk.html", "file:///prog/daten/index_tvk.html"},
         {"http://example.org/x", "http://example.org/x"},
@@ -26,7 +29,7 @@ TEST(UrlText, LocationToUrl) {
 
 TEST(UrlText, FileUrlToPath) {
     EXPECT_EQ(FileUrlToPath("file:///w/Gr%C3%BC%C3%9Fe/k%201.htm#x"),
-              "/w/Gr\xFC\xDF"
+              "/w/Gr\xC3\xBC\xC3\x9F"
               "e/k 1.htm");
     EXPECT_EQ(FileUrlToPath("file:///w/a.htm?q=1"), "/w/a.htm");
     EXPECT_EQ(FileUrlToPath("file://host/w/a.htm"), "");
