@@ -225,6 +225,23 @@ TEST_F(Program, WithoutFramesTheWholeViewIsTheContent) {
     EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Kapitel 2");
 }
 
+TEST_F(Program, AFailedLoadKeepsThePageShown) {
+    ASSERT_TRUE(Start("[Optionen]\nframes=0\n"));
+    ASSERT_TRUE(WaitForLoad("/daten/index.htm"));
+    Content().SendPageCommand(7);
+    bool failed = false;
+    theApp->View()->Browser().View()->Bind(wxEVT_WEBVIEW_ERROR, [&](wxWebViewEvent& e) {
+        failed = true;
+        e.Skip();
+    });
+    Content().NavigateContent(root + "daten/fehlt.htm");
+    ASSERT_TRUE(WaitFor([&] { return failed; }));
+    for (int i = 0; i < 20; ++i) Pump();
+    // Still the same document, not an error page of the browser's own.
+    EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Einzelseite");
+    EXPECT_EQ(TheBrowser().RunScript("", "lastCommand"), "7");
+}
+
 TEST_F(Program, TheCommandLineArrivesAtTheStartPage) {
     ASSERT_TRUE(Start("", "\"kap1.htm\" und mehr"));
     auto top = WaitForLoad("/daten/index_tvk.html?cmdline=%22kap1.htm%22%20und%20mehr");
