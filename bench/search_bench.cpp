@@ -1,0 +1,290 @@
+// Searching and suggestions on the scale corpus, side by side:
+//   RunSearch against the equivalent SQLite FTS5 query (prefix MATCH, bm25
+//   order, LIMIT 5999, titles fetched), per query class;
+//   RefreshSuggestions against a plain memchr scan over the same bytes of
+//   words.dat. Prints the ratios after the Google Benchmark table.
+// Usage: tarvik-bench-search CORPUS_DIR [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cp1252.h"
+#include "platform/line_reader.h"
+#include "search/collation.h"
+#include "search/ranking.h"
+#include "search/search_state.h"
+#include "search/suggestions.h"
+
+namespace {
+
+using namespace tarvik;
+
+class SilentDialogs : public Dialogs {
+public:
+    Answer ShowMessage(const Message&) override { return Answer::Ok; }
+};
+
+struct Query {
+    std::string name;    // query class
+    std::string tarvik;  // Windows-1252, as typed
+    std::string fts5;    // UTF-8 MATCH expression
+};
+
+std::string LowerUtf8(const std::string& cp1252) {
+    std::string s = cp1252;
+    for (char& c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || b == 0xC4 || b == 0xD6 || b == 0xDC) c = static_cast<char>(b + 32);
+    }
+    return Cp1252ToUtf8(s);
+}
+
+// Words of words.dat with their document counts.
+std::vector<std::pair<std::string, int>> ReadWords(const std::string& path) {
+    std::vector<std::pair<std::string, int>> words;
+    const auto file = ByteFile::Open(path);
+    if (!file) return words;
+    LineReader reader(file->Bytes());
+    std::string_view line;
+    while (reader.Read(line, 179)) {
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        words.emplace_back(std::string(line.substr(0, eq)), std::atoi(std::string(line.substr(eq + 1)).c_str()));
+    }
+    return words;
+}
+
+// A plain word (letters only, at least 6) whose document count lies in [low, high].
+std::string PickWord(const std::vector<std::pair<std::string, int>>& words, int low, int high,
+                     size_t skip = 0) {
+    for (const auto& [w, n] : words) {
+        if (n < low || n > high || w.size() < 6) continue;
+        bool letters = true;
+        for (char c : w) {
+            const auto b = static_cast<unsigned char>(c);
+            letters = letters && ((b | 0x20) >= 'a' && (b | 0x20) <= 'z');
+        }
+        if (!letters) continue;
+        if (skip-- == 0) return w;
+    }
+    return {};
+}
+
+std::vector<Query> MakeQueries(const std::vector<std::pair<std::string, int>>& words) {
+    const std::string rare = PickWord(words, 3, 10);
+    const std::string medium = PickWord(words, 300, 900);
+    const std::string medium2 = PickWord(words, 300, 900, 1);
+    const std::string frequent = PickWord(words, 6000, 30000);
+    const std::string frequent2 = PickWord(words, 6000, 30000, 1);
+    const std::string prefix = medium.substr(0, 4);
+    auto fts = [](const std::string& w) { return LowerUtf8(w) + "*"; };
+    return {
+        {"rare", rare, fts(rare)},
+        {"medium", medium, fts(medium)},
+        {"frequent", frequent, fts(frequent)},
+        {"prefix", prefix, fts(prefix)},
+        {"and", frequent + " UND " + medium, fts(frequent) + " AND " + fts(medium)},
+        {"or", medium + " ODER " + medium2, fts(medium) + " OR " + fts(medium2)},
+        {"not", frequent + " NICHT " + frequent2, fts(frequent) + " NOT " + fts(frequent2)},
+    };
+}
+
+struct Corpus {
+    std::string programDir;
+    sqlite3* db = nullptr;
+};
+
+Corpus corpus;
+
+void TarvikSearch(benchmark::State& bench, const Query& q) {
+    SilentDialogs dialogs;
+    SearchState state;
+    SearchEngine engine(dialogs, state, corpus.programDir);
+    size_t hits = 0;
+    for (auto _ : bench) {
+        state.expandedQuery = q.tarvik;
+        const int code = engine.RunSearch();
+        if (code != 0) bench.SkipWithError("RunSearch failed");
+        hits = state.results.size();
+        benchmark::DoNotOptimize(state.results.data());
+    }
+    bench.counters["hits"] = static_cast<double>(hits);
+}
+
+void Fts5Search(benchmark::State& bench, const Query& q) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(corpus.db,
+                           "SELECT rowid, title FROM docs WHERE docs MATCH ?1 ORDER BY bm25(docs) "
+                           "LIMIT 5999",
+                           -1, &stmt, nullptr) != SQLITE_OK) {
+        bench.SkipWithError("prepare failed");
+        return;
+    }
+    size_t hits = 0;
+    for (auto _ : bench) {
+        sqlite3_bind_text(stmt, 1, q.fts5.c_str(), -1, SQLITE_STATIC);
+        hits = 0;
+        size_t bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* title = sqlite3_column_text(stmt, 1);
+            bytes += title ? std::strlen(reinterpret_cast<const char*>(title)) : 0;
+            ++hits;
+        }
+        sqlite3_reset(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_finalize(stmt);
+    bench.counters["hits"] = static_cast<double>(hits);
+}
+
+void TarvikSuggest(benchmark::State& bench, const std::string& prefix) {
+    SilentDialogs dialogs;
+    for (auto _ : bench) {
+        auto lines = RefreshSuggestions(dialogs, prefix, "", corpus.programDir);
+        if (!lines) bench.SkipWithError("RefreshSuggestions failed");
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+int BucketOf(const std::string& prefix) {
+    return BucketNumber(FoldLetter(static_cast<unsigned char>(prefix[0])),
+                        prefix.size() > 1 ? FoldLetter(static_cast<unsigned char>(prefix[1])) : 0);
+}
+
+// The bytes RefreshSuggestions reads for prefix: from the bucket's start
+// offset to the end of the last line it lists.
+std::pair<int64_t, int64_t> SuggestionRange(const std::string& prefix) {
+    SilentDialogs dialogs;
+    const auto lines = RefreshSuggestions(dialogs, prefix, "", corpus.programDir);
+    const auto dir = ByteFile::Open(corpus.programDir + kWordsIdx);
+    const auto dat = ByteFile::Open(corpus.programDir + kWordsDat);
+    if (!lines || lines->empty() || !dir || !dat) return {0, 0};
+    const int64_t start = FindStartOffset(*dir, BucketOf(prefix));
+    std::string last = lines->back();
+    std::replace(last.begin(), last.end(), '\t', '=');
+    const std::string_view bytes = dat->Bytes();
+    const size_t at = bytes.find("\n" + last + "\r\n", static_cast<size_t>(start) - (start > 0 ? 1 : 0));
+    if (at == std::string_view::npos) return {start, start};
+    return {start, static_cast<int64_t>(at + 1 + last.size() + 2)};
+}
+
+void MemchrSuggest(benchmark::State& bench, const std::string& prefix) {
+    const auto [from, to] = SuggestionRange(prefix);
+    if (to <= from) {
+        bench.SkipWithError("no suggestions");
+        return;
+    }
+    for (auto _ : bench) {
+        // Open both files and find the start as the real reader does, then
+        // walk the same lines with memchr and nothing else.
+        const auto dir = ByteFile::Open(corpus.programDir + kWordsIdx);
+        const auto dat = ByteFile::Open(corpus.programDir + kWordsDat);
+        const char* p = dat->Bytes().data() + FindStartOffset(*dir, BucketOf(prefix));
+        const char* end = dat->Bytes().data() + to;
+        size_t lines = 0;
+        while (p < end) {
+            const void* lf = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (!lf) break;
+            p = static_cast<const char*>(lf) + 1;
+            ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+// Keeps every run's time per benchmark name.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "Usage: tarvik-bench-search CORPUS_DIR [benchmark flags]\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    corpus.programDir = dir + "/programm/";
+    if (sqlite3_open_v2((dir + "/fts5.db").c_str(), &corpus.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "tarvik-bench-search: cannot open %s/fts5.db (run the build benchmark first)\n",
+                     dir.c_str());
+        return 1;
+    }
+    const auto words = ReadWords(corpus.programDir + kWordsDat);
+    if (words.empty()) {
+        std::fprintf(stderr, "tarvik-bench-search: no words.dat under %s\n", dir.c_str());
+        return 1;
+    }
+    const std::vector<Query> queries = MakeQueries(words);
+    for (const Query& q : queries) {
+        std::printf("query %-8s tarvik \"%s\"  FTS5 \"%s\"\n", q.name.c_str(), Cp1252ToUtf8(q.tarvik).c_str(),
+                    q.fts5.c_str());
+        benchmark::RegisterBenchmark(("search/" + q.name + "/tarvik").c_str(), TarvikSearch, q)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("search/" + q.name + "/fts5").c_str(), Fts5Search, q)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    const std::vector<std::string> prefixes = {"Ar", "Sch", "ge", "L\xE4", "st", "Zw"};
+    for (const std::string& p : prefixes) {
+        const std::string name = Cp1252ToUtf8(p);
+        benchmark::RegisterBenchmark(("suggest/" + name + "/tarvik").c_str(), TarvikSuggest, p)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("suggest/" + name + "/memchr").c_str(), MemchrSuggest, p)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    argv[1] = argv[0];
+    int rest = argc - 1;
+    benchmark::Initialize(&rest, argv + 1);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+
+    std::vector<double> searchRatios;
+    double worst = 0;
+    std::string worstName;
+    for (const Query& q : queries) {
+        const auto t = collector.times.find("search/" + q.name + "/tarvik");
+        const auto f = collector.times.find("search/" + q.name + "/fts5");
+        if (t == collector.times.end() || f == collector.times.end()) continue;
+        const double r = t->second / f->second;
+        std::printf("search ratio %-8s (RunSearch / FTS5): %.3f\n", q.name.c_str(), r);
+        searchRatios.push_back(r);
+        if (r > worst) worst = r, worstName = q.name;
+    }
+    std::printf("search ratio median: %.3f (goal <= 0.5), worst %.3f (%s, goal <= 1.0)\n", Median(searchRatios),
+                worst, worstName.c_str());
+    std::vector<double> suggestRatios;
+    for (const std::string& p : prefixes) {
+        const std::string name = Cp1252ToUtf8(p);
+        const auto t = collector.times.find("suggest/" + name + "/tarvik");
+        const auto m = collector.times.find("suggest/" + name + "/memchr");
+        if (t == collector.times.end() || m == collector.times.end()) continue;
+        const double r = t->second / m->second;
+        std::printf("suggest ratio %-4s (RefreshSuggestions / memchr scan): %.3f\n", name.c_str(), r);
+        suggestRatios.push_back(r);
+    }
+    std::printf("suggest ratio median: %.3f (goal <= 3.0), worst %.3f\n", Median(suggestRatios),
+                suggestRatios.empty() ? 0.0 : *std::max_element(suggestRatios.begin(), suggestRatios.end()));
+    sqlite3_close(corpus.db);
+    return 0;
+}

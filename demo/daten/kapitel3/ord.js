@@ -1,0 +1,11 @@
+// Lesereihenfolge dieses Kapitels
+var ord = [
+"kennzeichnung.htm",
+"sicherheitsdatenblatt.htm",
+"stop_prinzip.htm",
+"lagerung.htm",
+"hautschutz.htm",
+"atemschutz.htm",
+"betriebsanweisung.htm",
+"ersatzstoffe.htm"
+];

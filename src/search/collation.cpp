@@ -1,0 +1,145 @@
+#include "search/collation.h"
+
+namespace tarvik {
+
+Collation BuildCollation() {
+    Collation rank{};
+    for (int b = 0; b < 192; ++b) rank[b] = static_cast<uint8_t>(b + 64);
+    for (int b = 192; b < 255; ++b) rank[b] = 255;
+    rank[255] = 0;
+    // Windows-1252 bytes; upper-case twin at the same position (ß has none).
+    static const char kLower[] =
+        "= 0123456789a\xE4"
+        "bcdefghijklmno\xF6pqrs\xDFtu\xFCvwxyz.-,/";
+    static const char kUpper[] =
+        "= 0123456789A\xC4"
+        "BCDEFGHIJKLMNO\xD6PQRS\xDFTU\xDCVWXYZ.-,/";
+    static_assert(sizeof kLower == 47 && sizeof kUpper == 47);
+    for (int p = 0; p < 46; ++p) {
+        rank[static_cast<unsigned char>(kLower[p])] = static_cast<uint8_t>(p);
+        rank[static_cast<unsigned char>(kUpper[p])] = static_cast<uint8_t>(p);
+    }
+    return rank;
+}
+
+const Collation& CollationTable() {
+    static const Collation table = BuildCollation();
+    return table;
+}
+
+namespace {
+// Bytes past the end of a text read as its terminating zero.
+inline unsigned char At(std::string_view s, size_t i) {
+    return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+}
+}  // namespace
+
+int CompareKeyPrefix(std::string_view line, std::string_view key, size_t n) {
+    const Collation& rank = CollationTable();
+    long counter = static_cast<long>(n);
+    for (size_t i = 0;; ++i) {
+        const unsigned char lb = At(line, i);
+        const unsigned char kb = At(key, i);
+        const uint8_t rl = rank[lb];
+        const uint8_t rk = rank[kb];
+        if (rl == rk) {
+            // Both texts ended together: the key is used up, so it matches.
+            if (rl == 0 || (lb == 0 && kb == 0)) return 0;
+            --counter;
+            continue;
+        }
+        if (counter <= 0) return 0;
+        return rk < rl ? 1 : -1;
+    }
+}
+
+int CompareWordLine(std::string_view line, std::string_view prefix) {
+    const Collation& rank = CollationTable();
+    size_t i = 0;
+    for (;; ++i) {
+        const unsigned char lb = At(line, i);
+        const unsigned char pb = At(prefix, i);
+        if (rank[lb] != rank[pb]) break;
+        if (rank[lb] == 0) return 0;
+        if (lb == 0 && pb == 0) return 1;  // the prefix is used up: the word begins with it
+    }
+    unsigned char lb = At(line, i);
+    const unsigned char pb = At(prefix, i);
+    if (lb == '=') lb = 0;
+    if (pb == '=' || pb == 0) return 1;
+    if (lb == 0) return -1;
+    return rank[pb] < rank[lb] ? 1 : -1;
+}
+
+unsigned char FoldLetter(unsigned char b) {
+    if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 32);
+    switch (b) {
+        case 0xE4: case 0xC4: return 'A';
+        case 0xF6: case 0xD6: return 'O';
+        case 0xFC: case 0xDC: return 'U';
+        default: return b;
+    }
+}
+
+int BucketNumber(unsigned char first, unsigned char second) {
+    auto value = [](unsigned char b) { return (b >= 65 && b <= 121) ? b % 32 : 0; };
+    return value(first) * 32 + value(second);
+}
+
+int BucketNumberOf(std::string_view key) {
+    return BucketNumber(At(key, 0), key.empty() ? 0 : At(key, 1));
+}
+
+int64_t FindStartOffset(const ByteFile& directory, int bucket) {
+    if (bucket < 0) return 0;
+    for (uint64_t pos = static_cast<uint64_t>(bucket) * 4;; pos += 4) {
+        const auto entry = directory.ReadInt32(pos);
+        if (!entry) return 0;  // directory ran out: start of the data file
+        if (*entry != -1) return *entry;
+    }
+}
+
+uint32_t ReadHexValue(std::string_view text, size_t& pos) {
+    uint32_t v = 0;
+    for (; pos < text.size(); ++pos) {
+        const unsigned char c = static_cast<unsigned char>(text[pos]);
+        uint32_t d;
+        if (c >= '0' && c <= '9') {
+            d = c - '0';
+        } else if (c >= 'A' && c <= 'F') {
+            d = c - 'A' + 10;
+        } else if (c >= 'a' && c <= 'f') {
+            d = c - 'a' + 10;
+        } else {
+            break;
+        }
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+std::string_view CutAtControl(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) < 32) return text.substr(0, i);
+    }
+    return text;
+}
+
+TitleParts SplitTitleLine(std::string_view t) {
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == ',') {
+            const bool afterHyphen = i > 0 && t[i - 1] == '-';
+            const bool beforeNbsp = At(t, i + 1) == 0xA0;
+            if (afterHyphen || beforeNbsp) continue;
+            std::string_view section = t.substr(i + 1);
+            if (section.substr(0, 3) == " - ") section.remove_prefix(3);
+            return {std::string(t.substr(0, i)), std::string(section)};
+        }
+        if (t[i] == ' ' && At(t, i + 1) == '-' && At(t, i + 2) == ' ') {
+            return {std::string(t.substr(0, i)), std::string(t.substr(i + 3))};
+        }
+    }
+    return {std::string(t), std::string()};
+}
+
+}  // namespace tarvik

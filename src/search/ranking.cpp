@@ -1,0 +1,133 @@
+#include "search/ranking.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+#include "platform/line_reader.h"
+#include "search/collation.h"
+#include "search/query_parser.h"
+#include "search/query_preparation.h"
+
+namespace tarvik {
+
+namespace {
+inline unsigned char FoldAscii(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
+}
+}  // namespace
+
+bool MatchSearchArea(std::string_view filter, std::string_view path) {
+    filter = CutAtZero(filter);
+    path = CutAtZero(path);
+    if (filter.empty()) return true;
+    auto pathAt = [&path](size_t k) -> unsigned char {
+        return k < path.size() ? static_cast<unsigned char>(path[k]) : 0;
+    };
+    size_t p = 0;
+    while (p < filter.size()) {
+        size_t k = 0;
+        while (p + k < filter.size() &&
+               FoldAscii(static_cast<unsigned char>(filter[p + k])) == FoldAscii(pathAt(k))) {
+            ++k;
+        }
+        const unsigned char fb = p + k < filter.size() ? static_cast<unsigned char>(filter[p + k]) : 0;
+        if (fb == '*') return true;
+        if (fb == ';') {
+            const unsigned char pb = pathAt(k);
+            if (pb == '\\' || pb == 0) return true;
+            p = p + k + 1;
+            continue;
+        }
+        const size_t semi = filter.find(';', p + k);
+        if (semi == std::string_view::npos) return false;
+        p = semi + 1;
+    }
+    return false;
+}
+
+int PostingScore(Posting posting) {
+    const int kind = HitKindOf(posting);
+    int score = kind + 1;
+    if (kind == 7) score += 1000;
+    if (kind == 5) score += 10;
+    return score;
+}
+
+SearchEngine::SearchEngine(Dialogs& dialogs, SearchState& state, std::string programDir)
+    : dialogs_(dialogs),
+      state_(state),
+      programDir_(std::move(programDir)),
+      stopWords_(programDir_ + kStopWordFile),
+      documentOffsets_(kDocumentTableSize, 0) {}
+
+bool SearchEngine::LoadDocumentOffsets() {
+    const std::optional<ByteFile> file = ByteFile::Open(programDir_ + kDocumentIdx);
+    // A directory that cannot be opened is looked for again at the next search.
+    if (!file) return false;
+    offsetsLoaded_ = true;
+    const size_t entries = std::min(file->Size() / 4, kDocumentTableSize);
+    for (size_t k = 0; k < entries; ++k) {
+        documentOffsets_[k] = static_cast<uint32_t>(*file->ReadInt32(k * 4));
+    }
+    if (entries == kDocumentTableSize) {
+        ShowError(dialogs_, "Zu viele Dateien (Fehler 27)");
+    }
+    return true;
+}
+
+int SearchEngine::RunSearch() try {
+    if (!offsetsLoaded_ && !LoadDocumentOffsets()) return kNoDocumentDirectory;
+
+    std::string buffer(CutAtZero(state_.expandedQuery).substr(0, kQueryBufferChars));
+    NormalizeRegulationCodes(buffer);
+
+    state_.errorCode = 0;
+    LookupContext context{dialogs_, state_, stopWords_, programDir_};
+    QueryParser parser(context, std::move(buffer));
+    PostingList postings = parser.EvaluateQuery();
+    if (postings.size() > kMaxRankedPostings) postings.resize(kMaxRankedPostings);
+    if (state_.errorCode != 0) return state_.errorCode;
+
+    struct Entry {
+        int score;
+        int document;
+    };
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < postings.size();) {
+        const int d = DocumentOf(postings[i]);
+        int score = 0;
+        for (; i < postings.size() && DocumentOf(postings[i]) == d; ++i) {
+            score += PostingScore(postings[i]);
+        }
+        entries.push_back({score, d});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.score != b.score ? a.score > b.score : a.document > b.document;
+    });
+
+    const std::optional<ByteFile> file = ByteFile::Open(programDir_ + kDocumentDat);
+    if (!file) return kNoDocumentFile;
+    LineReader reader(file->Bytes());
+    std::vector<SearchResult> results;
+    results.reserve(entries.size());
+    for (const Entry& e : entries) {
+        // A document number without a place in the directory table has no record.
+        if (e.document < 1 || static_cast<size_t>(e.document) > kDocumentTableSize) continue;
+        reader.Seek(documentOffsets_[static_cast<size_t>(e.document) - 1]);
+        // An offset past the end of the file reads as an empty record.
+        std::string_view path;
+        if (!reader.Read(path, kPathLineRead)) path = {};
+        if (!MatchSearchArea(state_.areaFilter, path)) continue;
+        std::string_view title;
+        if (!reader.Read(title, kTitleLineRead)) title = {};
+        TitleParts parts = SplitTitleLine(CutAtControl(title));
+        results.push_back({std::move(parts.title), std::move(parts.section), e.document});
+    }
+    state_.results = std::move(results);
+    return kSearchOk;
+} catch (const std::bad_alloc&) {
+    return kSearchNoMemory;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,78 @@
+#include "search/suggestions.h"
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "recording_dialogs.h"
+
+namespace tarvik {
+namespace {
+
+using testing::IndexFixture;
+using Lines = std::vector<std::string>;
+
+class SuggestionsTest : public ::testing::Test {
+protected:
+    void Words() {
+        fx.KeyIndex("words",
+                    {"Abfall=3", "Arbeit=7=x", "\xC4rger=2", "B\xFChne=1", "Lampe=4", "Larve=1",
+                     "L\xE4rm=12", "L\xE4rmschutz=5", "Zange=2"},
+                    true);
+    }
+    std::optional<Lines> Refresh(const std::string& prefix, const std::string& area = "") {
+        return RefreshSuggestions(dialogs, prefix, area, fx.ProgramDir());
+    }
+    IndexFixture fx;
+    testing::RecordingDialogs dialogs;
+};
+
+TEST_F(SuggestionsTest, ListStartsAtThePrefixAndShowsTheAnnotation) {
+    Words();
+    EXPECT_EQ(Refresh("l\xE4"), (Lines{"L\xE4rm\t12", "L\xE4rmschutz\t5", "Zange\t2"}));
+    // A one-letter prefix uses column 0 of its row; Ä folds to A.
+    EXPECT_EQ(Refresh("a"), (Lines{"Abfall\t3", "Arbeit\t7\tx", "\xC4rger\t2", "B\xFChne\t1",
+                                   "Lampe\t4", "Larve\t1", "L\xE4rm\t12", "L\xE4rmschutz\t5",
+                                   "Zange\t2"}));
+    // With an area filter: the word alone.
+    EXPECT_EQ(Refresh("Z", "kapitel1;"), (Lines{"Zange"}));
+    // A digit or an empty prefix starts in bucket 0.
+    EXPECT_EQ(Refresh("1")->size(), 9u);
+    EXPECT_EQ(Refresh("")->size(), 9u);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SuggestionsTest, EmptyBucketsAndLimits) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back("Maus" + std::to_string(100 + i) + "=1");
+    fx.KeyIndex("words", lines, true);
+    const auto list = Refresh("ma");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), 102u);
+    // Bucket of "Q" is empty and so is every one after it: scan from the file start.
+    EXPECT_EQ(Refresh("q")->size(), 0u);
+    // A line without its line end at the end of the file is not listed.
+    fx.Write("../daten/index/words.dat", "Nase=1\r\nOhr=2");
+    fx.Write("index/words.idx", IndexFixture::Directory(std::vector<int32_t>(kBucketCount, -1)));
+    EXPECT_EQ(Refresh("n"), (Lines{"Nase\t1"}));
+}
+
+TEST_F(SuggestionsTest, MissingFilesShowTheirMessageAndKeepTheList) {
+    EXPECT_FALSE(Refresh("ab"));
+    Words();
+    fx.Remove("../daten/index/words.dat");
+    EXPECT_FALSE(Refresh("ab"));
+    EXPECT_EQ(dialogs.shown, (Lines{"Fehler: Indexdatei INDEX\\WORDS.IDX nicht gefunden",
+                                    "Fehler: Indexdatei INDEX\\WORDS.DAT nicht gefunden"}));
+}
+
+TEST_F(SuggestionsTest, LongLinesArriveInPieces) {
+    fx.Write("../daten/index/words.dat", "Zahn=" + std::string(300, 'y') + "\r\n");
+    fx.Write("index/words.idx", IndexFixture::Directory(std::vector<int32_t>(kBucketCount, -1)));
+    const auto list = Refresh("z");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);  // the later pieces begin with "y": they sort before "z"
+    EXPECT_EQ((*list)[0].size(), 179u);
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,12 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "search_tool.h"
+
+int main(int argc, char** argv) {
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return tarvik::RunSearchTool(args, stdin, stdout, stderr);
+}
