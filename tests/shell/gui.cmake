@@ -8,3 +8,8 @@ if(XVFB_RUN)
             ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:shell_gui_test>)
   set_tests_properties(shell_gui PROPERTIES LABELS gui TIMEOUT 300)
 endif()
+# Some cases run on the assembled demo work as a person would see it.
+target_compile_definitions(shell_gui_test PRIVATE TARVIK_DEMO_WORK="${CMAKE_BINARY_DIR}/demo-work")
+if(TARGET demo_work)
+  add_dependencies(shell_gui_test demo_work)
+endif()

@@ -321,6 +321,49 @@ class ExpectMessage : public wxExpectModal<wxMessageDialog> {
     wxString* caption_;
 };
 
+class DemoWork : public Program {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::string(TARVIK_DEMO_WORK) + "/daten/index_tvk.html"))
+            GTEST_SKIP() << "the demo work is not assembled";
+    }
+    bool StartDemo(const std::string& commandLine = "") {
+        ProgramOptions options = Options(commandLine);
+        options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
+        theApp->SetOptions(options);
+        if (!theApp->InitInstance()) return false;
+        theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
+        theApp->Events().AddNavigationObserver(
+            [this](const NavigationRequest& r) { navigations.push_back(r); });
+        return true;
+    }
+};
+
+TEST_F(DemoWork, StartsAndAPageCommandAsksForTheSearch) {
+    ASSERT_TRUE(StartDemo());
+    auto content = WaitForLoad("/daten/index.htm");
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->frameName, "content");
+    EXPECT_FALSE(content->isTop);
+    EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Arbeitsschutz kompakt");
+    // The demo page answers command 10100 with the hash command of the search.
+    Content().SendPageCommand(10100);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const auto& n : navigations)
+            if (n.origin == NavigationOrigin::Browser &&
+                EndsWith(n.url, "/daten/index.htm#_suchen"))
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(DemoWork, TheCommandLineOpensAPage) {
+    ASSERT_TRUE(StartDemo("\"kapitel1/fachkraft.htm\""));
+    auto page = WaitForLoad("/daten/kapitel1/fachkraft.htm");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->frameName, "content");
+}
+
 // Answers the next modal dialog of type T with a button id and keeps what it showed.
 template <class T>
 class Answering : public wxModalExpectation {
