@@ -12,7 +12,8 @@ namespace tarvik {
 
 class RegistryStore {
   public:
-    // The store file: <application-data folder>/Velmora/registry.ini.
+    // The store file: <application-data folder>/Velmora/registry.ini; a store
+    // without a file (no home folder) keeps nothing.
     static RegistryStore ForUser(const Environment& env);
     explicit RegistryStore(std::string filePath) : path_(std::move(filePath)) {}
 

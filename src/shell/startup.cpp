@@ -31,10 +31,14 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
 
     // A fresh account may lack the configuration folder itself; the company
     // folder below it must exist for the bookmarks to be kept.
+    // Without a home there is no user folder: nothing is created at the root,
+    // and the bookmarks simply cannot be kept.
     std::string appData = AppDataFolder(env);
-    if (!appData.empty()) CreateFolderTree(appData);
     std::string userFolder = appData + "/" + kCompanyFolder;
-    CreateFolder(userFolder);  // usually exists already
+    if (!appData.empty()) {
+        CreateFolderTree(appData);
+        CreateFolder(userFolder);  // usually exists already
+    }
     std::string iniName =
         GetProfileString(kOptionsSection, "IniName", kProgramIniName, ini, kIniNameCapacity);
     state.userIniPath = CutPath(userFolder + "/" + iniName);

@@ -27,5 +27,12 @@ TEST(Registry, StoresValuesPerKeyPathAndCreatesItsFolders) {
     EXPECT_FALSE(store.GetValue(key, "v"));
 }
 
+TEST(Registry, WithoutAHomeNothingIsKept) {
+    RegistryStore store =
+        RegistryStore::ForUser([](const std::string&) { return std::optional<std::string>(); });
+    EXPECT_FALSE(store.SetValue("Software", "v", "1"));
+    EXPECT_FALSE(store.GetValue("Software", "v"));
+}
+
 }  // namespace
 }  // namespace tarvik

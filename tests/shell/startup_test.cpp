@@ -52,6 +52,14 @@ TEST_F(Startup, WithoutIniFileEverythingIsDefault) {
     EXPECT_EQ(state.contentFrameName, "content");
 }
 
+TEST_F(Startup, WithoutAHomeNothingIsCreatedAtTheRoot) {
+    ShellState state;
+    bool existed = std::filesystem::exists("/Velmora");
+    LoadSettings(state, exe, [](const std::string&) { return std::optional<std::string>(); });
+    EXPECT_EQ(state.userIniPath, "/Velmora/tarvik.ini");
+    EXPECT_EQ(std::filesystem::exists("/Velmora"), existed);
+}
+
 TEST_F(Startup, ReadsEveryKeyWithItsCut) {
     ShellState s = Load(
         "[optionen]\r\nSymbolleiste = 0\r\nMenu=\"menue.txt\"\r\nshow_status=0\r\nframes=0\r\n"
