@@ -1,8 +1,10 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "fakes/temp_dir.h"
@@ -121,16 +123,22 @@ TEST(Profile, CreatesAFileAndKeepsUtf8FilesUtf8) {
 }
 
 TEST(Profile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
-    std::string path = dir.Write("ro/t.ini", "[A]\nk=old\n");
-    std::string folder = dir.Path() + "ro";
-    chmod(folder.c_str(), 0555);
-    EXPECT_FALSE(WriteProfileString("A", "k", "new", path));
-    chmod(folder.c_str(), 0755);
+    std::string path = dir.Write("t.ini", "[A]\nk=old\n");
+    // A file size limit makes the write fail half-way, for any user.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = WriteProfileString("A", "k", std::string(200, 'x'), path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
     EXPECT_EQ(TempDir::Read(path), "[A]\nk=old\n");
     size_t files = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++files;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
     EXPECT_EQ(files, 1u);
     EXPECT_FALSE(WriteProfileString("A", "k", "v", dir.Path() + "missing/t.ini"));
 }
