@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tarvik::testing::FakeBrowser browser;
     tarvik::NavigationEvents events;
     tarvik::PageBridge bridge(browser, events);
-    bridge.HandleMessage(text);
+    bridge.HandleMessage(text, tarvik::BridgeChannel::Watch);
+    bridge.HandleMessage(text, tarvik::BridgeChannel::Page);
     (void)tarvik::LocationToUrl(text, "/prog/");
     (void)tarvik::FileUrlToPath(text);
     (void)tarvik::JavascriptBody(text);

@@ -18,15 +18,34 @@ gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, 
 
 // Bridge reports straight from WebKit: the toolkit's own registration runs a
 // synchronous script that waits for the web process, which costs the start
-// about half a second.
-void BridgeMessageReceived(WebKitUserContentManager*, WebKitJavascriptResult* result,
-                           gpointer self) {
+// about half a second, and it knows no script worlds.
+void QueueReport(WebKitJavascriptResult* result, gpointer self, BridgeChannel channel) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!value || !jsc_value_is_string(value)) return;
     gchar* text = jsc_value_to_string(value);
     if (!text) return;
-    static_cast<WxBrowser*>(self)->QueueBridgeMessage(text);
+    static_cast<WxBrowser*>(self)->QueueBridgeMessage(text, channel);
     g_free(text);
+}
+
+void WatchReportReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    QueueReport(result, self, BridgeChannel::Watch);
+}
+
+void PageReportReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    QueueReport(result, self, BridgeChannel::Page);
+}
+
+void AddScript(WebKitUserContentManager* manager, const std::string& source, const char* world) {
+    WebKitUserScript* script =
+        world
+            ? webkit_user_script_new_for_world(
+                  source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
 }
 
 std::string Utf8(const std::string& cp1252) {
@@ -91,36 +110,42 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
         delete view;
         return;
     }
-    view_ = view;
-    auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
-    if (native) {
-        // The frameset and its pages are local files that reach into each other.
-        WebKitSettings* settings = webkit_web_view_get_settings(native);
-        webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-        g_signal_connect(native, "load-failed", G_CALLBACK(KeepPageOnFailedLoad), nullptr);
-        WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(native);
-        const std::string signal = std::string("script-message-received::") + kBridgeHandlerName;
-        messageHandler_ =
-            g_signal_connect(manager, signal.c_str(), G_CALLBACK(BridgeMessageReceived), this);
-        webkit_user_content_manager_register_script_message_handler(manager, kBridgeHandlerName);
-        contentManager_ = manager;
-    } else {
-        view_->AddScriptMessageHandler(wxString::FromUTF8(kBridgeHandlerName));
-        view_->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &WxBrowser::OnScriptMessage, this);
+    auto* native = static_cast<WebKitWebView*>(view->GetNativeBackend());
+    if (!native) {  // the bridge needs WebKit's own calls
+        view->Destroy();
+        return;
     }
-    view_->AddUserScript(wxString::FromUTF8(PageBridgeScript()),
-                         wxWEBVIEW_INJECT_AT_DOCUMENT_START);
+    view_ = view;
+    // The frameset and its pages are local files that reach into each other.
+    WebKitSettings* settings = webkit_web_view_get_settings(native);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+    g_signal_connect(native, "load-failed", G_CALLBACK(KeepPageOnFailedLoad), nullptr);
+
+    WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(native);
+    contentManager_ = manager;
+    const std::string watchSignal = std::string("script-message-received::") + kWatchHandlerName;
+    const std::string pageSignal = std::string("script-message-received::") + kPageHandlerName;
+    watchHandler_ =
+        g_signal_connect(manager, watchSignal.c_str(), G_CALLBACK(WatchReportReceived), this);
+    pageHandler_ =
+        g_signal_connect(manager, pageSignal.c_str(), G_CALLBACK(PageReportReceived), this);
+    webkit_user_content_manager_register_script_message_handler_in_world(manager, kWatchHandlerName,
+                                                                         kBridgeWorldName);
+    webkit_user_content_manager_register_script_message_handler(manager, kPageHandlerName);
+    AddScript(manager, PageBridgeWatchScript(), kBridgeWorldName);
+    AddScript(manager, PageBridgePageScript(), nullptr);
     view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &WxBrowser::OnNavigating, this);
     view_->Bind(wxEVT_WEBVIEW_NEWWINDOW, &WxBrowser::OnNewWindow, this);
 }
 
 WxBrowser::~WxBrowser() {
-    if (contentManager_ && messageHandler_)
-        g_signal_handler_disconnect(contentManager_, messageHandler_);
+    if (contentManager_) {
+        g_signal_handler_disconnect(contentManager_, watchHandler_);
+        g_signal_handler_disconnect(contentManager_, pageHandler_);
+    }
     if (view_) {
         view_->Unbind(wxEVT_WEBVIEW_NAVIGATING, &WxBrowser::OnNavigating, this);
         view_->Unbind(wxEVT_WEBVIEW_NEWWINDOW, &WxBrowser::OnNewWindow, this);
-        view_->Unbind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &WxBrowser::OnScriptMessage, this);
     }
 }
 
@@ -134,16 +159,10 @@ void WxBrowser::OnNewWindow(wxWebViewEvent& event) {
         {CoreText(event.GetURL()), event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER});
 }
 
-void WxBrowser::OnScriptMessage(wxWebViewEvent& event) {
-    const wxString text = event.GetString();  // the buffer below points into it
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    QueueBridgeMessage(std::string(utf8.data(), utf8.length()));
-}
-
-void WxBrowser::QueueBridgeMessage(std::string message) {
+void WxBrowser::QueueBridgeMessage(std::string message, BridgeChannel channel) {
     // Handled after the browser's signal has returned, and never inside a
     // running script's nested event loop.
-    messages_.push_back(std::move(message));
+    messages_.emplace_back(channel, std::move(message));
     PostDrain();
 }
 
@@ -161,9 +180,9 @@ void WxBrowser::PostDrain() {
 void WxBrowser::DrainMessages() {
     if (scriptDepth_ > 0) return;  // picked up again when the script returns
     while (!messages_.empty()) {
-        std::string message = std::move(messages_.front());
+        auto [channel, message] = std::move(messages_.front());
         messages_.pop_front();
-        bridge_.HandleMessage(message);
+        bridge_.HandleMessage(message, channel);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ports/browser.h"
 #include "shell/navigation_events.h"
@@ -27,7 +28,7 @@ class WxBrowser : public Browser {
 
     bool Ready() const { return view_ != nullptr; }
     // A report of the page bridge (JSON, UTF-8), handled soon after.
-    void QueueBridgeMessage(std::string message);
+    void QueueBridgeMessage(std::string message, BridgeChannel channel);
     wxWebView* View() const { return view_; }
 
     void Navigate(const std::string& url, const std::string& targetFrame) override;
@@ -55,19 +56,19 @@ class WxBrowser : public Browser {
     std::optional<std::string> Evaluate(const std::string& expression);
     void OnNavigating(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
-    void OnScriptMessage(wxWebViewEvent& event);
     void DrainMessages();
     void PostDrain();
 
     wxWebView* view_ = nullptr;
     void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
-    unsigned long messageHandler_ = 0;
+    unsigned long watchHandler_ = 0;
+    unsigned long pageHandler_ = 0;
     NavigationEvents& events_;
     PageBridge bridge_;
     std::string baseFolder_;
     int scriptDepth_ = 0;
     bool drainPosted_ = false;
-    std::deque<std::string> messages_;
+    std::deque<std::pair<BridgeChannel, std::string>> messages_;
     // Expires with this object, so a drain posted earlier does nothing after it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -10,9 +10,8 @@
 namespace tarvik {
 namespace {
 
-// Kept short and old-fashioned: it runs in every frame before the page's own scripts.
-constexpr const char* kScript = R"JS((function () {
-  'use strict';
+// Kept short and old-fashioned: they run in every frame before the page's own scripts.
+constexpr const char* kCommon = R"JS(
   var handlers = window.webkit && window.webkit.messageHandlers;
   var handler = handlers && handlers.@HANDLER@;
   if (!handler) return;
@@ -36,9 +35,15 @@ constexpr const char* kScript = R"JS((function () {
     message.path = framePath();
     try { post(stringify(message)); } catch (e) {}
   }
+)JS";
+
+// In our own world: sees the shared document and events, not the page's variables.
+constexpr const char* kWatch = R"JS(
   window.addEventListener('load', function () {
     send({kind: 'load', url: String(location.href)});
   });
+  // Script links of the work's own pages go through the program first.
+  if (location.protocol !== 'file:') return;
   document.addEventListener('click', function (event) {
     var node = event.target;
     while (node && !(node.nodeType === 1 && /^(a|area)$/i.test(node.nodeName) &&
@@ -49,6 +54,11 @@ constexpr const char* kScript = R"JS((function () {
     event.preventDefault();
     send({kind: 'link', url: href});
   }, true);
+)JS";
+
+// Among the page's scripts: wraps the page functions and replaces window.open,
+// which would end the whole program inside the browser.
+constexpr const char* kPage = R"JS(
   var wrapped = @WRAPPED@;
   function wrap() {
     wrapped.forEach(function (name) {
@@ -68,7 +78,6 @@ constexpr const char* kScript = R"JS((function () {
     send({kind: 'open', url: target, user: !!(userActivation && userActivation.isActive)});
     return null;
   };
-})();
 )JS";
 
 void ReplaceAll(std::string& text, std::string_view what, const std::string& with) {
@@ -101,35 +110,45 @@ bool FlagOf(const JsonValue& message, std::string_view name) {
     return b && *b;
 }
 
-}  // namespace
-
-std::string PageBridgeScript() {
-    std::string script = kScript;
+std::string Script(const char* body, const char* handler) {
+    std::string script =
+        std::string("(function () {\n  'use strict';") + kCommon + body + "})();\n";
     std::string names = "[";
     for (const std::string& n : WrappedPageFunctions()) {
         if (names.size() > 1) names += ", ";
         names += JsStringLiteral(n);
     }
     names += "]";
-    ReplaceAll(script, "@HANDLER@", kBridgeHandlerName);
+    ReplaceAll(script, "@HANDLER@", handler);
     ReplaceAll(script, "@WRAPPED@", names);
     return script;
 }
 
-void PageBridge::HandleMessage(std::string_view json) {
+}  // namespace
+
+std::string PageBridgeWatchScript() {
+    return Script(kWatch, kWatchHandlerName);
+}
+
+std::string PageBridgePageScript() {
+    return Script(kPage, kPageHandlerName);
+}
+
+void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
     auto message = ParseJson(json);
     if (!message || !message->Object()) return;
     std::string kind = TextOf(*message, "kind");
-    if (kind == "load") {
+    const bool watch = channel == BridgeChannel::Watch;
+    if (kind == "load" && watch) {
         events_.DocumentComplete(
             {TextOf(*message, "url"), TextOf(*message, "frame"), FlagOf(*message, "top")});
-    } else if (kind == "link") {
+    } else if (kind == "link" && watch) {
         std::string url = TextOf(*message, "url");
         auto path = FramePath(message->Member("path"));
         if (!IsJavascriptUrl(url) || !path) return;
         if (events_.BeforeNavigate({url, NavigationOrigin::PageLink})) return;
         browser_.RunScriptAt(*path, JavascriptBody(url));
-    } else if (kind == "call") {
+    } else if (kind == "call" && !watch) {
         std::string name = TextOf(*message, "name");
         auto path = FramePath(message->Member("path"));
         bool known = false;
@@ -140,7 +159,7 @@ void PageBridge::HandleMessage(std::string_view json) {
         browser_.RunScriptAt(
             *path, "(function (f) { if (f && f.tarvikOriginal) f.tarvikOriginal(); })(window[" +
                        JsStringLiteral(name) + "])");
-    } else if (kind == "open") {
+    } else if (kind == "open" && !watch) {
         events_.NewWindow({TextOf(*message, "url"), FlagOf(*message, "user")});
     }
 }

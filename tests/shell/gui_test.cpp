@@ -276,6 +276,25 @@ TEST_F(Program, TheBridgeReportsScriptLinksWrappedCallsAndNewWindows) {
     EXPECT_EQ(windows[0].url, LocationToUrl(root + "daten/kap2.htm", ""));
 }
 
+TEST_F(Program, PagesCannotForgeTheReportsThatRunScripts) {
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(WaitForLoad("/daten/index_tvk.html"));
+    // The watching handler lives in a world of its own; the page sees only the wrappers' one.
+    EXPECT_EQ(TheBrowser().RunScript("content", "typeof window.webkit.messageHandlers.tarvikWatch"),
+              "\"undefined\"");
+    EXPECT_EQ(TheBrowser().RunScript("content", "typeof window.webkit.messageHandlers.tarvikPage"),
+              "\"object\"");
+    TheBrowser().RunScript("content",
+                           "window.webkit.messageHandlers.tarvikPage.postMessage(JSON.stringify("
+                           "{kind: 'link', url: 'javascript:top.forged = 1', path: []}));"
+                           "beenden_xx_2()");
+    // Reports are handled in order: once the wrapped call has run, the forgery was dropped.
+    ASSERT_TRUE(
+        WaitFor([&] { return TheBrowser().RunScript("content", "window.finished") == "1"; }));
+    EXPECT_EQ(TheBrowser().RunScript("", "typeof forged"), "\"undefined\"");
+    for (const auto& n : navigations) EXPECT_NE(n.origin, NavigationOrigin::PageLink);
+}
+
 TEST_F(Program, TheAboutBoxShowsAndCloses) {
     ASSERT_TRUE(Start(""));
     ASSERT_TRUE(WaitForLoad("/daten/index_tvk.html"));
