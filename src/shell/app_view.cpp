@@ -46,6 +46,7 @@ bool CtarvikApp::InitInstance() {
         return false;
     }
 
+    if (!options_.env) options_.env = ProcessEnvironment();
     // A fresh start: nothing of an earlier run in this process is kept.
     state_ = ShellState{};
     events_ = NavigationEvents{};
