@@ -1,0 +1,111 @@
+#include "platform/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/line_reader.h"
+
+namespace tarvik {
+
+Environment ProcessEnvironment() {
+    return [](const std::string& name) -> std::optional<std::string> {
+        const char* v = std::getenv(name.c_str());
+        if (!v) return std::nullopt;
+        return std::string(v);
+    };
+}
+
+std::string ExecutablePath() {
+    std::vector<char> buffer(4096);
+    ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return {};
+    return std::string(buffer.data(), static_cast<size_t>(n)).substr(0, kMaxPathLength);
+}
+
+std::string ProgramFolderOf(const std::string& executablePath) {
+    size_t slash = executablePath.rfind('/');
+    if (slash == std::string::npos) return {};
+    return executablePath.substr(0, slash + 1);
+}
+
+std::string ContentRootOf(const std::string& executablePath) {
+    size_t last = executablePath.rfind('/');
+    if (last == std::string::npos || last == 0) return {};
+    size_t above = executablePath.rfind('/', last - 1);
+    if (above == std::string::npos) return {};
+    return executablePath.substr(0, above + 1);
+}
+
+std::string AppDataFolder(const Environment& env) {
+    auto xdg = env("XDG_CONFIG_HOME");
+    if (xdg && !xdg->empty() && xdg->front() == '/') {
+        while (xdg->size() > 1 && xdg->back() == '/') xdg->pop_back();
+        return *xdg;
+    }
+    auto home = env("HOME");
+    if (!home || home->empty()) return {};
+    while (home->size() > 1 && home->back() == '/') home->pop_back();
+    return (*home == "/" ? std::string{} : *home) + "/.config";
+}
+
+std::string DocumentsFolder(const Environment& env) {
+    std::string home = env("HOME").value_or("");
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
+    std::string dirsFile = AppDataFolder(env) + "/user-dirs.dirs";
+    if (auto file = ByteFile::Open(dirsFile)) {
+        LineReader reader(file->Bytes());
+        std::string_view line;
+        constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+        while (reader.Read(line, 4096)) {
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.remove_suffix(1);
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+                line.remove_prefix(1);
+            if (line.substr(0, kKey.size()) != kKey) continue;
+            std::string_view value = line.substr(kKey.size());
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.substr(1, value.size() - 2);
+            std::string folder;
+            if (value.substr(0, 5) == "$HOME")
+                folder = home + std::string(value.substr(5));
+            else
+                folder = std::string(value);
+            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            if (!folder.empty() && folder.front() == '/') return folder;
+        }
+    }
+    return home;
+}
+
+bool CreateFolder(const std::string& path) {
+    return !path.empty() && mkdir(path.c_str(), 0777) == 0;
+}
+
+bool CreateFolderTree(const std::string& path) {
+    if (path.empty()) return false;
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0777);
+    mkdir(path.c_str(), 0777);
+    return IsDirectory(path);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectory(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);
+}
+
+}  // namespace tarvik

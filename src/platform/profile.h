@@ -1,0 +1,70 @@
+// INI files with the semantics of the Windows profile functions: section and
+// key names compare without regard to case, blanks around names and values
+// are dropped, one pair of surrounding quotes is removed from a value, lines
+// starting with ";" are remarks, and the first match wins. Texts are
+// Windows-1252; a file that is valid UTF-8 with non-ASCII bytes is read as
+// UTF-8 and converted, and written back in UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tarvik {
+
+// The value of a key, cut to capacity - 1 bytes like a C buffer of that size;
+// the default (also cut) when the file, section or key is missing.
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue, const std::string& path,
+                             size_t capacity);
+
+// The value read as a decimal number (optional sign, leading digits, 32-bit
+// wrap-around); a value without digits gives 0, a missing or empty one the default.
+int GetProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                  const std::string& path);
+
+// The keys of a section with their values (quotes removed), in file order;
+// empty when the file or section is missing.
+std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_view section,
+                                                                   const std::string& path);
+
+// Sets a key (nothing as value deletes it), creating the section and the file
+// as needed; every other line stays as it was. The file is replaced as a
+// whole (temporary file + rename): after a failure the old file is intact.
+bool WriteProfileString(std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value, const std::string& path);
+
+// Removes a section with all its keys.
+bool DeleteProfileSection(std::string_view section, const std::string& path);
+
+// Parsing of a whole file's bytes, for the functions above and for callers
+// that read one file many times.
+class Profile {
+  public:
+    static Profile Parse(std::string_view bytes);
+    static Profile Load(const std::string& path);  // empty profile when unreadable
+
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    std::vector<std::pair<std::string, std::string>> Section(std::string_view section) const;
+
+  private:
+    struct Entry {
+        std::string section;  // name of the section it stands in ("" before the first)
+        std::string key;
+        std::string value;  // trimmed, quotes removed, Windows-1252
+        bool isKey = false;
+    };
+    std::vector<Entry> entries_;
+};
+
+// Writes bytes to a file completely or not at all (temporary file in the same
+// folder, flushed, renamed over the target).
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Case-insensitive comparison of Windows-1252 names (ASCII and Latin-1 letters).
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+}  // namespace tarvik

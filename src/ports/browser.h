@@ -1,0 +1,69 @@
+// The port through which core logic reaches the web view: navigating the view
+// or a named frame, running script in a frame, the browser commands, and the
+// documents' titles and form elements. Texts crossing it are Windows-1252;
+// URLs may also be plain absolute paths, which the adapter turns into file URLs.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+// A document of the view: the top-level one, or the document of the first
+// frame (index 0) of the top-level document.
+enum class DocumentRef { Top, FirstFrame };
+
+enum class ElementKind { OptionButton, TextInput, TextArea, Hidden, Other };
+
+struct FormElement {
+    ElementKind kind = ElementKind::Other;
+    std::string name;                  // Windows-1252
+    std::optional<std::string> value;  // Windows-1252; nothing when the element has none
+};
+
+// Text size steps of the view, smallest to largest.
+enum class TextSize { Smallest, Smaller, Medium, Larger, Largest };
+
+class Browser {
+  public:
+    virtual ~Browser() = default;
+
+    // Loads url into the frame named targetFrame (searched through the frame
+    // tree), or into the whole view when targetFrame is empty.
+    virtual void Navigate(const std::string& url, const std::string& targetFrame) = 0;
+
+    // Runs code in the page of the named frame (the top document when empty).
+    // The result is the JSON text of the code's value ("null" when it has
+    // none), or nothing when the frame is missing or the code failed.
+    virtual std::optional<std::string> RunScript(const std::string& frameName,
+                                                 const std::string& code) = 0;
+    // The same for a frame given by its indexes from the top document down
+    // (empty: the top document); only pages of local files are addressed this way.
+    virtual std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
+                                                   const std::string& code) = 0;
+
+    virtual bool GoBack() = 0;
+    virtual void SetTextSize(TextSize size) = 0;
+    virtual void SetZoomPercent(int percent) = 0;
+    virtual void Print(bool withBackgrounds) = 0;
+    virtual void Copy() = 0;
+    virtual void Paste() = 0;
+
+    // Title of the top-level document; empty without one.
+    virtual std::string TopDocumentTitle() = 0;
+
+    // Whether the document exists (a page without frames has no FirstFrame document).
+    virtual bool HasDocument(DocumentRef document) = 0;
+    // The first maxElements elements of the first form named formName;
+    // nothing when the document or the form is missing.
+    virtual std::optional<std::vector<FormElement>> FormElements(DocumentRef document,
+                                                                 const std::string& formName,
+                                                                 size_t maxElements) = 0;
+    // Sets the value of the element at index of that form when it is a hidden input.
+    virtual bool SetHiddenValue(DocumentRef document, const std::string& formName, size_t index,
+                                const std::string& value) = 0;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,104 @@
+#include "shell/app_view.h"
+
+#include <wx/display.h>
+#include <wx/gdicmn.h>
+#include <wx/log.h>
+#include <wx/uilocale.h>
+
+#include "platform/cp1252.h"
+#include "platform/process.h"
+#include "shell/about_dialog_view.h"
+#include "shell/shell_texts.h"
+
+namespace tarvik {
+namespace {
+
+// Messages of the toolkit (a failed script, a missing file) never open a box.
+class SilentLog : public wxLog {
+  protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
+};
+
+}  // namespace
+
+ProgramOptions ProgramOptions::FromProcess(int argc, const char* const* argv) {
+    ProgramOptions options;
+    options.executablePath = ExecutablePath();
+    options.commandLine = Utf8ToCp1252(CommandLineOf(argc, argv));
+    options.env = ProcessEnvironment();
+    return options;
+}
+
+CtarvikApp::CtarvikApp(ProgramOptions options)
+    : options_(std::move(options)), dialogs_([this]() -> wxWindow* { return mainWindow_; }) {}
+
+CtarvikApp::~CtarvikApp() = default;
+
+bool CtarvikApp::InitInstance() {
+    wxUILocale::UseDefault();
+    delete wxLog::SetActiveTarget(new SilentLog);
+    SetAppName(wxString::FromUTF8(kAppTitle));
+
+    // Without a browser there is nothing to show.
+    if (!wxWebView::IsBackendAvailable(options_.webViewBackend)) {
+        dialogs_.ShowMessage(
+            {kBrowserInitFailedText, kAppTitle, Buttons::Ok, Icon::Warning, Owner::None});
+        return false;
+    }
+
+    if (!options_.env) options_.env = ProcessEnvironment();
+    // A fresh start: nothing of an earlier run in this process is kept.
+    state_ = ShellState{};
+    events_ = NavigationEvents{};
+    LoadSettings(state_, options_.executablePath, options_.env);
+    registry_ = std::make_unique<RegistryStore>(RegistryStore::ForUser(options_.env));
+    document_ = CtarvikDoc{};
+    if (!document_.OnNewDocument()) return false;
+
+    auto* frame = new CMainFrame;
+    if (!frame->Create(wxString::FromUTF8(kAppTitle))) {
+        delete frame;
+        return false;
+    }
+    auto* view = new CtarvikView(state_, events_, *registry_);
+    if (!view->Create(frame, options_.webViewBackend)) {
+        frame->Destroy();
+        dialogs_.ShowMessage(
+            {kBrowserInitFailedText, kAppTitle, Buttons::Ok, Icon::Warning, Owner::None});
+        return false;
+    }
+    frame->SetView(view);
+    frame->Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
+    view_ = view;
+    view->OnInitialUpdate(options_.executablePath, options_.commandLine);
+
+    mainWindow_ = frame;
+    frame->Bind(wxEVT_DESTROY, [this, frame](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == frame) {
+            mainWindow_ = nullptr;
+            view_ = nullptr;
+        }
+        e.Skip();
+    });
+    SetTopWindow(frame);
+    frame->SetTitle(wxString());
+    // Without a window manager maximising does nothing; the frame fills the screen all the same.
+    frame->SetSize(wxGetClientDisplayRect());
+    frame->Maximize(true);
+    frame->Show(true);
+    frame->Update();
+    return true;
+}
+
+int CtarvikApp::ExitInstance() {
+    for (const auto& step : exitSteps_) step();
+    return wxApp::OnExit();
+}
+
+void CtarvikApp::OnAppAbout() {
+    CAboutDlg about(mainWindow_);
+    about.ShowModal();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,69 @@
+// The application object: start-up, the about box and the exit order.
+#pragma once
+
+#include <wx/app.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "shell/dialogs_wx.h"
+#include "shell/document.h"
+#include "shell/main_frame_view.h"
+#include "shell/navigation_events.h"
+#include "shell/startup.h"
+
+namespace tarvik {
+
+// What the process brings along: where the executable lies, its command line,
+// its environment. Tests start the program on fixture folders through it.
+struct ProgramOptions {
+    std::string executablePath;
+    std::string commandLine;
+    Environment env;
+    wxString webViewBackend = wxASCII_STR(wxWebViewBackendDefault);
+
+    static ProgramOptions FromProcess(int argc, const char* const* argv);
+};
+
+class CtarvikApp : public wxApp {
+  public:
+    explicit CtarvikApp(ProgramOptions options);
+    ~CtarvikApp() override;
+
+    bool OnInit() override { return InitInstance(); }
+    int OnExit() override { return ExitInstance(); }
+
+    // The start-up order; false ends the program at once.
+    bool InitInstance();
+    int ExitInstance();
+    void OnAppAbout();
+
+    // Run at exit before the toolkit's own exit (the bookmarks are saved here).
+    void AddExitStep(std::function<void()> step) { exitSteps_.push_back(std::move(step)); }
+
+    ShellState& State() { return state_; }
+    NavigationEvents& Events() { return events_; }
+    Dialogs& DialogsPort() { return dialogs_; }
+    CMainFrame* MainWindow() const { return mainWindow_; }
+    CtarvikView* View() const { return view_; }
+    const ProgramOptions& Options() const { return options_; }
+    // Lets a test start the program again with other options in the same process.
+    void SetOptions(ProgramOptions options) { options_ = std::move(options); }
+
+  private:
+    ProgramOptions options_;
+    ShellState state_;
+    NavigationEvents events_;
+    std::unique_ptr<RegistryStore> registry_;
+    WxDialogs dialogs_;
+    CtarvikDoc document_;
+    CMainFrame* mainWindow_ = nullptr;  // owner of message boxes and shell calls
+    CtarvikView* view_ = nullptr;
+    std::vector<std::function<void()>> exitSteps_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,76 @@
+// The Browser port on wxWebView (WebKitGTK), with the page bridge and the
+// native settings the pages need. Browser events are translated and handed
+// to NavigationEvents; nothing is decided here.
+#pragma once
+
+#include <wx/webview.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ports/browser.h"
+#include "shell/navigation_events.h"
+#include "shell/page_bridge.h"
+
+namespace tarvik {
+
+class WxBrowser : public Browser {
+  public:
+    // Creates the web view as a child of parent; Ready() tells whether that worked.
+    // baseFolder resolves relative locations (the working directory of the program).
+    WxBrowser(wxWindow* parent, NavigationEvents& events, std::string baseFolder,
+              const wxString& backend = wxASCII_STR(wxWebViewBackendDefault));
+    ~WxBrowser() override;
+    WxBrowser(const WxBrowser&) = delete;
+    WxBrowser& operator=(const WxBrowser&) = delete;
+
+    bool Ready() const { return view_ != nullptr; }
+    // A report of the page bridge (JSON, UTF-8), handled soon after.
+    void QueueBridgeMessage(std::string message, BridgeChannel channel);
+    wxWebView* View() const { return view_; }
+
+    void Navigate(const std::string& url, const std::string& targetFrame) override;
+    std::optional<std::string> RunScript(const std::string& frameName,
+                                         const std::string& code) override;
+    std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
+                                           const std::string& code) override;
+    bool GoBack() override;
+    void SetTextSize(TextSize size) override;
+    void SetZoomPercent(int percent) override;
+    void Print(bool withBackgrounds) override;
+    void Copy() override;
+    void Paste() override;
+    std::string TopDocumentTitle() override;
+    bool HasDocument(DocumentRef document) override;
+    std::optional<std::vector<FormElement>> FormElements(DocumentRef document,
+                                                         const std::string& formName,
+                                                         size_t maxElements) override;
+    bool SetHiddenValue(DocumentRef document, const std::string& formName, size_t index,
+                        const std::string& value) override;
+
+  private:
+    // Runs a script (UTF-8) in the top document that evaluates to a value;
+    // gives the value's JSON text (UTF-8), or nothing on failure.
+    std::optional<std::string> Evaluate(const std::string& expression);
+    void OnNavigating(wxWebViewEvent& event);
+    void OnNewWindow(wxWebViewEvent& event);
+    void DrainMessages();
+    void PostDrain();
+
+    wxWebView* view_ = nullptr;
+    void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
+    unsigned long watchHandler_ = 0;
+    unsigned long pageHandler_ = 0;
+    NavigationEvents& events_;
+    PageBridge bridge_;
+    std::string baseFolder_;
+    int scriptDepth_ = 0;
+    bool drainPosted_ = false;
+    std::deque<std::pair<BridgeChannel, std::string>> messages_;
+    // Expires with this object, so a drain posted earlier does nothing after it.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+}  // namespace tarvik

@@ -1,0 +1,27 @@
+#include "shell/content_navigation.h"
+
+#include "shell/url_text.h"
+
+namespace tarvik {
+
+void ContentNavigation::NavigateContent(const std::string& url) {
+    if (!IsJavascriptUrl(url)) {
+        browser_.Navigate(url, state_.contentFrameName);
+        return;
+    }
+    // The browser reports no navigation for script URLs, so the decision every
+    // navigation passes is taken here.
+    if (events_.BeforeNavigate({url, NavigationOrigin::Program})) return;
+    browser_.RunScript(state_.contentFrameName, JavascriptBody(url));
+}
+
+void ContentNavigation::SendPageCommand(int command) {
+    NavigateContent("javascript:menu_cmd(" + std::to_string(command) + ")");
+}
+
+std::optional<DocumentRef> ContentNavigation::GetContentDocument() {
+    if (!browser_.HasDocument(DocumentRef::FirstFrame)) return std::nullopt;
+    return DocumentRef::FirstFrame;
+}
+
+}  // namespace tarvik

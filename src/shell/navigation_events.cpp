@@ -1,0 +1,33 @@
+#include "shell/navigation_events.h"
+
+namespace tarvik {
+
+bool NavigationEvents::BeforeNavigate(const NavigationRequest& request) {
+    for (const auto& observer : navigationObservers_) observer(request);
+    // The hash commands of the pages are matched here; none is served yet.
+    return false;
+}
+
+void NavigationEvents::DocumentComplete(const DocumentLoad& load) {
+    for (const auto& observer : loadObservers_) observer(load);
+}
+
+bool NavigationEvents::NewWindow(const NewWindowRequest& request) {
+    for (const auto& observer : newWindowObservers_) observer(request);
+    // Pages of the work opened in a new window become a second instance here.
+    return false;
+}
+
+void NavigationEvents::AddNavigationObserver(NavigationObserver observer) {
+    navigationObservers_.push_back(std::move(observer));
+}
+
+void NavigationEvents::AddNewWindowObserver(NewWindowObserver observer) {
+    newWindowObservers_.push_back(std::move(observer));
+}
+
+void NavigationEvents::AddLoadObserver(LoadObserver observer) {
+    loadObservers_.push_back(std::move(observer));
+}
+
+}  // namespace tarvik

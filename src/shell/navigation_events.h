@@ -1,0 +1,57 @@
+// The one place where the browser's events reach the shell: every navigation
+// before it starts, every finished document of every frame, every request for
+// a new window. The wx adapter and the page bridge only translate and forward.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+enum class NavigationOrigin {
+    Browser,       // a navigation of the view or of a frame, as the browser reports it
+    PageLink,      // a "javascript:" link clicked in a page (reported by the page bridge)
+    PageFunction,  // a call of a wrapped page function, reported as its "javascript:" URL
+    Program,       // a "javascript:" navigation the program makes itself
+};
+
+struct NavigationRequest {
+    std::string url;  // Windows-1252
+    NavigationOrigin origin = NavigationOrigin::Browser;
+};
+
+struct DocumentLoad {
+    std::string url;        // Windows-1252
+    std::string frameName;  // empty for the top document and for unnamed frames
+    bool isTop = false;
+};
+
+struct NewWindowRequest {
+    std::string url;
+    bool userRequested = false;
+};
+
+class NavigationEvents {
+  public:
+    // Decides about a navigation before it starts; true cancels it.
+    bool BeforeNavigate(const NavigationRequest& request);
+    void DocumentComplete(const DocumentLoad& load);
+    // True when the program took care of the window (the browser opens none).
+    bool NewWindow(const NewWindowRequest& request);
+
+    // Parts of the program that follow navigations and finished documents.
+    using NavigationObserver = std::function<void(const NavigationRequest&)>;
+    using LoadObserver = std::function<void(const DocumentLoad&)>;
+    using NewWindowObserver = std::function<void(const NewWindowRequest&)>;
+    void AddNavigationObserver(NavigationObserver observer);
+    void AddLoadObserver(LoadObserver observer);
+    void AddNewWindowObserver(NewWindowObserver observer);
+
+  private:
+    std::vector<NavigationObserver> navigationObservers_;
+    std::vector<LoadObserver> loadObservers_;
+    std::vector<NewWindowObserver> newWindowObservers_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,167 @@
+#include "shell/page_bridge.h"
+
+#include <cmath>
+#include <optional>
+
+#include "platform/cp1252.h"
+#include "shell/json.h"
+#include "shell/url_text.h"
+
+namespace tarvik {
+namespace {
+
+// Kept short and old-fashioned: they run in every frame before the page's own scripts.
+constexpr const char* kCommon = R"JS(
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers.@HANDLER@;
+  if (!handler) return;
+  var post = handler.postMessage.bind(handler);
+  var stringify = JSON.stringify;
+  function framePath() {
+    var path = [];
+    try {
+      for (var w = window; w !== w.parent; w = w.parent) {
+        var siblings = w.parent.frames, i = 0;
+        while (i < siblings.length && siblings[i] !== w) i++;
+        if (i >= siblings.length) return null;
+        path.unshift(i);
+      }
+    } catch (e) { return null; }
+    return path;
+  }
+  function send(message) {
+    message.frame = String(window.name || '');
+    message.top = window === window.top;
+    message.path = framePath();
+    try { post(stringify(message)); } catch (e) {}
+  }
+)JS";
+
+// In our own world: sees the shared document and events, not the page's variables.
+constexpr const char* kWatch = R"JS(
+  window.addEventListener('load', function () {
+    send({kind: 'load', url: String(location.href)});
+  });
+  // Script links of the work's own pages go through the program first.
+  if (location.protocol !== 'file:') return;
+  document.addEventListener('click', function (event) {
+    var node = event.target;
+    while (node && !(node.nodeType === 1 && /^(a|area)$/i.test(node.nodeName) &&
+                     node.hasAttribute('href'))) node = node.parentNode;
+    if (!node || event.defaultPrevented) return;
+    var href = String(node.getAttribute('href')).replace(/^\s+|\s+$/g, '');
+    if (!/^javascript:/i.test(href)) return;
+    event.preventDefault();
+    send({kind: 'link', url: href});
+  }, true);
+)JS";
+
+// Among the page's scripts: wraps the page functions and replaces window.open,
+// which would end the whole program inside the browser.
+constexpr const char* kPage = R"JS(
+  var wrapped = @WRAPPED@;
+  function wrap() {
+    wrapped.forEach(function (name) {
+      var original = window[name];
+      if (typeof original !== 'function' || original.tarvikOriginal) return;
+      var wrapper = function () { send({kind: 'call', name: name}); };
+      wrapper.tarvikOriginal = original;
+      try { window[name] = wrapper; } catch (e) {}
+    });
+  }
+  document.addEventListener('DOMContentLoaded', wrap, true);
+  window.addEventListener('load', wrap, true);
+  var userActivation = navigator.userActivation;
+  window.open = function (url) {
+    var target = '';
+    try { target = new URL(String(url === undefined ? '' : url), location.href).href; } catch (e) {}
+    send({kind: 'open', url: target, user: !!(userActivation && userActivation.isActive)});
+    return null;
+  };
+)JS";
+
+void ReplaceAll(std::string& text, std::string_view what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+std::optional<std::vector<int>> FramePath(const JsonValue* value) {
+    const JsonArray* array = value ? value->Array() : nullptr;
+    if (!array || array->size() > kMaxFrameDepth) return std::nullopt;
+    std::vector<int> path;
+    for (const JsonValue& item : *array) {
+        const double* n = item.Number();
+        if (!n || *n < 0 || *n > kMaxFrameIndex || std::floor(*n) != *n) return std::nullopt;
+        path.push_back(static_cast<int>(*n));
+    }
+    return path;
+}
+
+std::string TextOf(const JsonValue& message, std::string_view name) {
+    const JsonValue* v = message.Member(name);
+    const std::string* s = v ? v->String() : nullptr;
+    return s ? Utf8ToCp1252(*s) : std::string{};
+}
+
+bool FlagOf(const JsonValue& message, std::string_view name) {
+    const JsonValue* v = message.Member(name);
+    const bool* b = v ? v->Bool() : nullptr;
+    return b && *b;
+}
+
+std::string Script(const char* body, const char* handler) {
+    std::string script =
+        std::string("(function () {\n  'use strict';") + kCommon + body + "})();\n";
+    std::string names = "[";
+    for (const std::string& n : WrappedPageFunctions()) {
+        if (names.size() > 1) names += ", ";
+        names += JsStringLiteral(n);
+    }
+    names += "]";
+    ReplaceAll(script, "@HANDLER@", handler);
+    ReplaceAll(script, "@WRAPPED@", names);
+    return script;
+}
+
+}  // namespace
+
+std::string PageBridgeWatchScript() {
+    return Script(kWatch, kWatchHandlerName);
+}
+
+std::string PageBridgePageScript() {
+    return Script(kPage, kPageHandlerName);
+}
+
+void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
+    auto message = ParseJson(json);
+    if (!message || !message->Object()) return;
+    std::string kind = TextOf(*message, "kind");
+    const bool watch = channel == BridgeChannel::Watch;
+    if (kind == "load" && watch) {
+        events_.DocumentComplete(
+            {TextOf(*message, "url"), TextOf(*message, "frame"), FlagOf(*message, "top")});
+    } else if (kind == "link" && watch) {
+        std::string url = TextOf(*message, "url");
+        auto path = FramePath(message->Member("path"));
+        if (!IsJavascriptUrl(url) || !path) return;
+        if (events_.BeforeNavigate({url, NavigationOrigin::PageLink})) return;
+        browser_.RunScriptAt(*path, JavascriptBody(url));
+    } else if (kind == "call" && !watch) {
+        std::string name = TextOf(*message, "name");
+        auto path = FramePath(message->Member("path"));
+        bool known = false;
+        for (const std::string& n : WrappedPageFunctions()) known = known || n == name;
+        if (!known || !path) return;
+        if (events_.BeforeNavigate({"javascript:" + name + "()", NavigationOrigin::PageFunction}))
+            return;
+        browser_.RunScriptAt(
+            *path, "(function (f) { if (f && f.tarvikOriginal) f.tarvikOriginal(); })(window[" +
+                       JsStringLiteral(name) + "])");
+    } else if (kind == "open" && !watch) {
+        events_.NewWindow({TextOf(*message, "url"), FlagOf(*message, "user")});
+    }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,61 @@
+// The page bridge: scripts of ours, injected at document start into every
+// frame, report to the program. It tells when a frame's document has finished
+// (with its URL, frame name and whether it is the top document), which
+// "javascript:" link was clicked, which wrapped page function was called, and
+// what window.open was asked to open. It runs no code it is sent and offers
+// the pages nothing else.
+//
+// Reports that make the program run a page's own script (link clicks) and
+// the load reports come from a script world of their own, which the pages
+// cannot reach, so a page cannot forge them. Only the wrappers of page
+// functions and of window.open must live among the page's own scripts; their
+// reports name a fixed function or a URL, never code.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ports/browser.h"
+#include "shell/navigation_events.h"
+
+namespace tarvik {
+
+// The separate script world of the watching part, and the two message handlers.
+inline constexpr const char* kBridgeWorldName = "tarvik";
+inline constexpr const char* kWatchHandlerName = "tarvikWatch";
+inline constexpr const char* kPageHandlerName = "tarvikPage";
+
+// Where a report came from.
+enum class BridgeChannel {
+    Watch,  // the script in our own world: finished documents, clicked script links
+    Page,   // the wrappers among the page's scripts: wrapped calls, window.open
+};
+// Page functions whose calls must reach the program before they run.
+inline const std::vector<std::string>& WrappedPageFunctions() {
+    static const std::vector<std::string> names = {"beenden_xx_2"};
+    return names;
+}
+// Frame paths deeper than this are not addressed.
+inline constexpr size_t kMaxFrameDepth = 16;
+inline constexpr int kMaxFrameIndex = 9999;
+
+// The script texts (ASCII): the watching part for our own world, the wrappers
+// for the pages' world.
+std::string PageBridgeWatchScript();
+std::string PageBridgePageScript();
+
+class PageBridge {
+  public:
+    PageBridge(Browser& browser, NavigationEvents& events) : browser_(browser), events_(events) {}
+
+    // One message of the bridge scripts (JSON, UTF-8). Malformed or unknown
+    // messages, and messages of a kind the channel does not carry, are dropped.
+    void HandleMessage(std::string_view json, BridgeChannel channel);
+
+  private:
+    Browser& browser_;
+    NavigationEvents& events_;
+};
+
+}  // namespace tarvik

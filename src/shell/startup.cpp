@@ -1,0 +1,70 @@
+#include "shell/startup.h"
+
+#include <unistd.h>
+
+#include "platform/profile.h"
+
+namespace tarvik {
+namespace {
+
+std::string CutPath(std::string path) {
+    if (path.size() > kPathCapacity - 1) path.resize(kPathCapacity - 1);
+    return path;
+}
+
+}  // namespace
+
+void LoadSettings(ShellState& state, const std::string& executablePath, const Environment& env) {
+    state.programFolder = ProgramFolderOf(executablePath.substr(0, kMaxPathLength));
+    if (!state.programFolder.empty()) {
+        [[maybe_unused]] int ignored = chdir(state.programFolder.c_str());
+    }
+    state.programIniPath = CutPath(state.programFolder + kProgramIniName);
+    const std::string& ini = state.programIniPath;
+
+    AppSettings& s = state.settings;
+    s.toolbarSetting =
+        GetProfileString(kOptionsSection, "Symbolleiste", "1", ini, kToolbarSettingCapacity);
+    s.menuSetting = GetProfileString(kOptionsSection, "Menu", "0", ini, kMenuSettingCapacity);
+    s.showStatusBar = GetProfileInt(kOptionsSection, "show_status", 1, ini);
+    s.framesMode = GetProfileInt(kOptionsSection, "frames", 1, ini);
+
+    // A fresh account may lack the configuration folder itself; the company
+    // folder below it must exist for the bookmarks to be kept.
+    // Without a home there is no user folder: nothing is created at the root,
+    // and the bookmarks simply cannot be kept.
+    std::string appData = AppDataFolder(env);
+    std::string userFolder = appData + "/" + kCompanyFolder;
+    if (!appData.empty()) {
+        CreateFolderTree(appData);
+        CreateFolder(userFolder);  // usually exists already
+    }
+    std::string iniName =
+        GetProfileString(kOptionsSection, "IniName", kProgramIniName, ini, kIniNameCapacity);
+    state.userIniPath = CutPath(userFolder + "/" + iniName);
+
+    s.defaultExtension = GetProfileString(kOptionsSection, "default_extension", ".txt", ini,
+                                          kDefaultExtensionCapacity);
+}
+
+bool WriteBrowserEmulation(RegistryStore& registry) {
+    return registry.SetValue(kBrowserEmulationKey, kBrowserEmulationValueName,
+                             kBrowserEmulationValue);
+}
+
+std::string PrepareStartLocation(ShellState& state, const std::string& executablePath,
+                                 const std::string& commandLine) {
+    state.contentRoot = ContentRootOf(executablePath.substr(0, kMaxPathLength));
+    std::string tail;
+    if (state.settings.framesMode != 0) {
+        tail = kFramesetPage;
+    } else {
+        tail = kSinglePage;
+        state.contentFrameName.clear();
+    }
+    if (!commandLine.empty()) tail += "?cmdline=" + commandLine;
+    if (tail.size() > kStartUrlTailMax) tail.resize(kStartUrlTailMax);
+    return state.contentRoot + tail;
+}
+
+}  // namespace tarvik

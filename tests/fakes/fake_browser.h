@@ -1,0 +1,94 @@
+// A Browser that records what it is asked to do and answers from scripted values.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ports/browser.h"
+
+namespace tarvik::testing {
+
+class FakeBrowser : public Browser {
+  public:
+    struct Navigation {
+        std::string url;
+        std::string targetFrame;
+        bool operator==(const Navigation&) const = default;
+    };
+    struct Script {
+        std::string frameName;       // for RunScript
+        std::vector<int> framePath;  // for RunScriptAt
+        bool byPath = false;
+        std::string code;
+    };
+
+    std::vector<Navigation> navigations;
+    std::vector<Script> scripts;
+    std::vector<std::string>
+        commands;  // "back", "copy", "paste", "print", "print+bg", "zoom 150", "text 2"
+
+    // Scripted answers.
+    std::optional<std::string> scriptResult = std::string("null");
+    std::string title;
+    bool canGoBack = true;
+    std::map<DocumentRef, std::map<std::string, std::vector<FormElement>>> forms;  // by form name
+    bool hasTop = true;
+
+    void Navigate(const std::string& url, const std::string& targetFrame) override {
+        navigations.push_back({url, targetFrame});
+    }
+    std::optional<std::string> RunScript(const std::string& frameName,
+                                         const std::string& code) override {
+        scripts.push_back({frameName, {}, false, code});
+        return scriptResult;
+    }
+    std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
+                                           const std::string& code) override {
+        scripts.push_back({{}, framePath, true, code});
+        return scriptResult;
+    }
+    bool GoBack() override {
+        commands.push_back("back");
+        return canGoBack;
+    }
+    void SetTextSize(TextSize size) override {
+        commands.push_back("text " + std::to_string(static_cast<int>(size)));
+    }
+    void SetZoomPercent(int percent) override {
+        commands.push_back("zoom " + std::to_string(percent));
+    }
+    void Print(bool withBackgrounds) override {
+        commands.push_back(withBackgrounds ? "print+bg" : "print");
+    }
+    void Copy() override { commands.push_back("copy"); }
+    void Paste() override { commands.push_back("paste"); }
+    std::string TopDocumentTitle() override { return title; }
+    bool HasDocument(DocumentRef document) override {
+        return document == DocumentRef::Top ? hasTop : forms.count(document) > 0;
+    }
+    std::optional<std::vector<FormElement>> FormElements(DocumentRef document,
+                                                         const std::string& formName,
+                                                         size_t maxElements) override {
+        auto doc = forms.find(document);
+        if (doc == forms.end()) return std::nullopt;
+        auto form = doc->second.find(formName);
+        if (form == doc->second.end()) return std::nullopt;
+        std::vector<FormElement> elements = form->second;
+        if (elements.size() > maxElements) elements.resize(maxElements);
+        return elements;
+    }
+    bool SetHiddenValue(DocumentRef document, const std::string& formName, size_t index,
+                        const std::string& value) override {
+        auto doc = forms.find(document);
+        if (doc == forms.end()) return false;
+        auto form = doc->second.find(formName);
+        if (form == doc->second.end() || index >= form->second.size()) return false;
+        FormElement& e = form->second[index];
+        if (e.kind != ElementKind::Hidden) return false;
+        e.value = value;
+        return true;
+    }
+};
+
+}  // namespace tarvik::testing

@@ -1,0 +1,168 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "fakes/temp_dir.h"
+
+namespace tarvik {
+namespace {
+
+using testing::TempDir;
+
+struct ReadCase {
+    const char* file;
+    const char* section;
+    const char* key;
+    const char* expected;  // nullptr: the default "DEF"
+};
+
+TEST(Profile, ReadsWithWindowsSemantics) {
+    const ReadCase cases[] = {
+        {"[Optionen]\nMenu=menu.txt\n", "Optionen", "Menu", "menu.txt"},
+        {"[optionen]\nMENU=x\n", "OPTIONEN", "menu", "x"},  // names without case
+        {"  [ Optionen ]  \r\n  Menu  =  a b  \r\n", "Optionen", "Menu", "a b"},  // blanks, CRLF
+        {"[Optionen]\nMenu=\"quoted \"\n", "Optionen", "Menu", "quoted "},
+        {"[Optionen]\nMenu='single'\n", "Optionen", "Menu", "single"},
+        {"[Optionen]\nMenu=\"only left\n", "Optionen", "Menu", "\"only left"},
+        {"[Optionen]\nMenu=\"\"x\"\"\n", "Optionen", "Menu", "\"x\""},  // one pair only
+        {"[Optionen]\nMenu=first\nMenu=second\n", "Optionen", "Menu", "first"},
+        {"[Optionen]\n;Menu=remark\nMenu=real\n", "Optionen", "Menu", "real"},
+        {"[Optionen]\nMenu=\n", "Optionen", "Menu", ""},
+        {"[Optionen]\nMenu\n", "Optionen", "Menu", ""},  // key without "="
+        {"[Optionen]\nMenu=a=b\n", "Optionen", "Menu", "a=b"},
+        {"Menu=outside\n[Optionen]\n", "Optionen", "Menu", nullptr},
+        {"[Andere]\nMenu=x\n", "Optionen", "Menu", nullptr},
+        {"[Optionen\nMenu=unclosed\n", "Optionen", "Menu", "unclosed"},
+        {"[Optionen]\nMenu=last line without end", "Optionen", "Menu", "last line without end"},
+        {"\xEF\xBB\xBF[Optionen]\nMenu=bom\n", "Optionen", "Menu", "bom"},
+        {"[Optionen]\nMenu=L\xC3\xA4rm\n", "Optionen", "Menu", "L\xE4rm"},  // UTF-8 file
+        {"[Optionen]\nMenu=L\xE4rm\n", "Optionen", "Menu", "L\xE4rm"},      // Windows-1252 file
+        {"[\xC4nderung]\nMenu=x\n", "\xE4nderung", "menu", "x"},            // Ä/ä fold
+        {"", "Optionen", "Menu", nullptr},
+        {"\n\n[]\n=\n[Optionen]\n\x01\x02\xFF\n", "Optionen", "Menu", nullptr},
+    };
+    TempDir dir;
+    for (const ReadCase& c : cases) {
+        std::string path = dir.Write("t.ini", c.file);
+        std::string got = GetProfileString(c.section, c.key, "DEF", path, 260);
+        EXPECT_EQ(std::string(got.c_str()), c.expected ? c.expected : "DEF") << c.file;
+    }
+}
+
+TEST(Profile, CutsToCapacityAndDefaultsWhenMissing) {
+    TempDir dir;
+    std::string path = dir.Write("t.ini", "[Optionen]\nIniName=" + std::string(45, 'n') + "\n");
+    EXPECT_EQ(GetProfileString("Optionen", "IniName", "x", path, 40), std::string(39, 'n'));
+    EXPECT_EQ(GetProfileString("Optionen", "Fehlt", "tarvik.ini", dir.Path() + "nofile", 40),
+              "tarvik.ini");
+    EXPECT_EQ(GetProfileString("Optionen", "Fehlt", "abc", dir.Path() + "nofile", 3), "ab");
+    // A folder in place of the file reads as missing.
+    EXPECT_EQ(GetProfileString("Optionen", "Menu", "0", dir.Path(), 16), "0");
+}
+
+TEST(Profile, ReadsIntegersAsDecimal) {
+    const std::pair<const char*, int> cases[] = {
+        {"0", 0},  {"7", 7},    {"  12  ", 12}, {"12abc", 12}, {"abc", 0},        {"-3", -3},
+        {"+4", 4}, {"0x10", 0}, {"\"5\"", 5},   {"", 99},      {"4294967297", 1},  // wraps at 32
+                                                                                   // bits like the
+                                                                                   // C conversion
+    };
+    TempDir dir;
+    for (auto [value, expected] : cases) {
+        std::string path = dir.Write("t.ini", std::string("[Optionen]\nframes=") + value + "\n");
+        EXPECT_EQ(GetProfileInt("Optionen", "frames", 99, path), expected) << value;
+    }
+    EXPECT_EQ(GetProfileInt("Optionen", "frames", 1, dir.Path() + "none.ini"), 1);
+}
+
+TEST(Profile, ListsASection) {
+    TempDir dir;
+    std::string path = dir.Write("t.ini", "[Suchbereiche]\nA=\"x\"\n;c\nB = y\n[Other]\nC=z\n");
+    auto keys = GetProfileSection("suchbereiche", path);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0], std::make_pair(std::string("A"), std::string("x")));
+    EXPECT_EQ(keys[1], std::make_pair(std::string("B"), std::string("y")));
+}
+
+TEST(Profile, WritesInPlaceAndKeepsEveryOtherLine) {
+    TempDir dir;
+    std::string path =
+        dir.Write("t.ini", "; remark\r\n[A]\r\nkey=old\r\nother=1\r\n\r\n[B]\r\nx=2\r\n");
+    ASSERT_TRUE(WriteProfileString("a", "KEY", "new", path));
+    EXPECT_EQ(TempDir::Read(path), "; remark\r\n[A]\r\nKEY=new\r\nother=1\r\n\r\n[B]\r\nx=2\r\n");
+    ASSERT_TRUE(WriteProfileString("A", "added", "v", path));  // before the blank separator
+    EXPECT_EQ(TempDir::Read(path),
+              "; remark\r\n[A]\r\nKEY=new\r\nother=1\r\nadded=v\r\n\r\n[B]\r\nx=2\r\n");
+    ASSERT_TRUE(WriteProfileString("C", "k", "w", path));
+    EXPECT_EQ(GetProfileString("C", "k", "", path, 260), "w");
+    ASSERT_TRUE(WriteProfileString("A", "other", std::nullopt, path));
+    EXPECT_EQ(GetProfileString("A", "other", "gone", path, 260), "gone");
+    ASSERT_TRUE(DeleteProfileSection("b", path));
+    EXPECT_EQ(TempDir::Read(path), "; remark\r\n[A]\r\nKEY=new\r\nadded=v\r\n\r\n[C]\r\nk=w\r\n");
+}
+
+TEST(Profile, CreatesAFileAndKeepsUtf8FilesUtf8) {
+    TempDir dir;
+    std::string fresh = dir.Path() + "new.ini";
+    ASSERT_TRUE(WriteProfileString("Lesezeichen", "1",
+                                   "Gr\xFC\xDF"
+                                   "e",
+                                   fresh));
+    EXPECT_EQ(TempDir::Read(fresh),
+              "[Lesezeichen]\n1=Gr\xFC\xDF"
+              "e\n");  // Windows-1252 bytes
+    std::string utf8 = dir.Write("u.ini", "[A]\nk=L\xC3\xA4rm");
+    ASSERT_TRUE(WriteProfileString("A", "n", "\xF6l", utf8));
+    EXPECT_EQ(TempDir::Read(utf8), "[A]\nk=L\xC3\xA4rm\nn=\xC3\xB6l\n");
+    EXPECT_EQ(GetProfileString("A", "n", "", utf8, 260), "\xF6l");
+}
+
+TEST(Profile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    TempDir dir;
+    std::string path = dir.Write("t.ini", "[A]\nk=old\n");
+    // A file size limit makes the write fail half-way, for any user.
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = WriteProfileString("A", "k", std::string(200, 'x'), path);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(TempDir::Read(path), "[A]\nk=old\n");
+    size_t files = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
+    EXPECT_EQ(files, 1u);
+    EXPECT_FALSE(WriteProfileString("A", "k", "v", dir.Path() + "missing/t.ini"));
+}
+
+TEST(Profile, FailedRenameLeavesNoTemporaryFile) {
+    TempDir dir;
+    dir.Write("target/inside", "x");  // a non-empty folder cannot be replaced by a file
+    EXPECT_FALSE(WriteFileAtomically(dir.Path() + "target", "[A]\n"));
+    size_t entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+    EXPECT_EQ(entries, 1u);
+    EXPECT_EQ(TempDir::Read(dir.Path() + "target/inside"), "x");
+}
+
+TEST(Profile, AtomicWriteKeepsTheFileMode) {
+    TempDir dir;
+    std::string path = dir.Write("t.ini", "[A]\n");
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(WriteFileAtomically(path, "[A]\nk=1\n"));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(TempDir::Read(path), "[A]\nk=1\n");
+}
+
+}  // namespace
+}  // namespace tarvik

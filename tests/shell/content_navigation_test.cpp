@@ -1,0 +1,60 @@
+#include "shell/content_navigation.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_browser.h"
+
+namespace tarvik {
+namespace {
+
+using testing::FakeBrowser;
+
+struct Fixture {
+    FakeBrowser browser;
+    ShellState state;
+    NavigationEvents events;
+    std::vector<NavigationRequest> decided;
+    ContentNavigation nav{browser, state, events};
+    Fixture() {
+        events.AddNavigationObserver([this](const NavigationRequest& r) { decided.push_back(r); });
+    }
+};
+
+TEST(ContentNavigation, PagesGoToTheContentFrameOrTheWholeView) {
+    Fixture f;
+    f.nav.NavigateContent("/w/daten/kap1.htm#hl_Haus");
+    f.state.contentFrameName.clear();  // no frames
+    f.nav.NavigateContent("/w/daten/kap2.htm");
+    ASSERT_EQ(f.browser.navigations.size(), 2u);
+    EXPECT_EQ(f.browser.navigations[0],
+              (FakeBrowser::Navigation{"/w/daten/kap1.htm#hl_Haus", "content"}));
+    EXPECT_EQ(f.browser.navigations[1], (FakeBrowser::Navigation{"/w/daten/kap2.htm", ""}));
+    EXPECT_TRUE(f.browser.scripts.empty());
+    EXPECT_TRUE(f.decided.empty());  // the browser reports real navigations itself
+}
+
+TEST(ContentNavigation, ScriptUrlsRunInTheTargetFrameAfterTheDecision) {
+    Fixture f;
+    f.nav.SendPageCommand(10100);
+    f.state.contentFrameName.clear();
+    f.nav.NavigateContent("JavaScript:pruefen_ob_gespeichert()");
+    EXPECT_TRUE(f.browser.navigations.empty());
+    ASSERT_EQ(f.browser.scripts.size(), 2u);
+    EXPECT_EQ(f.browser.scripts[0].frameName, "content");
+    EXPECT_EQ(f.browser.scripts[0].code, "menu_cmd(10100)");
+    EXPECT_EQ(f.browser.scripts[1].frameName, "");
+    EXPECT_EQ(f.browser.scripts[1].code, "pruefen_ob_gespeichert()");
+    ASSERT_EQ(f.decided.size(), 2u);
+    EXPECT_EQ(f.decided[0].url, "javascript:menu_cmd(10100)");
+    EXPECT_EQ(f.decided[0].origin, NavigationOrigin::Program);
+}
+
+TEST(ContentNavigation, ContentDocumentIsTheFirstFrame) {
+    Fixture f;
+    EXPECT_FALSE(f.nav.GetContentDocument());  // a page without frames
+    f.browser.forms[DocumentRef::FirstFrame] = {};
+    EXPECT_EQ(f.nav.GetContentDocument(), DocumentRef::FirstFrame);
+}
+
+}  // namespace
+}  // namespace tarvik

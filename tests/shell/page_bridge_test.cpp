@@ -1,0 +1,115 @@
+#include "shell/page_bridge.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_browser.h"
+
+namespace tarvik {
+namespace {
+
+struct Fixture {
+    testing::FakeBrowser browser;
+    NavigationEvents events;
+    std::vector<DocumentLoad> loads;
+    std::vector<NavigationRequest> requests;
+    PageBridge bridge{browser, events};
+    Fixture() {
+        events.AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
+        events.AddNavigationObserver([this](const NavigationRequest& r) { requests.push_back(r); });
+    }
+};
+
+TEST(PageBridge, FrameLoadsReachTheDocumentCompleteEvent) {
+    Fixture f;
+    f.bridge.HandleMessage(
+        R"j({"kind":"load","url":"file:///w/daten/kap1.htm","frame":"content","top":false,"path":[0]})j",
+        BridgeChannel::Watch);
+    f.bridge.HandleMessage(
+        R"j({"kind":"load","url":"file:///w/daten/index_tvk.html?cmdline=%22x%22","frame":"","top":true,"path":[]})j",
+        BridgeChannel::Watch);
+    ASSERT_EQ(f.loads.size(), 2u);
+    EXPECT_EQ(f.loads[0].url, "file:///w/daten/kap1.htm");
+    EXPECT_EQ(f.loads[0].frameName, "content");
+    EXPECT_FALSE(f.loads[0].isTop);
+    EXPECT_TRUE(f.loads[1].isTop);
+}
+
+TEST(PageBridge, ScriptLinksAndWrappedCallsPassTheDecisionThenRunInTheirFrame) {
+    Fixture f;
+    f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:menu_cmd(%27x%27)","path":[0,1]})j",
+                           BridgeChannel::Watch);
+    f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j",
+                           BridgeChannel::Page);
+    ASSERT_EQ(f.requests.size(), 2u);
+    EXPECT_EQ(f.requests[0].origin, NavigationOrigin::PageLink);
+    EXPECT_EQ(f.requests[1].url, "javascript:beenden_xx_2()");
+    EXPECT_EQ(f.requests[1].origin, NavigationOrigin::PageFunction);
+    ASSERT_EQ(f.browser.scripts.size(), 2u);
+    EXPECT_EQ(f.browser.scripts[0].framePath, (std::vector<int>{0, 1}));
+    EXPECT_EQ(f.browser.scripts[0].code, "menu_cmd('x')");
+    EXPECT_EQ(f.browser.scripts[1].framePath, (std::vector<int>{0}));
+    EXPECT_NE(f.browser.scripts[1].code.find("tarvikOriginal"), std::string::npos);
+}
+
+TEST(PageBridge, DropsMalformedAndForeignMessages) {
+    Fixture f;
+    const char* messages[] = {
+        "",
+        "not json",
+        "[]",
+        "{}",
+        R"j({"kind":"nonsense"})j",
+        R"j({"kind":"link","url":"http://example.org/","path":[0]})j",  // not a script link
+        R"j({"kind":"link","url":"javascript:x()"})j",                  // no frame path
+        R"j({"kind":"link","url":"javascript:x()","path":[-1]})j",
+        R"j({"kind":"link","url":"javascript:x()","path":[0.5]})j",
+        R"j({"kind":"link","url":"javascript:x()","path":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})j",
+        R"j({"kind":"call","name":"alert","path":[0]})j",  // not a wrapped function
+        R"j({"kind":"load","url":5})j",
+    };
+    for (const char* m : messages) {
+        f.bridge.HandleMessage(m, BridgeChannel::Watch);
+        f.bridge.HandleMessage(m, BridgeChannel::Page);
+    }
+    EXPECT_TRUE(f.browser.scripts.empty());
+    EXPECT_TRUE(f.requests.empty());
+    ASSERT_EQ(f.loads.size(), 1u);  // the last one, with an unreadable URL as empty text
+    EXPECT_EQ(f.loads[0].url, "");
+}
+
+TEST(PageBridge, ThePagesChannelCannotAskForScriptsOrClaimLoads) {
+    // The page's own scripts can post to the wrappers' handler; only fixed
+    // functions and new-window requests are taken from there.
+    Fixture f;
+    f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:steal()","path":[]})j",
+                           BridgeChannel::Page);
+    f.bridge.HandleMessage(R"j({"kind":"load","url":"file:///w/x.htm","top":true,"path":[]})j",
+                           BridgeChannel::Page);
+    f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j",
+                           BridgeChannel::Watch);
+    EXPECT_TRUE(f.browser.scripts.empty());
+    EXPECT_TRUE(f.requests.empty());
+    EXPECT_TRUE(f.loads.empty());
+    std::vector<NewWindowRequest> windows;
+    f.events.AddNewWindowObserver([&](const NewWindowRequest& r) { windows.push_back(r); });
+    f.bridge.HandleMessage(R"j({"kind":"open","url":"file:///w/daten/a.htm","user":true})j",
+                           BridgeChannel::Watch);
+    f.bridge.HandleMessage(R"j({"kind":"open","url":"file:///w/daten/a.htm","user":true})j",
+                           BridgeChannel::Page);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0].userRequested);
+}
+
+TEST(PageBridge, ScriptsNameTheirHandlersAndTheWrappedFunctions) {
+    std::string watch = PageBridgeWatchScript();
+    std::string page = PageBridgePageScript();
+    EXPECT_NE(watch.find("handlers.tarvikWatch;"), std::string::npos);
+    EXPECT_NE(page.find("handlers.tarvikPage;"), std::string::npos);
+    EXPECT_NE(page.find("[\"beenden_xx_2\"]"), std::string::npos);
+    EXPECT_EQ(watch.find("window.open"), std::string::npos);
+    EXPECT_EQ(page.find("'link'"), std::string::npos);
+    EXPECT_EQ((watch + page).find('@'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvik
