@@ -31,7 +31,8 @@ double TimeCommand(const std::vector<std::string>& command) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "Usage: tarvik-bench-build TARVIK_INDEX FTS5_INDEX CORPUS_DIR [RUNS]\n");
+        std::fprintf(stderr,
+                     "Usage: tarvik-bench-build TARVIK_INDEX FTS5_INDEX CORPUS_DIR [RUNS]\n");
         return 2;
     }
     const std::string tarvikIndex = argv[1], fts5Index = argv[2], corpus = argv[3];
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
         bestTarvik = std::min(bestTarvik, t);
         bestFts5 = std::min(bestFts5, f);
     }
-    std::printf("build ratio (tarvik-index / FTS5, best of %d): %.2f  [%.2f s / %.2f s]  goal <= 1.0\n",
-                runs, bestTarvik / bestFts5, bestTarvik, bestFts5);
+    std::printf(
+        "build ratio (tarvik-index / FTS5, best of %d): %.2f  [%.2f s / %.2f s]  goal <= 1.0\n",
+        runs, bestTarvik / bestFts5, bestTarvik, bestFts5);
     return 0;
 }

@@ -26,7 +26,8 @@ bool Exec(sqlite3* db, const char* sql) {
 std::string PlainText(const std::string& text) {
     std::string plain;
     plain.reserve(text.size());
-    for (char c : text) plain += tarvik::index::IsClassMark(static_cast<unsigned char>(c)) ? ' ' : c;
+    for (char c : text)
+        plain += tarvik::index::IsClassMark(static_cast<unsigned char>(c)) ? ' ' : c;
     return tarvik::Cp1252ToUtf8(plain);
 }
 
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const tarvik::index::PageText text = tarvik::index::ExtractPageText(bytes);
-        const std::string title = tarvik::Cp1252ToUtf8(tarvik::index::IndexBuilder::TitleLine(text, ""));
+        const std::string title =
+            tarvik::Cp1252ToUtf8(tarvik::index::IndexBuilder::TitleLine(text, ""));
         const std::string body = PlainText(text.text);
         const std::string path = tarvik::Cp1252ToUtf8(page.pathLine);
         sqlite3_bind_int64(insert, 1, ++rowid);

@@ -27,7 +27,7 @@ namespace {
 using namespace tarvik;
 
 class SilentDialogs : public Dialogs {
-public:
+  public:
     Answer ShowMessage(const Message&) override { return Answer::Ok; }
 };
 
@@ -41,7 +41,8 @@ std::string LowerUtf8(const std::string& cp1252) {
     std::string s = cp1252;
     for (char& c : s) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || b == 0xC4 || b == 0xD6 || b == 0xDC) c = static_cast<char>(b + 32);
+        if ((b >= 'A' && b <= 'Z') || b == 0xC4 || b == 0xD6 || b == 0xDC)
+            c = static_cast<char>(b + 32);
     }
     return Cp1252ToUtf8(s);
 }
@@ -56,7 +57,8 @@ std::vector<std::pair<std::string, int>> ReadWords(const std::string& path) {
     while (reader.Read(line, 179)) {
         const size_t eq = line.find('=');
         if (eq == std::string_view::npos) continue;
-        words.emplace_back(std::string(line.substr(0, eq)), std::atoi(std::string(line.substr(eq + 1)).c_str()));
+        words.emplace_back(std::string(line.substr(0, eq)),
+                           std::atoi(std::string(line.substr(eq + 1)).c_str()));
     }
     return words;
 }
@@ -170,7 +172,8 @@ std::pair<int64_t, int64_t> SuggestionRange(const std::string& prefix) {
     std::string last = lines->back();
     std::replace(last.begin(), last.end(), '\t', '=');
     const std::string_view bytes = dat->Bytes();
-    const size_t at = bytes.find("\n" + last + "\r\n", static_cast<size_t>(start) - (start > 0 ? 1 : 0));
+    const size_t at =
+        bytes.find("\n" + last + "\r\n", static_cast<size_t>(start) - (start > 0 ? 1 : 0));
     if (at == std::string_view::npos) return {start, start};
     return {start, static_cast<int64_t>(at + 1 + last.size() + 2)};
 }
@@ -201,7 +204,7 @@ void MemchrSuggest(benchmark::State& bench, const std::string& prefix) {
 
 // Keeps every run's time per benchmark name.
 class Collector : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
@@ -226,9 +229,11 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     corpus.programDir = dir + "/programm/";
-    if (sqlite3_open_v2((dir + "/fts5.db").c_str(), &corpus.db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "tarvik-bench-search: cannot open %s/fts5.db (run the build benchmark first)\n",
-                     dir.c_str());
+    if (sqlite3_open_v2((dir + "/fts5.db").c_str(), &corpus.db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        std::fprintf(
+            stderr, "tarvik-bench-search: cannot open %s/fts5.db (run the build benchmark first)\n",
+            dir.c_str());
         return 1;
     }
     const auto words = ReadWords(corpus.programDir + kWordsDat);
@@ -238,8 +243,8 @@ int main(int argc, char** argv) {
     }
     const std::vector<Query> queries = MakeQueries(words);
     for (const Query& q : queries) {
-        std::printf("query %-8s tarvik \"%s\"  FTS5 \"%s\"\n", q.name.c_str(), Cp1252ToUtf8(q.tarvik).c_str(),
-                    q.fts5.c_str());
+        std::printf("query %-8s tarvik \"%s\"  FTS5 \"%s\"\n", q.name.c_str(),
+                    Cp1252ToUtf8(q.tarvik).c_str(), q.fts5.c_str());
         benchmark::RegisterBenchmark(("search/" + q.name + "/tarvik").c_str(), TarvikSearch, q)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("search/" + q.name + "/fts5").c_str(), Fts5Search, q)
@@ -271,8 +276,8 @@ int main(int argc, char** argv) {
         searchRatios.push_back(r);
         if (r > worst) worst = r, worstName = q.name;
     }
-    std::printf("search ratio median: %.3f (goal <= 0.5), worst %.3f (%s, goal <= 1.0)\n", Median(searchRatios),
-                worst, worstName.c_str());
+    std::printf("search ratio median: %.3f (goal <= 0.5), worst %.3f (%s, goal <= 1.0)\n",
+                Median(searchRatios), worst, worstName.c_str());
     std::vector<double> suggestRatios;
     for (const std::string& p : prefixes) {
         const std::string name = Cp1252ToUtf8(p);
@@ -280,11 +285,14 @@ int main(int argc, char** argv) {
         const auto m = collector.times.find("suggest/" + name + "/memchr");
         if (t == collector.times.end() || m == collector.times.end()) continue;
         const double r = t->second / m->second;
-        std::printf("suggest ratio %-4s (RefreshSuggestions / memchr scan): %.3f\n", name.c_str(), r);
+        std::printf("suggest ratio %-4s (RefreshSuggestions / memchr scan): %.3f\n", name.c_str(),
+                    r);
         suggestRatios.push_back(r);
     }
     std::printf("suggest ratio median: %.3f (goal <= 3.0), worst %.3f\n", Median(suggestRatios),
-                suggestRatios.empty() ? 0.0 : *std::max_element(suggestRatios.begin(), suggestRatios.end()));
+                suggestRatios.empty()
+                    ? 0.0
+                    : *std::max_element(suggestRatios.begin(), suggestRatios.end()));
     sqlite3_close(corpus.db);
     return 0;
 }

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view previous;
     for (const PreparedPage::Word& w : prepared.entries) {
         const std::string_view word = std::string_view(prepared.words).substr(w.offset, w.length);
-        if (word.empty() || word.size() > kMaxWordBytes || w.classes == 0 || w.count == 0) std::abort();
+        if (word.empty() || word.size() > kMaxWordBytes || w.classes == 0 || w.count == 0)
+            std::abort();
         if (!IsWordByte(static_cast<unsigned char>(word.front())) ||
             !IsWordByte(static_cast<unsigned char>(word.back())))
             std::abort();

@@ -28,7 +28,7 @@ constexpr uint64_t kDefaultSeed = 20261214;
 
 // splitmix64: small, fast, and the same on every machine.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : state_(seed) {}
     uint64_t Next() {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -40,38 +40,150 @@ public:
     double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
     bool Chance(double p) { return Unit() < p; }
 
-private:
+  private:
     uint64_t state_;
 };
 
 // Words are Windows-1252 here; pages in UTF-8 are converted when written.
 const char* const kCommon[] = {
-    "der", "die", "und", "in", "den", "von", "zu", "das", "mit", "sich", "des", "auf", "f\xFCr", "ist",
-    "im", "dem", "nicht", "ein", "eine", "als", "auch", "es", "an", "werden", "aus", "hat", "dass",
-    "sie", "nach", "wird", "bei", "einer", "um", "am", "sind", "noch", "wie", "einem", "\xFC" "ber",
-    "einen", "so", "zum", "haben", "nur", "oder", "aber", "vor", "zur", "bis", "mehr", "durch", "kann",
-    "muss", "sollen", "wenn", "diese", "dieser", "sowie", "jedoch", "dabei", "daher", "gem\xE4\xDF",
-    "unter", "zwischen", "gegen", "ohne", "innerhalb", "regelm\xE4\xDFig", "erforderlich", "geeignet",
+    "der",
+    "die",
+    "und",
+    "in",
+    "den",
+    "von",
+    "zu",
+    "das",
+    "mit",
+    "sich",
+    "des",
+    "auf",
+    "f\xFCr",
+    "ist",
+    "im",
+    "dem",
+    "nicht",
+    "ein",
+    "eine",
+    "als",
+    "auch",
+    "es",
+    "an",
+    "werden",
+    "aus",
+    "hat",
+    "dass",
+    "sie",
+    "nach",
+    "wird",
+    "bei",
+    "einer",
+    "um",
+    "am",
+    "sind",
+    "noch",
+    "wie",
+    "einem",
+    "\xFC"
+    "ber",
+    "einen",
+    "so",
+    "zum",
+    "haben",
+    "nur",
+    "oder",
+    "aber",
+    "vor",
+    "zur",
+    "bis",
+    "mehr",
+    "durch",
+    "kann",
+    "muss",
+    "sollen",
+    "wenn",
+    "diese",
+    "dieser",
+    "sowie",
+    "jedoch",
+    "dabei",
+    "daher",
+    "gem\xE4\xDF",
+    "unter",
+    "zwischen",
+    "gegen",
+    "ohne",
+    "innerhalb",
+    "regelm\xE4\xDFig",
+    "erforderlich",
+    "geeignet",
 };
 const char* const kNouns[] = {
-    "Arbeit", "Schutz", "Sicherheit", "Gefahr", "L\xE4rm", "Ma\xDFnahme", "Betrieb", "Unternehmer",
-    "Gesundheit", "Pr\xFC" "fung", "Unterweisung", "Beurteilung", "Vorschrift", "Stoff", "Anlage",
-    "Maschine", "Ger\xE4t", "Leiter", "Geb\xE4ude", "Stra\xDF" "e", "Fl\xE4" "che", "Unfall", "Hilfe",
-    "Brand", "Gef\xE4hrdung", "Beh\xF6rde", "Ausr\xFCstung", "Schulung", "Verordnung", "Regel",
-    "Pflicht", "Einrichtung", "Fahrzeug", "Werkzeug", "Raum", "Licht", "Klima", "Luft", "Wasser",
-    "Staub", "\xD6l", "Gas", "Druck", "Strom", "Spannung", "Last", "H\xF6he", "Absturz", "Weg",
+    "Arbeit",
+    "Schutz",
+    "Sicherheit",
+    "Gefahr",
+    "L\xE4rm",
+    "Ma\xDFnahme",
+    "Betrieb",
+    "Unternehmer",
+    "Gesundheit",
+    "Pr\xFC"
+    "fung",
+    "Unterweisung",
+    "Beurteilung",
+    "Vorschrift",
+    "Stoff",
+    "Anlage",
+    "Maschine",
+    "Ger\xE4t",
+    "Leiter",
+    "Geb\xE4ude",
+    "Stra\xDF"
+    "e",
+    "Fl\xE4"
+    "che",
+    "Unfall",
+    "Hilfe",
+    "Brand",
+    "Gef\xE4hrdung",
+    "Beh\xF6rde",
+    "Ausr\xFCstung",
+    "Schulung",
+    "Verordnung",
+    "Regel",
+    "Pflicht",
+    "Einrichtung",
+    "Fahrzeug",
+    "Werkzeug",
+    "Raum",
+    "Licht",
+    "Klima",
+    "Luft",
+    "Wasser",
+    "Staub",
+    "\xD6l",
+    "Gas",
+    "Druck",
+    "Strom",
+    "Spannung",
+    "Last",
+    "H\xF6he",
+    "Absturz",
+    "Weg",
 };
-const char* const kOnsets[] = {"b", "br", "d", "dr", "f", "fl", "fr", "g", "gr", "h", "k", "kl", "kr",
-                               "l", "m", "n", "p", "pf", "pl", "r", "s", "sch", "schl", "schm", "schn",
-                               "schr", "schw", "sp", "st", "str", "t", "tr", "w", "z", "zw", "qu", "ph"};
-const char* const kNuclei[] = {"a", "e", "i", "o", "u", "\xE4", "\xF6", "\xFC", "ei", "au", "eu", "ie",
-                               "a", "e", "e", "i", "o", "u"};
-const char* const kCodas[] = {"", "", "n", "r", "l", "s", "t", "ch", "ck", "ng", "nd", "rt", "st",
-                              "\xDF", "tz", "ld", "rn", "ff", "mm", "ss"};
-const char* const kSuffixes[] = {"ung", "heit", "keit", "en", "er", "lich", "ig", "schaft", "ten",
-                                 "isch", "nis", "tum"};
-const char* const kCodes[] = {"BGV A1", "BGV A3", "BGV A 1", "BGI 504", "VBG 100", "BGR 189",
-                              "BGV D27", "\xA7 5", "\xA7 12", "\xA7 3a", "bgv a1", "VBG 4"};
+const char* const kOnsets[] = {
+    "b",    "br", "d",  "dr",  "f",  "fl", "fr", "g", "gr",  "h",    "k",    "kl",   "kr",
+    "l",    "m",  "n",  "p",   "pf", "pl", "r",  "s", "sch", "schl", "schm", "schn", "schr",
+    "schw", "sp", "st", "str", "t",  "tr", "w",  "z", "zw",  "qu",   "ph"};
+const char* const kNuclei[] = {"a",  "e",  "i",  "o", "u", "\xE4", "\xF6", "\xFC", "ei",
+                               "au", "eu", "ie", "a", "e", "e",    "i",    "o",    "u"};
+const char* const kCodas[] = {"",   "",   "n",  "r",    "l",  "s",  "t",  "ch", "ck", "ng",
+                              "nd", "rt", "st", "\xDF", "tz", "ld", "rn", "ff", "mm", "ss"};
+const char* const kSuffixes[] = {"ung", "heit",   "keit", "en",   "er",  "lich",
+                                 "ig",  "schaft", "ten",  "isch", "nis", "tum"};
+const char* const kCodes[] = {"BGV A1",  "BGV A3", "BGV A 1", "BGI 504", "VBG 100", "BGR 189",
+                              "BGV D27", "\xA7 5", "\xA7 12", "\xA7 3a", "bgv a1",  "VBG 4"};
 
 std::string Capitalised(std::string w) {
     const auto b = static_cast<unsigned char>(w[0]);
@@ -126,7 +238,7 @@ Vocabulary MakeVocabulary(Random& random) {
 }
 
 class PageWriter {
-public:
+  public:
     PageWriter(const Vocabulary& v, Random& random) : v_(v), random_(random) {}
 
     size_t Rank() {
@@ -177,7 +289,8 @@ public:
 
     std::string Heading(size_t words) {
         std::string h = Noun();
-        for (size_t i = 1; i < words; ++i) h += ' ' + (random_.Chance(0.5) ? Noun() : v_.words[Rank()]);
+        for (size_t i = 1; i < words; ++i)
+            h += ' ' + (random_.Chance(0.5) ? Noun() : v_.words[Rank()]);
         return h;
     }
 
@@ -194,7 +307,8 @@ public:
         const size_t sections = 2 + random_.Below(4);
         for (size_t s = 0; s < sections; ++s) {
             const char* tag = random_.Chance(0.8) ? "h2" : "h3";
-            body += std::string("<") + tag + ">" + Heading(1 + random_.Below(3)) + "</" + tag + ">\n";
+            body +=
+                std::string("<") + tag + ">" + Heading(1 + random_.Below(3)) + "</" + tag + ">\n";
             const size_t paragraphs = 1 + random_.Below(3);
             for (size_t p = 0; p < paragraphs; ++p) {
                 body += "<p>";
@@ -209,13 +323,14 @@ public:
         std::string page = "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"";
         page += utf8 ? "utf-8" : "windows-1252";
         page += "\">\n<title>" + title + "</title>\n";
-        if (random_.Chance(0.2)) page += "<meta name=\"keywords\" content=\"" + Noun() + ", " + Noun() + "\">\n";
+        if (random_.Chance(0.2))
+            page += "<meta name=\"keywords\" content=\"" + Noun() + ", " + Noun() + "\">\n";
         page += "<link rel=\"stylesheet\" href=\"../skript/werk.css\">\n</head>\n<body>\n" + body +
                 "<p class=\"fuss\"><a href=\"#_suchen\">Suchen</a></p>\n</body>\n</html>\n";
         return utf8 ? tarvik::Cp1252ToUtf8(page) : page;
     }
 
-private:
+  private:
     const Vocabulary& v_;
     Random& random_;
 };
@@ -265,6 +380,7 @@ int main(int argc, char** argv) {
         }
         bytes += page.size();
     }
-    std::printf("tarvik-make-corpus: %zu pages, %.1f MB under %s/daten\n", pages, bytes / 1e6, out.c_str());
+    std::printf("tarvik-make-corpus: %zu pages, %.1f MB under %s/daten\n", pages, bytes / 1e6,
+                out.c_str());
     return 0;
 }

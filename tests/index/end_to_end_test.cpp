@@ -17,10 +17,11 @@ using test::TempWork;
 namespace fs = std::filesystem;
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* pages[] = {
-            "<title>L&auml;rm, Grenzwerte</title><h1>L&auml;rmschutz</h1><p>Nach BGV A1 und &sect; 5 "
+            "<title>L&auml;rm, Grenzwerte</title><h1>L&auml;rmschutz</h1><p>Nach BGV A1 und &sect; "
+            "5 "
             "ArbSchG gilt die L&auml;rm- und Vibrations-Arbeitsschutzverordnung. Stra&szlig;e, "
             "Philosophie, Schifffahrt, Quelle, Caf&eacute;, H&yuml;brid, z.B. 85 dB(A), 1,5 m.</p>",
             "<title>Gefahrstoffe - &Uuml;bersicht</title><p>Die VBG 100 und bgi 504 regeln "
@@ -85,7 +86,10 @@ TEST_F(EndToEnd, QueriesAsTypedFindTheirPages) {
         {"VBG 100", 1, {2}},
         {"BGI 504", 1, {2}},
         {"Strasse", 1, {1, 2}},
-        {"stra\xDF" "e", 1, {1, 2}},
+        {"stra\xDF"
+         "e",
+         1,
+         {1, 2}},
         {"Filosofie", 1, {1}},
         {"Schiffahrt", 1, {1}},
         {"KWELLE", 1, {}},
@@ -95,7 +99,10 @@ TEST_F(EndToEnd, QueriesAsTypedFindTheirPages) {
         {"L\xC4RM", 1, {1}},
         {"Vibrations-Arbeitsschutzverordnung", 1, {1}},
         {"arbeitsschutzverordnung", 1, {1}},
-        {"\xFC" "bersicht", 1, {2}},
+        {"\xFC"
+         "bersicht",
+         1,
+         {2}},
         {"aerger", 1, {}},
         {"\xE4rger", 1, {2}},
         // Parts of words: phon0 beginnings and fts suffixes.

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 using Pages = std::vector<std::pair<std::string, std::string>>;  // path line, html
 
-void Build(const TempWork& work, const Pages& pages, const std::vector<std::string>& stopWords = {}) {
+void Build(const TempWork& work, const Pages& pages,
+           const std::vector<std::string>& stopWords = {}) {
     IndexBuilder builder;
     builder.SetStopWords(stopWords);
     for (const auto& [path, html] : pages) builder.AddPage(path, ExtractPageText(html), "Datei");
@@ -52,14 +53,23 @@ std::map<std::string, std::set<uint32_t>> KeyIndex(const std::string& data) {
 Pages HardFixture() {
     std::string words =
         "A a Ab ABC abc Abd ab1 A1 A-Z Az \xC4pfel Apfel \xC4rger Azur B Ba Bz 0 12 1,5 9er "
-        "Stra\xDF" "e Strasse Stra\xDF" "en Caf\xE9 Caf\xE8 Caf\xE9s Cafe H\xFF" "brid \xFF" "es H Ha "
-        "Philosophie Quelle Tour Schifffahrt Schiffahrt Bett z.B Zebra zz Zz \xDF" "ig \xE7" "a "
-        "BGV A1 VBG 100 bgi 504 \xA7 5 \xA7 12a \xD6l Ober \xDC" "bung Uhr \xC9t\xE9 Etage "
+        "Stra\xDF"
+        "e Strasse Stra\xDF"
+        "en Caf\xE9 Caf\xE8 Caf\xE9s Cafe H\xFF"
+        "brid \xFF"
+        "es H Ha "
+        "Philosophie Quelle Tour Schifffahrt Schiffahrt Bett z.B Zebra zz Zz \xDF"
+        "ig \xE7"
+        "a "
+        "BGV A1 VBG 100 bgi 504 \xA7 5 \xA7 12a \xD6l Ober \xDC"
+        "bung Uhr \xC9t\xE9 Etage "
         "L\xE4rm L\xE4rmschutz L\xE4rmschutzverordnung L\xE4rm-Schutz Schutz Schutzbrille";
     Pages pages;
     pages.push_back({"kap1\\a.htm", "<title>Erste Seite</title><p>" + words + "</p>"});
-    pages.push_back({"kap1\\b.htm", "<title>Zweite, Teil</title><h1>" + words.substr(0, 120) + "</h1>"});
-    pages.push_back({"kap2\\c.htm", "<title>Dritte - Teil</title><h2>" + words.substr(100) + "</h2>"});
+    pages.push_back(
+        {"kap1\\b.htm", "<title>Zweite, Teil</title><h1>" + words.substr(0, 120) + "</h1>"});
+    pages.push_back(
+        {"kap2\\c.htm", "<title>Dritte - Teil</title><h2>" + words.substr(100) + "</h2>"});
     return pages;
 }
 
@@ -97,7 +107,8 @@ void ExpectReadableKeyFile(const std::string& dat, const std::string& idx) {
 TEST(IndexBuilder, KeyFilesAreOrderedForThePrefixScanAndBucketed) {
     TempWork work;
     Build(work, HardFixture());
-    ExpectReadableKeyFile(work.Read("daten/index/phon0.dat"), work.Read("programm/index/phon0.idx"));
+    ExpectReadableKeyFile(work.Read("daten/index/phon0.dat"),
+                          work.Read("programm/index/phon0.idx"));
     ExpectReadableKeyFile(work.Read("daten/index/fts.dat"), work.Read("programm/index/fts.idx"));
 }
 
@@ -122,7 +133,8 @@ TEST(IndexBuilder, WordFileIsOrderedForTheSuggestionScanAndBucketed) {
             bool reached = false;
             for (const auto& line : lines) {
                 const bool before = CompareWordLine(line.text, word.substr(0, n)) < 0;
-                EXPECT_FALSE(reached && before) << line.text << " after prefix " << word.substr(0, n);
+                EXPECT_FALSE(reached && before)
+                    << line.text << " after prefix " << word.substr(0, n);
                 reached = reached || !before;
             }
         }
@@ -134,8 +146,13 @@ TEST(IndexBuilder, KeyOrderBreaksRankTiesAndStopsAtByte255) {
     EXPECT_TRUE(KeyLess("CAF\xE8", "CAF\xE9"));
     EXPECT_TRUE(KeyLess("CAF\xE9", "CAF\xE8S"));
     // Byte 255 ends the key for the readers: "H\xFF" "BRID" sorts with "H".
-    EXPECT_TRUE(KeyLess("H", "H\xFF" "BRID"));
-    EXPECT_TRUE(KeyLess("H\xFF" "BRID", "H0"));
+    EXPECT_TRUE(KeyLess("H",
+                        "H\xFF"
+                        "BRID"));
+    EXPECT_TRUE(
+        KeyLess("H\xFF"
+                "BRID",
+                "H0"));
     EXPECT_TRUE(KeyLess("A", "A1"));
     EXPECT_TRUE(KeyLess("AA", "A\xC4"));  // Ä sorts right after A
     EXPECT_TRUE(KeyLess("A\xC4Z", "AB"));
@@ -168,7 +185,8 @@ TEST(IndexBuilder, ValuesCarryTheOccurrenceClasses) {
 
 TEST(IndexBuilder, CodesAreJoinedAndSuffixesIndexed) {
     TempWork work;
-    Build(work, {{"a.htm", "<p>Nach BGV A 1, VBG 100, bgi 504 und &sect; 5 ArbSchG: L&auml;rmschutz.</p>"}});
+    Build(work, {{"a.htm",
+                  "<p>Nach BGV A 1, VBG 100, bgi 504 und &sect; 5 ArbSchG: L&auml;rmschutz.</p>"}});
     const auto phon0 = KeyIndex(work.Read("daten/index/phon0.dat"));
     for (const char* key : {"BGV_A1", "VBG_100", "BGI_504", "PG5", "ARBSCHG", "LARMSCHUTZ"})
         EXPECT_EQ(phon0.count(key), 1u) << key;
@@ -176,7 +194,8 @@ TEST(IndexBuilder, CodesAreJoinedAndSuffixesIndexed) {
     std::set<std::string> ftsKeys;
     for (const auto& [key, values] : fts) ftsKeys.insert(key);
     // Every proper suffix of at least three bytes of LARMSCHUTZ, and no other.
-    for (const char* suffix : {"ARMSCHUTZ", "RMSCHUTZ", "MSCHUTZ", "SCHUTZ", "CHUTZ", "HUTZ", "UTZ"})
+    for (const char* suffix :
+         {"ARMSCHUTZ", "RMSCHUTZ", "MSCHUTZ", "SCHUTZ", "CHUTZ", "HUTZ", "UTZ"})
         EXPECT_EQ(ftsKeys.count(suffix), 1u) << suffix;
     EXPECT_EQ(ftsKeys.count("TZ"), 0u);
     EXPECT_EQ(ftsKeys.count("LARMSCHUTZ"), 0u);
@@ -190,14 +209,18 @@ TEST(IndexBuilder, WordsAreListedAsMostOftenWrittenWithTheirDocumentCount) {
                  {"c.htm", "<p>L&auml;rm</p>"}});
     bool crlf;
     std::vector<std::string> lines;
-    for (const auto& l : CrlfLines(work.Read("daten/index/words.dat"), crlf)) lines.push_back(l.text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"L\xE4rm=3", "Stra\xDF" "e=2"}));
+    for (const auto& l : CrlfLines(work.Read("daten/index/words.dat"), crlf))
+        lines.push_back(l.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"L\xE4rm=3",
+                                               "Stra\xDF"
+                                               "e=2"}));
 }
 
 TEST(IndexBuilder, LongKeyLinesContinueWithTheSameKey) {
     TempWork work;
     IndexBuilder builder;
-    const PageText page = ExtractPageText("<title>Wort</title><h1>Wort</h1><h2>Wort</h2><b>Wort</b> Wort");
+    const PageText page =
+        ExtractPageText("<title>Wort</title><h1>Wort</h1><h2>Wort</h2><b>Wort</b> Wort");
     constexpr size_t kPages = 20000;  // 5 values each: several lines of at most 179999 bytes
     for (size_t i = 0; i < kPages; ++i) builder.AddPage("p.htm", page, "");
     fs::create_directories(work.ProgramDir() + "index");
@@ -222,7 +245,9 @@ TEST(IndexBuilder, LongKeyLinesContinueWithTheSameKey) {
 TEST(IndexBuilder, DocumentFileHoldsPathAndTitleLines) {
     TempWork work;
     Build(work, {{"kap1\\a.htm", "<title>L&auml;rm, Grenzwerte</title>"},
-                 {"kap1\\b.htm", "<h1>Nur eine \xDC" "berschrift</h1>"},
+                 {"kap1\\b.htm",
+                  "<h1>Nur eine \xDC"
+                  "berschrift</h1>"},
                  {"kap2\\c.htm", ""},
                  {"kap2\\d.htm", "<title>" + std::string(300, 'x') + "\x01</title>"}});
     const std::string dat = work.Read("programm/index/dateien.dat");
@@ -234,7 +259,9 @@ TEST(IndexBuilder, DocumentFileHoldsPathAndTitleLines) {
         return dat.substr(at, end - at);
     };
     EXPECT_EQ(record(0), "kap1\\a.htm\r\nL\xE4rm, Grenzwerte");
-    EXPECT_EQ(record(1), "kap1\\b.htm\r\nNur eine \xDC" "berschrift");
+    EXPECT_EQ(record(1),
+              "kap1\\b.htm\r\nNur eine \xDC"
+              "berschrift");
     EXPECT_EQ(record(2), "kap2\\c.htm\r\nDatei");
     EXPECT_EQ(record(3), "kap2\\d.htm\r\n" + std::string(kMaxTitleLineBytes, 'x'));
     bool crlf;
@@ -246,9 +273,10 @@ TEST(IndexBuilder, SameInputGivesTheSameBytes) {
     TempWork one, two;
     Build(one, HardFixture());
     Build(two, HardFixture());
-    for (const char* f : {"daten/index/phon0.dat", "daten/index/fts.dat", "daten/index/words.dat",
-                          "programm/index/phon0.idx", "programm/index/fts.idx", "programm/index/words.idx",
-                          "programm/index/dateien.idx", "programm/index/dateien.dat"})
+    for (const char* f :
+         {"daten/index/phon0.dat", "daten/index/fts.dat", "daten/index/words.dat",
+          "programm/index/phon0.idx", "programm/index/fts.idx", "programm/index/words.idx",
+          "programm/index/dateien.idx", "programm/index/dateien.dat"})
         EXPECT_EQ(one.Read(f), two.Read(f)) << f;
 }
 
@@ -263,12 +291,17 @@ TEST(IndexBuilder, BadPagesAreIndexedWithoutHarm) {
     Build(work, {{"junk.htm", junk},
                  {"empty.htm", ""},
                  {"huge.htm", huge},
-                 {"utf8.htm", "<meta charset=utf-8><title>\xD0\x9C\xD0\xB8\xD1\x80 \xE2\x82\xAC</title>"
-                              "<p>\xE6\x97\xA5\xE6\x9C\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA</p>"}});
+                 {"utf8.htm",
+                  "<meta charset=utf-8><title>\xD0\x9C\xD0\xB8\xD1\x80 \xE2\x82\xAC</title>"
+                  "<p>\xE6\x97\xA5\xE6\x9C\xAC \xC5\x81\xC3\xB3"
+                  "d\xC5\xBA</p>"}});
     const auto phon0 = KeyIndex(work.Read("daten/index/phon0.dat"));
     EXPECT_EQ(phon0.at("LARM"), (std::set<uint32_t>{3 * 8}));
-    EXPECT_EQ(phon0.at("L\xF3" "DZ"), (std::set<uint32_t>{4 * 8}));  // Łódź
-    ExpectReadableKeyFile(work.Read("daten/index/phon0.dat"), work.Read("programm/index/phon0.idx"));
+    EXPECT_EQ(phon0.at("L\xF3"
+                       "DZ"),
+              (std::set<uint32_t>{4 * 8}));  // Łódź
+    ExpectReadableKeyFile(work.Read("daten/index/phon0.dat"),
+                          work.Read("programm/index/phon0.idx"));
     const std::string dat = work.Read("programm/index/dateien.dat");
     EXPECT_NE(dat.find("utf8.htm\r\n\x80\r\n"), std::string::npos);
 }

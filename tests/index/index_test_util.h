@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 
 // content root with programm/ and daten/; removed at the end of the test.
 class TempWork {
-public:
+  public:
     TempWork() {
         static int counter = 0;
-        root_ = fs::temp_directory_path() /
-                ("tarvik-index-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        root_ = fs::temp_directory_path() / ("tarvik-index-test-" + std::to_string(::getpid()) +
+                                             "-" + std::to_string(++counter));
         fs::remove_all(root_);
         fs::create_directories(root_ / "programm");
         fs::create_directories(root_ / "daten");
@@ -34,9 +34,13 @@ public:
     }
     std::string Root() const { return root_.string(); }
     std::string ProgramDir() const { return (root_ / "programm").string() + "/"; }
-    std::string Daten(const std::string& relative) const { return (root_ / "daten" / relative).string(); }
+    std::string Daten(const std::string& relative) const {
+        return (root_ / "daten" / relative).string();
+    }
 
-    void Page(const std::string& relative, std::string_view bytes) const { Write(Daten(relative), bytes); }
+    void Page(const std::string& relative, std::string_view bytes) const {
+        Write(Daten(relative), bytes);
+    }
 
     static void Write(const std::string& path, std::string_view bytes) {
         fs::create_directories(fs::path(path).parent_path());
@@ -44,7 +48,9 @@ public:
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::string Read(const std::string& relativeToRoot) const { return ReadFile((root_ / relativeToRoot).string()); }
+    std::string Read(const std::string& relativeToRoot) const {
+        return ReadFile((root_ / relativeToRoot).string());
+    }
 
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -53,7 +59,7 @@ public:
         return s.str();
     }
 
-private:
+  private:
     fs::path root_;
 };
 
@@ -91,7 +97,7 @@ inline std::vector<int32_t> Directory(const std::string& data) {
 }
 
 class SilentDialogs : public Dialogs {
-public:
+  public:
     Answer ShowMessage(const Message& m) override {
         messages.push_back(m.text);
         return Answer::Ok;

@@ -21,18 +21,20 @@ RunResult RunTool(const TempWork& work, const std::string& arguments) {
     const std::string command =
         std::string(TARVIK_INDEX_EXE) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
     const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TempWork::ReadFile(out), TempWork::ReadFile(err)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TempWork::ReadFile(out),
+            TempWork::ReadFile(err)};
 }
 
-const char* const kIndexFiles[] = {"daten/index/phon0.dat", "daten/index/fts.dat", "daten/index/words.dat",
-                                   "programm/index/phon0.idx", "programm/index/fts.idx",
-                                   "programm/index/words.idx", "programm/index/dateien.idx",
-                                   "programm/index/dateien.dat"};
+const char* const kIndexFiles[] = {"daten/index/phon0.dat",      "daten/index/fts.dat",
+                                   "daten/index/words.dat",      "programm/index/phon0.idx",
+                                   "programm/index/fts.idx",     "programm/index/words.idx",
+                                   "programm/index/dateien.idx", "programm/index/dateien.dat"};
 
 std::vector<std::string> LeftoverTemps(const TempWork& work) {
     std::vector<std::string> found;
     for (const auto& e : fs::recursive_directory_iterator(work.Root())) {
-        if (e.path().filename().string().find(".tmp") != std::string::npos) found.push_back(e.path().string());
+        if (e.path().filename().string().find(".tmp") != std::string::npos)
+            found.push_back(e.path().string());
     }
     return found;
 }
@@ -68,8 +70,8 @@ TEST(IndexTool, IndexesThePagesItShouldAndNothingElse) {
     work.Page("kap10/index.htm", "<title>Kapitelstart</title>");
     TempWork::Write(work.Root() + "/stop.dat", "der\r\n");
     const RunResult r =
-        RunTool(work, "--quiet --stopwords " + work.Root() + "/stop.dat --exclude 'kap1/entwurf/*' " +
-                      work.ProgramDir());
+        RunTool(work, "--quiet --stopwords " + work.Root() +
+                          "/stop.dat --exclude 'kap1/entwurf/*' " + work.ProgramDir());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");  // no terminal: no progress bar
     EXPECT_EQ(work.Read("programm/index/dateien.dat"),
@@ -90,7 +92,8 @@ TEST(IndexTool, AFailedRunLeavesTheOldIndex) {
     RunResult r = RunTool(work, work.ProgramDir());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(work.Daten("kap1/kaputt.htm")), std::string::npos) << r.err;
-    for (size_t k = 0; k < before.size(); ++k) EXPECT_EQ(work.Read(kIndexFiles[k]), before[k]) << kIndexFiles[k];
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(work.Read(kIndexFiles[k]), before[k]) << kIndexFiles[k];
     EXPECT_TRUE(LeftoverTemps(work).empty());
 
     // A data folder that cannot take the new file fails after others were written.

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -72,7 +72,7 @@ void ForgetTemps() {
 
 // A file written under a temporary name in the folder of its final name.
 class OutFile {
-public:
+  public:
     bool Open(const std::string& finalPath, std::string& error) {
         finalPath_ = finalPath;
         tempPath_ = finalPath + ".tmp" + std::to_string(::getpid());
@@ -122,7 +122,7 @@ public:
     const std::string& TempPath() const { return tempPath_; }
     const std::string& FinalPath() const { return finalPath_; }
 
-private:
+  private:
     void Flush() {
         WriteAll(buffer_);
         buffer_.clear();
@@ -146,7 +146,6 @@ private:
     uint64_t offset_ = 0;
     std::string failure_;
 };
-
 
 void AppendLe32(std::string& out, uint32_t v) {
     for (int k = 0; k < 4; ++k) out += static_cast<char>((v >> (8 * k)) & 0xFF);
@@ -175,7 +174,7 @@ struct Directory {
 // the same key when a line would reach the limit. postings are
 // document << 8 | class bits, ascending by document.
 class KeyLineWriter {
-public:
+  public:
     KeyLineWriter(OutFile& file, Directory& directory) : file_(file), directory_(directory) {
         line_.resize(kMaxKeyLineBytes + 16);
     }
@@ -204,7 +203,7 @@ public:
         if (used > head) Emit(bucket, used);
     }
 
-private:
+  private:
     static size_t PutHex(char* out, uint32_t v) {
         size_t n = 1;
         while (n < 8 && (v >> (4 * n)) != 0) ++n;
@@ -244,7 +243,8 @@ bool IsHtmlName(std::string_view name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return false;
     std::string ext;
-    for (char c : name.substr(dot + 1)) ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : name.substr(dot + 1))
+        ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext == "htm" || ext == "html";
 }
 
@@ -275,7 +275,8 @@ bool MakePathLine(std::string_view relative, std::string& line, std::string& why
         }
         const size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
         char32_t cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(relative[i + k]) & 0x3F);
+        for (size_t k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(relative[i + k]) & 0x3F);
         const int byte = CodePointToCp1252(cp);
         if (byte < 0xA0) {
             why = "its name holds a character that Windows-1252 cannot hold";
@@ -399,7 +400,8 @@ std::string JoinRegulationCodes(std::string_view text) {
     for (; start + 1 < text.size(); ++start) {
         const auto b = static_cast<unsigned char>(text[start]);
         const auto next = static_cast<unsigned char>(text[start + 1]) | 0x20;
-        if (b == 0xA7 || (((b | 0x20) == 'v' || (b | 0x20) == 'b') && (next == 'b' || next == 'g'))) break;
+        if (b == 0xA7 || (((b | 0x20) == 'v' || (b | 0x20) == 'b') && (next == 'b' || next == 'g')))
+            break;
     }
     if (start + 1 >= text.size()) return std::string(text);
     std::string rest(text.substr(start));
@@ -409,7 +411,8 @@ std::string JoinRegulationCodes(std::string_view text) {
     return joined;
 }
 
-PreparedPage PreparePage(std::string pathLine, const PageText& page, std::string_view fallbackTitle) {
+PreparedPage PreparePage(std::string pathLine, const PageText& page,
+                         std::string_view fallbackTitle) {
     PreparedPage prepared;
     prepared.pathLine = std::move(pathLine);
     prepared.titleLine = IndexBuilder::TitleLine(page, fallbackTitle);
@@ -440,7 +443,9 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page, std::string
             mask = slots.size() - 1;
             for (uint32_t k = 0; k < entries.size(); ++k) {
                 const auto& e = entries[k];
-                size_t s = StringTable::Hash(std::string_view(prepared.words).substr(e.offset, e.length)) & mask;
+                size_t s =
+                    StringTable::Hash(std::string_view(prepared.words).substr(e.offset, e.length)) &
+                    mask;
                 while (slots[s] != 0) s = (s + 1) & mask;
                 slots[s] = k + 1;
             }
@@ -464,7 +469,8 @@ void IndexBuilder::AddPage(PreparedPage page) {
     for (size_t k = 0; k < entries.size(); ++k) {
         if (k + kAhead < entries.size()) forms_.Prefetch(entries[k + kAhead].hash);
         const PreparedPage::Word& e = entries[k];
-        AddWord(std::string_view(page.words).substr(e.offset, e.length), e.hash, e.classes, e.count);
+        AddWord(std::string_view(page.words).substr(e.offset, e.length), e.hash, e.classes,
+                e.count);
     }
     std::sort(touched_.begin(), touched_.end());
     for (uint32_t key : touched_) {
@@ -484,9 +490,9 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     OutFile& ftsDat = files[5];
     OutFile& documentIdx = files[6];
     OutFile& documentDat = files[7];
-    const std::vector<const std::string*> targets = {&paths.wordsIdx, &paths.wordsDat, &paths.phon0Idx,
-                                                     &paths.phon0Dat, &paths.ftsIdx,   &paths.ftsDat,
-                                                     &paths.documentIdx, &paths.documentDat};
+    const std::vector<const std::string*> targets = {
+        &paths.wordsIdx, &paths.wordsDat, &paths.phon0Idx,    &paths.phon0Dat,
+        &paths.ftsIdx,   &paths.ftsDat,   &paths.documentIdx, &paths.documentDat};
     auto fail = [&](const std::string& message) {
         error = message;
         for (OutFile& f : files) f.Remove();
@@ -529,7 +535,8 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
             suffixes.push_back({prefix, key, static_cast<uint32_t>(begin)});
             if (plain) {
                 const size_t next = begin + 1 + 7;
-                prefix = prefix << 8 | (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
+                prefix =
+                    prefix << 8 | (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
             }
         }
     }
@@ -569,11 +576,11 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
             }
             std::vector<uint32_t> listed;  // keys with documents
             for (uint32_t key = 0; key < keyCount; ++key) {
-                if (keyStart[key + 1] > keyStart[key] && bestForm[key] != UINT32_MAX) listed.push_back(key);
+                if (keyStart[key + 1] > keyStart[key] && bestForm[key] != UINT32_MAX)
+                    listed.push_back(key);
             }
-            const auto order = SortedIds(listed.size(), [&](uint32_t i) {
-                return forms_.Get(bestForm[listed[i]]);
-            });
+            const auto order = SortedIds(
+                listed.size(), [&](uint32_t i) { return forms_.Get(bestForm[listed[i]]); });
             std::string line;
             for (uint32_t i : order) {
                 const uint32_t key = listed[i];
@@ -584,13 +591,12 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
                 line += "\r\n";
                 if (line.size() > kMaxWordLineBytes) continue;
                 const auto first = FoldLetter(static_cast<unsigned char>(word[0]));
-                const auto second = word.size() > 1 ? FoldLetter(static_cast<unsigned char>(word[1])) : 0;
+                const auto second =
+                    word.size() > 1 ? FoldLetter(static_cast<unsigned char>(word[1])) : 0;
                 wordsDirectory.Note(BucketNumber(first, second), wordsDat.Offset());
                 wordsDat.Write(line);
             }
         }
-
-
     });
     Directory ftsDirectory;
     {
@@ -624,7 +630,8 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
                 }
                 if (last - first == 1) {
                     const uint32_t key = suffixes[first].id;
-                    writer.Write(text, &keyPostings[keyStart[key]], keyStart[key + 1] - keyStart[key]);
+                    writer.Write(text, &keyPostings[keyStart[key]],
+                                 keyStart[key + 1] - keyStart[key]);
                 } else {
                     touchedDocuments.clear();
                     for (size_t k = first; k < last; ++k) {
@@ -672,13 +679,15 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
             secondHalf.Reserve(estimate);
         }
         Directory secondDirectory;
-        std::thread second([&] { writeRange(half, suffixes.size(), secondHalf, secondDirectory, false); });
+        std::thread second(
+            [&] { writeRange(half, suffixes.size(), secondHalf, secondDirectory, false); });
         writeRange(0, half, ftsDat, ftsDirectory, true);
         second.join();
         const uint64_t base = ftsDat.Offset();
         for (int bucket = 0; bucket < kBucketCount; ++bucket) {
             if (secondDirectory.first[bucket] != -1)
-                ftsDirectory.Note(bucket, base + static_cast<uint64_t>(secondDirectory.first[bucket]));
+                ftsDirectory.Note(bucket,
+                                  base + static_cast<uint64_t>(secondDirectory.first[bucket]));
         }
         ftsDirectory.tooLarge = ftsDirectory.tooLarge || secondDirectory.tooLarge;
         ftsDat.Write(secondHalf.Memory());
@@ -837,8 +846,7 @@ int RunIndexer(const IndexOptions& options) {
     for (const std::string& w : warnings) report("warning: " + w);
     if (pages.size() > kMaxPages) {
         report("too many pages: " + std::to_string(pages.size()) + " under " + datenDir +
-               ", the index holds at most " + std::to_string(kMaxPages) +
-               "; nothing was written");
+               ", the index holds at most " + std::to_string(kMaxPages) + "; nothing was written");
         return 1;
     }
 

@@ -15,7 +15,7 @@ namespace tarvik::index {
 
 inline constexpr size_t kMaxPages = 29999;          // the readers keep at most 30000 offsets
 inline constexpr size_t kMaxKeyLineBytes = 179999;  // line end included; readers hold 180000
-inline constexpr size_t kMaxWordLineBytes = 179;     // line end included
+inline constexpr size_t kMaxWordLineBytes = 179;    // line end included
 inline constexpr size_t kMaxPathLineChars = 253;
 inline constexpr size_t kMaxTitleLineBytes = 137;  // 139 bytes are read, the line end included
 inline constexpr size_t kMinSuffixBytes = 3;
@@ -25,7 +25,8 @@ struct IndexPaths {
     std::string wordsIdx, wordsDat, phon0Idx, phon0Dat, ftsIdx, ftsDat, documentIdx, documentDat;
     static IndexPaths ForProgramDir(const std::string& programDir);
     std::vector<const std::string*> All() const {
-        return {&wordsIdx, &wordsDat, &phon0Idx, &phon0Dat, &ftsIdx, &ftsDat, &documentIdx, &documentDat};
+        return {&wordsIdx, &wordsDat, &phon0Idx,    &phon0Dat,
+                &ftsIdx,   &ftsDat,   &documentIdx, &documentDat};
     }
 };
 
@@ -48,14 +49,15 @@ struct PreparedPage {
     std::vector<Word> entries;  // in order of first occurrence
 };
 
-PreparedPage PreparePage(std::string pathLine, const PageText& page, std::string_view fallbackTitle);
+PreparedPage PreparePage(std::string pathLine, const PageText& page,
+                         std::string_view fallbackTitle);
 
 // The text with regulation codes and "§ n" joined exactly as the query
 // preparation joins them (NormalizeRegulationCodes).
 std::string JoinRegulationCodes(std::string_view text);
 
 class IndexBuilder {
-public:
+  public:
     // Stop words (any case) are indexed only where they stand in classes 5 to 7.
     void SetStopWords(const std::vector<std::string>& words);
 
@@ -74,7 +76,7 @@ public:
     // Title line of a page as stored: whitespace collapsed, cut to the limit.
     static std::string TitleLine(const PageText& page, std::string_view fallbackTitle);
 
-private:
+  private:
     void AddWord(std::string_view word, uint64_t hash, uint8_t classes, uint32_t count);
 
     struct Document {
@@ -87,17 +89,17 @@ private:
     std::vector<uint32_t> formKey_;
     std::vector<uint32_t> formCount_;
     std::vector<uint8_t> formStop_;
-    StringTable keys_;                 // search keys of the words (phon0)
-    std::vector<uint8_t> keyMask_;     // class bits of the current document
-    std::vector<uint32_t> touched_;    // keys with bits in keyMask_
-    std::vector<uint64_t> postings_;   // key << 32 | document << 8 | class bits
+    StringTable keys_;                // search keys of the words (phon0)
+    std::vector<uint8_t> keyMask_;    // class bits of the current document
+    std::vector<uint32_t> touched_;   // keys with bits in keyMask_
+    std::vector<uint64_t> postings_;  // key << 32 | document << 8 | class bits
     std::vector<Document> documents_;
 };
 
 // Runs of a whole index build as the command line asks for it.
 struct IndexOptions {
     std::string programDir;
-    std::string stopWordFile;  // empty: no stop words
+    std::string stopWordFile;           // empty: no stop words
     std::vector<std::string> excludes;  // shell patterns on the path below daten, with "/"
     bool progress = false;              // draw a progress bar on stderr
 };
@@ -111,7 +113,8 @@ struct PageFile {
 // The pages below datenDir in byte order of their paths (with "/"). Pages whose
 // path cannot be stored are reported in warnings and left out.
 bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
-               std::vector<PageFile>& pages, std::vector<std::string>& warnings, std::string& error);
+               std::vector<PageFile>& pages, std::vector<std::string>& warnings,
+               std::string& error);
 
 // Reads a whole file into bytes (reusing its memory); false with errno set
 // when it cannot be read.

@@ -76,7 +76,8 @@ void SortKeyRefs(std::vector<KeyRef>& refs,
         bool allEqual = true;
         if (end - begin > 1) {
             const std::string_view first = textOf(refs[begin]);
-            for (size_t k = begin + 1; k < end && allEqual; ++k) allEqual = textOf(refs[k]) == first;
+            for (size_t k = begin + 1; k < end && allEqual; ++k)
+                allEqual = textOf(refs[k]) == first;
         }
         // The same text throughout (a common ending): already in id order,
         // as the caller gave it and the stable passes kept it. Otherwise the
@@ -100,7 +101,8 @@ void SortKeyRefs(std::vector<KeyRef>& refs,
             std::vector<KeyRef> sorted;
             sorted.reserve(ties.size());
             for (const Tie& t : ties) sorted.push_back(refs[t.at]);
-            std::copy(sorted.begin(), sorted.end(), refs.begin() + static_cast<std::ptrdiff_t>(begin));
+            std::copy(sorted.begin(), sorted.end(),
+                      refs.begin() + static_cast<std::ptrdiff_t>(begin));
         }
         begin = end;
     }

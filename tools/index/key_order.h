@@ -18,7 +18,9 @@ void AppendSortRanks(std::string_view key, std::string& out);
 // Ascending by the readers' collation: by ranks, a key that begins another
 // first; keys of equal ranks (é and è rank alike) follow each other, by bytes.
 int CompareKeys(std::string_view a, std::string_view b);
-inline bool KeyLess(std::string_view a, std::string_view b) { return CompareKeys(a, b) < 0; }
+inline bool KeyLess(std::string_view a, std::string_view b) {
+    return CompareKeys(a, b) < 0;
+}
 
 // The first eight ranks of a key, big-endian, 0 after its end: keys whose
 // prefixes differ are ordered by them alone.
@@ -38,6 +40,7 @@ void SortKeyRefs(std::vector<KeyRef>& refs,
                  const std::function<std::string_view(const KeyRef&)>& textOf);
 
 // The ids 0..count-1 sorted by CompareKeys of keyOf(id).
-std::vector<uint32_t> SortedIds(size_t count, const std::function<std::string_view(uint32_t)>& keyOf);
+std::vector<uint32_t> SortedIds(size_t count,
+                                const std::function<std::string_view(uint32_t)>& keyOf);
 
 }  // namespace tarvik::index

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--quiet" || arg == "-q") {
             quiet = true;
         } else if (is("--stopwords")) {
-            if (!value("--stopwords", options.stopWordFile)) return UsageError("--stopwords needs a FILE");
+            if (!value("--stopwords", options.stopWordFile))
+                return UsageError("--stopwords needs a FILE");
         } else if (is("--exclude")) {
             std::string pattern;
             if (!value("--exclude", pattern)) return UsageError("--exclude needs a PATTERN");

@@ -14,10 +14,18 @@ namespace {
 constexpr size_t kCharsetScanBytes = 8192;  // a charset declared later than this is not seen
 constexpr size_t kMaxEntityName = 32;
 
-bool IsAsciiAlpha(unsigned char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
-bool IsAsciiAlnum(unsigned char b) { return IsAsciiAlpha(b) || (b >= '0' && b <= '9'); }
-unsigned char AsciiLower(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + 32 : b; }
-bool IsSpace(unsigned char b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f'; }
+bool IsAsciiAlpha(unsigned char b) {
+    return (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+}
+bool IsAsciiAlnum(unsigned char b) {
+    return IsAsciiAlpha(b) || (b >= '0' && b <= '9');
+}
+unsigned char AsciiLower(unsigned char b) {
+    return (b >= 'A' && b <= 'Z') ? b + 32 : b;
+}
+bool IsSpace(unsigned char b) {
+    return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f';
+}
 
 bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
     if (pos + word.size() > text.size()) return false;
@@ -94,21 +102,22 @@ const EntityTable& Entities() {
             pos = end + 1;
         }
         static constexpr std::pair<std::string_view, char32_t> kOthers[] = {
-            {"amp", '&'},       {"lt", '<'},         {"gt", '>'},         {"quot", '"'},
-            {"apos", '\''},     {"euro", 0x20AC},    {"ndash", 0x2013},   {"mdash", 0x2014},
-            {"lsquo", 0x2018},  {"rsquo", 0x2019},   {"sbquo", 0x201A},   {"ldquo", 0x201C},
-            {"rdquo", 0x201D},  {"bdquo", 0x201E},   {"hellip", 0x2026},  {"bull", 0x2022},
-            {"trade", 0x2122},  {"dagger", 0x2020},  {"Dagger", 0x2021},  {"permil", 0x2030},
-            {"lsaquo", 0x2039}, {"rsaquo", 0x203A},  {"OElig", 0x152},    {"oelig", 0x153},
-            {"Scaron", 0x160},  {"scaron", 0x161},   {"Yuml", 0x178},     {"Zcaron", 0x17D},
-            {"zcaron", 0x17E},  {"fnof", 0x192},     {"circ", 0x2C6},     {"tilde", 0x2DC},
-            {"ensp", 0x2002},   {"emsp", 0x2003},    {"thinsp", 0x2009},  {"zwnj", 0x200C},
-            {"zwj", 0x200D},    {"lrm", 0x200E},     {"rlm", 0x200F},     {"minus", 0x2212},
-            {"hyphen", 0x2010}, {"prime", 0x2032},   {"Prime", 0x2033},   {"mu", 0x3BC},
-            {"larr", 0x2190},   {"rarr", 0x2192},    {"le", 0x2264},      {"ge", 0x2265},
+            {"amp", '&'},       {"lt", '<'},        {"gt", '>'},        {"quot", '"'},
+            {"apos", '\''},     {"euro", 0x20AC},   {"ndash", 0x2013},  {"mdash", 0x2014},
+            {"lsquo", 0x2018},  {"rsquo", 0x2019},  {"sbquo", 0x201A},  {"ldquo", 0x201C},
+            {"rdquo", 0x201D},  {"bdquo", 0x201E},  {"hellip", 0x2026}, {"bull", 0x2022},
+            {"trade", 0x2122},  {"dagger", 0x2020}, {"Dagger", 0x2021}, {"permil", 0x2030},
+            {"lsaquo", 0x2039}, {"rsaquo", 0x203A}, {"OElig", 0x152},   {"oelig", 0x153},
+            {"Scaron", 0x160},  {"scaron", 0x161},  {"Yuml", 0x178},    {"Zcaron", 0x17D},
+            {"zcaron", 0x17E},  {"fnof", 0x192},    {"circ", 0x2C6},    {"tilde", 0x2DC},
+            {"ensp", 0x2002},   {"emsp", 0x2003},   {"thinsp", 0x2009}, {"zwnj", 0x200C},
+            {"zwj", 0x200D},    {"lrm", 0x200E},    {"rlm", 0x200F},    {"minus", 0x2212},
+            {"hyphen", 0x2010}, {"prime", 0x2032},  {"Prime", 0x2033},  {"mu", 0x3BC},
+            {"larr", 0x2190},   {"rarr", 0x2192},   {"le", 0x2264},     {"ge", 0x2265},
         };
         for (const auto& [name, value] : kOthers) t.all.emplace(name, value);
-        for (std::string_view name : {"amp", "lt", "gt", "quot"}) t.legacy.emplace(name, t.all[name]);
+        for (std::string_view name : {"amp", "lt", "gt", "quot"})
+            t.legacy.emplace(name, t.all[name]);
         return t;
     }();
     return table;
@@ -178,10 +187,9 @@ bool DecodeEntity(std::string_view text, size_t& pos, char32_t& cp) {
 
 bool IsInlineTag(std::string_view name) {
     static constexpr std::string_view kInline[] = {
-        "a",    "abbr", "acronym", "b",   "bdi",  "bdo",   "big",  "cite",   "code", "data",
-        "del",  "dfn",  "em",      "font", "i",   "ins",   "kbd",  "mark",   "nobr", "q",
-        "s",    "samp", "small",   "span", "strike", "strong", "sub", "sup", "time", "tt",
-        "u",    "var",  "wbr"};
+        "a",     "abbr", "acronym", "b",      "bdi", "bdo", "big",  "cite", "code", "data", "del",
+        "dfn",   "em",   "font",    "i",      "ins", "kbd", "mark", "nobr", "q",    "s",    "samp",
+        "small", "span", "strike",  "strong", "sub", "sup", "time", "tt",   "u",    "var",  "wbr"};
     return std::find(std::begin(kInline), std::end(kInline), name) != std::end(kInline);
 }
 
@@ -198,14 +206,15 @@ struct Attribute {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(static_cast<unsigned char>(a[i])) != AsciiLower(static_cast<unsigned char>(b[i])))
+        if (AsciiLower(static_cast<unsigned char>(a[i])) !=
+            AsciiLower(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
 }
 
 class Extractor {
-public:
+  public:
     Extractor(std::string_view page, Charset charset) : page_(page), charset_(charset) {
         out_.charset = charset;
     }
@@ -224,7 +233,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     // Handles the markup at page_[lt] == '<'; returns where text goes on.
     size_t Markup(size_t lt) {
         const size_t n = page_.size();
@@ -327,7 +336,8 @@ private:
         } else if (name == "body") {
             inHead_ = false;
         } else if (name == "meta") {
-            if (EqualsNoCase(AttributeValue("name"), "keywords")) Keywords(AttributeValue("content"));
+            if (EqualsNoCase(AttributeValue("name"), "keywords"))
+                Keywords(AttributeValue("content"));
         } else if (name == "h1") {
             ++heading1_;
             if (headingState_ == HeadingState::None) headingState_ = HeadingState::Capturing;
@@ -438,23 +448,32 @@ private:
                 }
                 // A stray byte: read as Windows-1252, the usual mislabelling.
             }
-            AppendCodePoint(out, charset_ == Charset::Latin9 ? Latin9ToCodePoint(b)
-                                                              : Cp1252ToCodePoint(b));
+            AppendCodePoint(
+                out, charset_ == Charset::Latin9 ? Latin9ToCodePoint(b) : Cp1252ToCodePoint(b));
             ++i;
         }
     }
 
     static char32_t Latin9ToCodePoint(unsigned char b) {
         switch (b) {
-            case 0xA4: return 0x20AC;
-            case 0xA6: return 0x160;
-            case 0xA8: return 0x161;
-            case 0xB4: return 0x17D;
-            case 0xB8: return 0x17E;
-            case 0xBC: return 0x152;
-            case 0xBD: return 0x153;
-            case 0xBE: return 0x178;
-            default: return b < 0xA0 && b >= 0x80 ? 0xFFFD : b;
+            case 0xA4:
+                return 0x20AC;
+            case 0xA6:
+                return 0x160;
+            case 0xA8:
+                return 0x161;
+            case 0xB4:
+                return 0x17D;
+            case 0xB8:
+                return 0x17E;
+            case 0xBC:
+                return 0x152;
+            case 0xBD:
+                return 0x153;
+            case 0xBE:
+                return 0x178;
+            default:
+                return b < 0xA0 && b >= 0x80 ? 0xFFFD : b;
         }
     }
 
@@ -490,8 +509,7 @@ std::optional<Charset> CharsetByName(std::string_view name) {
     std::string lower;
     for (char c : name) lower += static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
     if (lower == "utf-8" || lower == "utf8") return Charset::Utf8;
-    if (lower == "iso-8859-15" || lower == "latin-9" || lower == "latin9" ||
-        lower == "iso8859-15")
+    if (lower == "iso-8859-15" || lower == "latin-9" || lower == "latin9" || lower == "iso8859-15")
         return Charset::Latin9;
     if (lower == "windows-1252" || lower == "cp1252" || lower == "iso-8859-1" ||
         lower == "iso8859-1" || lower == "latin1" || lower == "latin-1" || lower == "us-ascii" ||

@@ -11,7 +11,8 @@ namespace tarvik::index {
 
 // Occurrence classes written into the key indexes.
 inline constexpr uint8_t kClassBody = 0;
-inline constexpr uint8_t kClassEmphasis = 1;  // <b>, <strong>, <em>, <i>, <u>, <mark>, <h4>-<h6>, keywords
+inline constexpr uint8_t kClassEmphasis =
+    1;  // <b>, <strong>, <em>, <i>, <u>, <mark>, <h4>-<h6>, keywords
 inline constexpr uint8_t kClassTitle = 5;
 inline constexpr uint8_t kClassHeading1 = 6;
 inline constexpr uint8_t kClassHeading23 = 7;
@@ -25,7 +26,9 @@ enum class Charset { Windows1252, Utf8, Latin9 };
 inline constexpr unsigned char kClassMark = 1;
 inline constexpr unsigned char kClassMarkEnd = kClassMark + 8;
 
-inline bool IsClassMark(unsigned char b) { return b >= kClassMark && b < kClassMarkEnd; }
+inline bool IsClassMark(unsigned char b) {
+    return b >= kClassMark && b < kClassMarkEnd;
+}
 
 struct PageText {
     std::string title;         // the <title>, whitespace collapsed; empty when there is none

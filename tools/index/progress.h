@@ -8,7 +8,7 @@
 namespace tarvik::index {
 
 class Progress {
-public:
+  public:
     explicit Progress(bool enabled) : enabled_(enabled) {}
     ~Progress() { Clear(); }
 
@@ -19,7 +19,7 @@ public:
     // Removes the bar from the terminal line.
     void Clear();
 
-private:
+  private:
     static constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
     static constexpr int kBarWidth = 30;
     void Draw();

@@ -11,7 +11,7 @@
 namespace tarvik::index {
 
 class StringTable {
-public:
+  public:
     StringTable() { slots_.assign(kInitialSlots, Slot{0, kEmpty}); }
 
     // The id of s; inserted is set when s was new.
@@ -69,7 +69,7 @@ public:
         return h ^ (h >> 29);
     }
 
-private:
+  private:
     struct Slot {
         uint32_t tag;  // high half of the hash
         uint32_t id;

@@ -24,8 +24,12 @@ inline constexpr std::array<bool, 256> kWordByte = [] {
     return t;
 }();
 
-inline bool IsWordByte(unsigned char b) { return kWordByte[b]; }
-inline bool IsDigit(unsigned char b) { return b >= '0' && b <= '9'; }
+inline bool IsWordByte(unsigned char b) {
+    return kWordByte[b];
+}
+inline bool IsDigit(unsigned char b) {
+    return b >= '0' && b <= '9';
+}
 
 // Calls sink(word, occurrenceClass) for every word of text, a page text with
 // class marks whose regulation codes are already joined. A word is a run of
