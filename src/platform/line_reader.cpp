@@ -10,6 +10,11 @@
 
 namespace tarvik {
 
+namespace {
+// Mapping costs more than reading for files of a few pages.
+constexpr off_t kSmallFile = 64 * 1024;
+}  // namespace
+
 std::optional<ByteFile> ByteFile::Open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -19,9 +24,9 @@ std::optional<ByteFile> ByteFile::Open(const std::string& path) {
         return std::nullopt;
     }
     ByteFile file;
-    if (S_ISREG(st.st_mode)) {
+    if (S_ISREG(st.st_mode) && st.st_size > kSmallFile) {
         file.size_ = static_cast<size_t>(st.st_size);
-        if (file.size_ > 0) {
+        {
             void* map = ::mmap(nullptr, file.size_, PROT_READ, MAP_PRIVATE, fd, 0);
             if (map != MAP_FAILED) {
                 file.map_ = map;
@@ -30,12 +35,8 @@ std::optional<ByteFile> ByteFile::Open(const std::string& path) {
                 return file;
             }
         }
-        if (file.size_ == 0) {
-            ::close(fd);
-            return file;
-        }
     }
-    // Pipes and files that cannot be mapped are read whole.
+    // Small files, pipes and files that cannot be mapped are read whole.
     std::string contents;
     char buf[65536];
     for (;;) {
@@ -107,6 +108,129 @@ bool LineReader::Read(std::string_view& line, size_t maxBytes, LineStop* stop) {
     pos_ += len;
     if (stop) *stop = how;
     return true;
+}
+
+namespace {
+constexpr size_t kLargestChunk = 1024 * 1024;
+}  // namespace
+
+std::optional<FileLineReader> FileLineReader::Open(const std::string& path,
+                                                   size_t firstChunk, ReadBuffer* buffer) {
+    // A folder opens like an empty file, as a buffered C stream would have it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    FileLineReader reader;
+    reader.fd_ = fd;
+    if (buffer) reader.buffer_ = buffer;
+    reader.firstChunk_ = firstChunk > 0 ? firstChunk : 1;
+    reader.chunk_ = reader.firstChunk_;
+    return reader;
+}
+
+FileLineReader::FileLineReader(FileLineReader&& other) noexcept { *this = std::move(other); }
+
+FileLineReader& FileLineReader::operator=(FileLineReader&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        own_ = std::move(other.own_);
+        other.own_.capacity = 0;
+        buffer_ = other.buffer_ == &other.own_ ? &own_ : other.buffer_;
+        bufferStart_ = other.bufferStart_;
+        begin_ = other.begin_;
+        end_ = other.end_;
+        pos_ = other.pos_;
+        chunk_ = other.chunk_;
+        firstChunk_ = other.firstChunk_;
+        atEnd_ = other.atEnd_;
+    }
+    return *this;
+}
+
+FileLineReader::~FileLineReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileLineReader::Seek(int64_t offset) {
+    if (offset < 0) return false;
+    const auto target = static_cast<uint64_t>(offset);
+    if (target >= bufferStart_ && target <= bufferStart_ + (end_ - begin_)) {
+        pos_ = target;
+        return true;
+    }
+    pos_ = target;
+    bufferStart_ = target;
+    begin_ = end_ = 0;
+    chunk_ = firstChunk_;
+    atEnd_ = false;
+    return true;
+}
+
+bool FileLineReader::Fill() {
+    if (atEnd_) return false;
+    // Drop what lies before the read position, then read behind the buffered bytes.
+    const size_t keep = static_cast<size_t>(pos_ - bufferStart_);
+    begin_ += keep;
+    bufferStart_ = pos_;
+    char* data = buffer_->data.get();
+    if (begin_ > 0) {
+        std::memmove(data, data + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (buffer_->capacity < end_ + chunk_) {
+        const size_t capacity = end_ + chunk_;
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (end_ > 0) std::memcpy(grown.get(), data, end_);
+        buffer_->data = std::move(grown);
+        buffer_->capacity = capacity;
+        data = buffer_->data.get();
+    }
+    const ssize_t n = ::pread(fd_, data + end_, chunk_,
+                              static_cast<off_t>(bufferStart_ + end_));
+    if (n <= 0) {
+        atEnd_ = true;
+        return false;
+    }
+    end_ += static_cast<size_t>(n);
+    if (chunk_ < kLargestChunk) chunk_ *= 2;
+    return true;
+}
+
+bool FileLineReader::Read(std::string_view& line, size_t maxBytes, LineStop* stop) {
+    if (maxBytes == 0) return false;
+    size_t scanned = 0;  // bytes after pos_ known to hold no line feed
+    for (;;) {
+        const size_t offset = begin_ + static_cast<size_t>(pos_ - bufferStart_);
+        const size_t avail = end_ - offset;
+        const size_t window = avail < maxBytes ? avail : maxBytes;
+        const char* start = buffer_->data.get() + offset;
+        if (window > scanned) {
+            const void* nl = std::memchr(start + scanned, '\n', window - scanned);
+            if (nl) {
+                const size_t len = static_cast<size_t>(static_cast<const char*>(nl) - start) + 1;
+                line = std::string_view(start, len);
+                pos_ += len;
+                if (stop) *stop = LineStop::Newline;
+                return true;
+            }
+            scanned = window;
+        }
+        if (window == maxBytes) {
+            line = std::string_view(start, window);
+            pos_ += window;
+            if (stop) *stop = LineStop::Limit;
+            return true;
+        }
+        if (!Fill()) {
+            if (window == 0) return false;
+            line = std::string_view(
+                buffer_->data.get() + begin_ + static_cast<size_t>(pos_ - bufferStart_), window);
+            pos_ += window;
+            if (stop) *stop = LineStop::EndOfFile;
+            return true;
+        }
+    }
 }
 
 }  // namespace tarvik

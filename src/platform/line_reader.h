@@ -59,6 +59,48 @@ private:
     uint64_t pos_ = 0;
 };
 
+// The same reading straight from a file with pread, for large files of which a
+// reader needs only a short stretch after a seek: nothing is mapped, and only
+// the bytes the lines take are read. A line stays valid until the next Read.
+// Memory a FileLineReader reads into; kept by a caller between readers so that
+// repeated lookups do not ask the system for fresh pages each time.
+struct ReadBuffer {
+    std::unique_ptr<char[]> data;  // not zeroed: only bytes read are looked at
+    size_t capacity = 0;
+};
+
+class FileLineReader {
+public:
+    // firstChunk: how much is read after a seek; later reads double it.
+    // buffer: where to read into (kept by the caller), or null for a buffer of its own.
+    static std::optional<FileLineReader> Open(const std::string& path,
+                                              size_t firstChunk = 32 * 1024,
+                                              ReadBuffer* buffer = nullptr);
+
+    FileLineReader(FileLineReader&&) noexcept;
+    FileLineReader& operator=(FileLineReader&&) noexcept;
+    ~FileLineReader();
+
+    bool Seek(int64_t offset);
+    bool Read(std::string_view& line, size_t maxBytes, LineStop* stop = nullptr);
+
+private:
+    FileLineReader() = default;
+    // Reads more bytes behind the buffered ones; false at the end of the file.
+    bool Fill();
+
+    int fd_ = -1;
+    ReadBuffer own_;
+    ReadBuffer* buffer_ = &own_;
+    uint64_t bufferStart_ = 0;  // file offset of buffer_[begin_]
+    size_t begin_ = 0;          // first buffered byte still of use
+    size_t end_ = 0;            // one past the last buffered byte
+    uint64_t pos_ = 0;
+    size_t chunk_ = 0;
+    size_t firstChunk_ = 0;
+    bool atEnd_ = false;
+};
+
 // The text up to its first zero byte: what a C string view of the bytes holds.
 inline std::string_view CutAtZero(std::string_view text) {
     const size_t z = text.find('\0');

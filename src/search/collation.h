@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,10 @@ inline constexpr int kBucketCount = 1024;
 // Negative offsets are returned as read; a seek to them fails and the reader
 // stays at the start of the file.
 int64_t FindStartOffset(const ByteFile& directory, int bucket);
+
+// The same, reading only the entries it needs from the directory file at path;
+// nothing when the file cannot be opened.
+std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int bucket);
 
 // Reads hexadecimal digits from text[pos]; pos ends after the digits. No digits read as 0.
 uint32_t ReadHexValue(std::string_view text, size_t& pos);

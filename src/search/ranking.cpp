@@ -76,42 +76,12 @@ bool SearchEngine::LoadDocumentOffsets() {
     return true;
 }
 
-int SearchEngine::RunSearch() try {
-    if (!offsetsLoaded_ && !LoadDocumentOffsets()) return kNoDocumentDirectory;
-
-    std::string buffer(CutAtZero(state_.expandedQuery).substr(0, kQueryBufferChars));
-    NormalizeRegulationCodes(buffer);
-
-    state_.errorCode = 0;
-    LookupContext context{dialogs_, state_, stopWords_, programDir_};
-    QueryParser parser(context, std::move(buffer));
-    PostingList postings = parser.EvaluateQuery();
-    if (postings.size() > kMaxRankedPostings) postings.resize(kMaxRankedPostings);
-    if (state_.errorCode != 0) return state_.errorCode;
-
-    struct Entry {
-        int score;
-        int document;
-    };
-    std::vector<Entry> entries;
-    for (size_t i = 0; i < postings.size();) {
-        const int d = DocumentOf(postings[i]);
-        int score = 0;
-        for (; i < postings.size() && DocumentOf(postings[i]) == d; ++i) {
-            score += PostingScore(postings[i]);
-        }
-        entries.push_back({score, d});
-    }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.score != b.score ? a.score > b.score : a.document > b.document;
-    });
-
-    const std::optional<ByteFile> file = ByteFile::Open(programDir_ + kDocumentDat);
-    if (!file) return kNoDocumentFile;
-    LineReader reader(file->Bytes());
+template <typename Reader>
+std::vector<SearchResult> SearchEngine::ReadResults(Reader reader,
+                                                    const std::vector<ScoreEntry>& entries) const {
     std::vector<SearchResult> results;
     results.reserve(entries.size());
-    for (const Entry& e : entries) {
+    for (const ScoreEntry& e : entries) {
         // A document number without a place in the directory table has no record.
         if (e.document < 1 || static_cast<size_t>(e.document) > kDocumentTableSize) continue;
         reader.Seek(documentOffsets_[static_cast<size_t>(e.document) - 1]);
@@ -124,7 +94,47 @@ int SearchEngine::RunSearch() try {
         TitleParts parts = SplitTitleLine(CutAtControl(title));
         results.push_back({std::move(parts.title), std::move(parts.section), e.document});
     }
-    state_.results = std::move(results);
+    return results;
+}
+
+int SearchEngine::RunSearch() try {
+    if (!offsetsLoaded_ && !LoadDocumentOffsets()) return kNoDocumentDirectory;
+
+    std::string buffer(CutAtZero(state_.expandedQuery).substr(0, kQueryBufferChars));
+    NormalizeRegulationCodes(buffer);
+
+    state_.errorCode = 0;
+    LookupContext context{dialogs_, state_, stopWords_, programDir_, &lineBuffer_};
+    QueryParser parser(context, std::move(buffer));
+    PostingList postings = parser.EvaluateQuery();
+    if (postings.size() > kMaxRankedPostings) postings.resize(kMaxRankedPostings);
+    if (state_.errorCode != 0) return state_.errorCode;
+
+    std::vector<ScoreEntry> entries;
+    for (size_t i = 0; i < postings.size();) {
+        const int d = DocumentOf(postings[i]);
+        int score = 0;
+        for (; i < postings.size() && DocumentOf(postings[i]) == d; ++i) {
+            score += PostingScore(postings[i]);
+        }
+        entries.push_back({score, d});
+    }
+    std::sort(entries.begin(), entries.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
+        return a.score != b.score ? a.score > b.score : a.document > b.document;
+    });
+
+    // Few records are read straight from the file; many through a mapping of it.
+    std::optional<ByteFile> mapped;
+    std::optional<FileLineReader> direct;
+    if (entries.size() > kDirectReadRecords) {
+        mapped = ByteFile::Open(programDir_ + kDocumentDat);
+        if (!mapped) return kNoDocumentFile;
+        state_.results = ReadResults(LineReader(mapped->Bytes()), entries);
+    } else {
+        direct = FileLineReader::Open(programDir_ + kDocumentDat, kRecordChunk);
+        if (!direct) return kNoDocumentFile;
+        state_.results = ReadResults(std::move(*direct), entries);
+    }
     return kSearchOk;
 } catch (const std::bad_alloc&) {
     return kSearchNoMemory;

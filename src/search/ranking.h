@@ -49,10 +49,23 @@ public:
     SearchState& State() { return state_; }
 
 private:
+    struct ScoreEntry {
+        int score;
+        int document;
+    };
+    // Up to this many records are read with pread rather than a mapping.
+    static constexpr size_t kDirectReadRecords = 64;
+    static constexpr size_t kRecordChunk = 512;
+
+    template <typename Reader>
+    std::vector<SearchResult> ReadResults(Reader reader,
+                                          const std::vector<ScoreEntry>& entries) const;
+
     Dialogs& dialogs_;
     SearchState& state_;
     std::string programDir_;
     StopWords stopWords_;
+    ReadBuffer lineBuffer_;
     bool offsetsLoaded_ = false;
     std::vector<uint32_t> documentOffsets_;
 };

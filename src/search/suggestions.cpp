@@ -15,22 +15,18 @@ std::optional<std::vector<std::string>> RefreshSuggestions(Dialogs& dialogs,
     const unsigned char second = prefix.size() > 1 ? static_cast<unsigned char>(prefix[1]) : 0;
     const int bucket = BucketNumber(FoldLetter(first), FoldLetter(second));
 
-    int64_t start;
-    {
-        const std::optional<ByteFile> dir = ByteFile::Open(programDir + kWordsIdx);
-        if (!dir) {
-            ShowError(dialogs, "Indexdatei INDEX\\WORDS.IDX nicht gefunden");
-            return std::nullopt;
-        }
-        start = FindStartOffset(*dir, bucket);
+    const std::optional<int64_t> start = FindStartOffset(programDir + kWordsIdx, bucket);
+    if (!start) {
+        ShowError(dialogs, "Indexdatei INDEX\\WORDS.IDX nicht gefunden");
+        return std::nullopt;
     }
-    const std::optional<ByteFile> words = ByteFile::Open(programDir + kWordsDat);
+    std::optional<FileLineReader> words = FileLineReader::Open(programDir + kWordsDat);
     if (!words) {
         ShowError(dialogs, "Indexdatei INDEX\\WORDS.DAT nicht gefunden");
         return std::nullopt;
     }
-    LineReader reader(words->Bytes());
-    reader.Seek(start);
+    FileLineReader& reader = *words;
+    reader.Seek(*start);
 
     const bool withAnnotation = CutAtZero(areaFilter).empty();
     std::vector<std::string> list;

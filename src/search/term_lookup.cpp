@@ -90,6 +90,9 @@ inline size_t FindInCString(std::string_view line, size_t pos, char c) {
     return std::string_view::npos;
 }
 
+// Keys are found a few pages after their bucket's start.
+constexpr size_t kFirstRead = 32 * 1024;
+
 enum class PassResult { Done, CapReached, NoDirectory, NoData };
 
 struct Pass {
@@ -100,16 +103,14 @@ struct Pass {
 
 PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_view key, int bucket,
                    int wholeWords, size_t& counted, PostingList& list) {
-    int64_t start;
-    {
-        const std::optional<ByteFile> dir = ByteFile::Open(context.programDir + pass.directory);
-        if (!dir) return PassResult::NoDirectory;
-        start = FindStartOffset(*dir, bucket);
-    }
-    const std::optional<ByteFile> data = ByteFile::Open(context.programDir + pass.data);
+    const std::optional<int64_t> start =
+        FindStartOffset(context.programDir + pass.directory, bucket);
+    if (!start) return PassResult::NoDirectory;
+    // Read from the start offset on: a lookup needs a short stretch of a large file.
+    std::optional<FileLineReader> data = FileLineReader::Open(context.programDir + pass.data, kFirstRead, context.lineBuffer);
     if (!data) return PassResult::NoData;
-    LineReader reader(data->Bytes());
-    reader.Seek(start);
+    FileLineReader& reader = *data;
+    reader.Seek(*start);
     const size_t n = key.size();
 
     std::string_view line;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/line_reader.h"
 #include "ports/dialogs.h"
 #include "search/search_state.h"
 
@@ -39,6 +40,7 @@ struct LookupContext {
     SearchState& state;
     StopWords& stopWords;
     std::string programDir;  // "" for the working directory, else ending in "/"
+    ReadBuffer* lineBuffer = nullptr;  // kept between lookups; null: one per lookup
 };
 
 // Fills list with the postings of term, sorted and without duplicates; the
