@@ -127,12 +127,23 @@ std::optional<FileLineReader> FileLineReader::Open(const std::string& path,
     return reader;
 }
 
+FileLineReader FileLineReader::OnDescriptor(int fd, size_t firstChunk, ReadBuffer* buffer) {
+    FileLineReader reader;
+    reader.fd_ = fd;
+    reader.ownsFd_ = false;
+    if (buffer) reader.buffer_ = buffer;
+    reader.firstChunk_ = firstChunk > 0 ? firstChunk : 1;
+    reader.chunk_ = reader.firstChunk_;
+    return reader;
+}
+
 FileLineReader::FileLineReader(FileLineReader&& other) noexcept { *this = std::move(other); }
 
 FileLineReader& FileLineReader::operator=(FileLineReader&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0 && ownsFd_) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
+        ownsFd_ = other.ownsFd_;
         own_ = std::move(other.own_);
         other.own_.capacity = 0;
         buffer_ = other.buffer_ == &other.own_ ? &own_ : other.buffer_;
@@ -148,7 +159,7 @@ FileLineReader& FileLineReader::operator=(FileLineReader&& other) noexcept {
 }
 
 FileLineReader::~FileLineReader() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0 && ownsFd_) ::close(fd_);
 }
 
 bool FileLineReader::Seek(int64_t offset) {

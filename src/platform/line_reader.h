@@ -77,6 +77,9 @@ public:
                                               size_t firstChunk = 32 * 1024,
                                               ReadBuffer* buffer = nullptr);
 
+    // Reads through a descriptor that stays open and belongs to the caller.
+    static FileLineReader OnDescriptor(int fd, size_t firstChunk, ReadBuffer* buffer = nullptr);
+
     FileLineReader(FileLineReader&&) noexcept;
     FileLineReader& operator=(FileLineReader&&) noexcept;
     ~FileLineReader();
@@ -90,6 +93,7 @@ private:
     bool Fill();
 
     int fd_ = -1;
+    bool ownsFd_ = true;
     ReadBuffer own_;
     ReadBuffer* buffer_ = &own_;
     uint64_t bufferStart_ = 0;  // file offset of buffer_[begin_]

@@ -102,30 +102,27 @@ int64_t FindStartOffset(const ByteFile& directory, int bucket) {
     }
 }
 
+int64_t FindStartOffsetAt(int fd, int bucket) {
+    if (bucket < 0) return 0;
+    // Most buckets are taken: read a few entries first, the rest only when needed.
+    unsigned char buf[4 * 64];
+    uint64_t pos = static_cast<uint64_t>(bucket) * 4;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(pos));
+        if (n < 4) return 0;  // the directory ran out: start of the data file
+        for (ssize_t k = 0; k + 4 <= n; k += 4) {
+            const uint32_t v = buf[k] | (buf[k + 1] << 8) | (buf[k + 2] << 16) |
+                               (static_cast<uint32_t>(buf[k + 3]) << 24);
+            if (static_cast<int32_t>(v) != -1) return static_cast<int32_t>(v);
+        }
+        pos += static_cast<uint64_t>(n) & ~uint64_t{3};
+    }
+}
+
 std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int bucket) {
     const int fd = ::open(directoryPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    int64_t offset = 0;  // the directory ran out: start of the data file
-    if (bucket >= 0) {
-        // Most buckets are taken: read a few entries first, the rest only when needed.
-        unsigned char buf[4 * 64];
-        uint64_t pos = static_cast<uint64_t>(bucket) * 4;
-        bool done = false;
-        while (!done) {
-            const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(pos));
-            if (n < 4) break;
-            for (ssize_t k = 0; k + 4 <= n; k += 4) {
-                const uint32_t v = buf[k] | (buf[k + 1] << 8) | (buf[k + 2] << 16) |
-                                   (static_cast<uint32_t>(buf[k + 3]) << 24);
-                if (static_cast<int32_t>(v) != -1) {
-                    offset = static_cast<int32_t>(v);
-                    done = true;
-                    break;
-                }
-            }
-            pos += static_cast<uint64_t>(n) & ~uint64_t{3};
-        }
-    }
+    const int64_t offset = FindStartOffsetAt(fd, bucket);
     ::close(fd);
     return offset;
 }

@@ -48,6 +48,8 @@ int64_t FindStartOffset(const ByteFile& directory, int bucket);
 // The same, reading only the entries it needs from the directory file at path;
 // nothing when the file cannot be opened.
 std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int bucket);
+// The same through an open descriptor of the directory file.
+int64_t FindStartOffsetAt(int fd, int bucket);
 
 // Reads hexadecimal digits from text[pos]; pos ends after the digits. No digits read as 0.
 uint32_t ReadHexValue(std::string_view text, size_t& pos);

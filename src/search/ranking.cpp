@@ -59,6 +59,7 @@ SearchEngine::SearchEngine(Dialogs& dialogs, SearchState& state, std::string pro
       state_(state),
       programDir_(std::move(programDir)),
       stopWords_(programDir_ + kStopWordFile),
+      files_(programDir_),
       documentOffsets_(kDocumentTableSize, 0) {}
 
 bool SearchEngine::LoadDocumentOffsets() {
@@ -104,7 +105,8 @@ int SearchEngine::RunSearch() try {
     NormalizeRegulationCodes(buffer);
 
     state_.errorCode = 0;
-    LookupContext context{dialogs_, state_, stopWords_, programDir_, &lineBuffer_};
+    files_.Refresh();
+    LookupContext context{dialogs_, state_, stopWords_, programDir_, &lineBuffer_, &files_};
     QueryParser parser(context, std::move(buffer));
     PostingList postings = parser.EvaluateQuery();
     if (postings.size() > kMaxRankedPostings) postings.resize(kMaxRankedPostings);
@@ -131,8 +133,9 @@ int SearchEngine::RunSearch() try {
         if (!mapped) return kNoDocumentFile;
         state_.results = ReadResults(LineReader(mapped->Bytes()), entries);
     } else {
-        direct = FileLineReader::Open(programDir_ + kDocumentDat, kRecordChunk);
-        if (!direct) return kNoDocumentFile;
+        const int fd = files_.Descriptor(IndexFiles::kDocuments);
+        if (fd < 0) return kNoDocumentFile;
+        direct = FileLineReader::OnDescriptor(fd, kRecordChunk);
         state_.results = ReadResults(std::move(*direct), entries);
     }
     return kSearchOk;

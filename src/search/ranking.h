@@ -66,6 +66,7 @@ private:
     std::string programDir_;
     StopWords stopWords_;
     ReadBuffer lineBuffer_;
+    IndexFiles files_;
     bool offsetsLoaded_ = false;
     std::vector<uint32_t> documentOffsets_;
 };

@@ -98,17 +98,29 @@ enum class PassResult { Done, CapReached, NoDirectory, NoData };
 struct Pass {
     const char* directory;
     const char* data;
+    IndexFiles::File directoryFile;
+    IndexFiles::File dataFile;
     bool fts;
 };
 
 PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_view key, int bucket,
                    int wholeWords, size_t& counted, PostingList& list) {
-    const std::optional<int64_t> start =
-        FindStartOffset(context.programDir + pass.directory, bucket);
-    if (!start) return PassResult::NoDirectory;
-    // Read from the start offset on: a lookup needs a short stretch of a large file.
-    std::optional<FileLineReader> data = FileLineReader::Open(context.programDir + pass.data, kFirstRead, context.lineBuffer);
-    if (!data) return PassResult::NoData;
+    std::optional<int64_t> start;
+    std::optional<FileLineReader> data;
+    if (context.files) {
+        const int dir = context.files->Descriptor(pass.directoryFile);
+        if (dir < 0) return PassResult::NoDirectory;
+        start = FindStartOffsetAt(dir, bucket);
+        const int fd = context.files->Descriptor(pass.dataFile);
+        if (fd < 0) return PassResult::NoData;
+        data = FileLineReader::OnDescriptor(fd, kFirstRead, context.lineBuffer);
+    } else {
+        start = FindStartOffset(context.programDir + pass.directory, bucket);
+        if (!start) return PassResult::NoDirectory;
+        // Read from the start offset on: a lookup needs a short stretch of a large file.
+        data = FileLineReader::Open(context.programDir + pass.data, kFirstRead, context.lineBuffer);
+        if (!data) return PassResult::NoData;
+    }
     FileLineReader& reader = *data;
     reader.Seek(*start);
     const size_t n = key.size();
@@ -167,8 +179,10 @@ LookupStatus LookupTerm(LookupContext& context, std::string& term, PostingList& 
     const int bucket = BucketNumberOf(key);
     const int wholeWords = context.state.wholeWords;
 
-    static constexpr Pass kPhon0{kPhon0Idx, kPhon0Dat, false};
-    static constexpr Pass kFts{kFtsIdx, kFtsDat, true};
+    static constexpr Pass kPhon0{kPhon0Idx, kPhon0Dat, IndexFiles::kPhon0Directory,
+                                 IndexFiles::kPhon0Data, false};
+    static constexpr Pass kFts{kFtsIdx, kFtsDat, IndexFiles::kFtsDirectory, IndexFiles::kFtsData,
+                               true};
     size_t counted = 0;
     for (const Pass* pass : {&kPhon0, &kFts}) {
         if (pass == &kFts && wholeWords != 2) break;

@@ -8,6 +8,7 @@
 
 #include "platform/line_reader.h"
 #include "ports/dialogs.h"
+#include "search/index_files.h"
 #include "search/search_state.h"
 
 namespace tarvik {
@@ -41,6 +42,7 @@ struct LookupContext {
     StopWords& stopWords;
     std::string programDir;  // "" for the working directory, else ending in "/"
     ReadBuffer* lineBuffer = nullptr;  // kept between lookups; null: one per lookup
+    IndexFiles* files = nullptr;       // kept open between lookups; null: opened per lookup
 };
 
 // Fills list with the postings of term, sorted and without duplicates; the

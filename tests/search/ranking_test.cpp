@@ -127,6 +127,23 @@ TEST_F(RankingTest, MissingDirectoryGivesElevenUntilItAppears) {
     EXPECT_EQ(state.results[0].documentNumber, 7);
 }
 
+TEST_F(RankingTest, LaterSearchesSeeReplacedAndRewrittenIndexFiles) {
+    state.wholeWords = 1;
+    ASSERT_EQ(Search("pegel"), 0);
+    EXPECT_EQ(Documents(), (std::vector<int>{9, 7}));
+    // Put in place by renaming, as the index builder does.
+    fx.Write("../daten/index/phon0.new", "LARM=8\r\nPEGEL=10\r\n");
+    std::filesystem::rename(fx.ProgramDir() + "../daten/index/phon0.new",
+                            fx.ProgramDir() + "../daten/index/phon0.dat");
+    fx.Write("index/phon0.idx", IndexFixture::Directory(std::vector<int32_t>(kBucketCount, -1)));
+    ASSERT_EQ(Search("pegel"), 0);
+    EXPECT_EQ(Documents(), (std::vector<int>{2}));
+    // Rewritten in place: the same file, new content.
+    fx.Write("../daten/index/phon0.dat", "LARM=8\r\nPEGEL=18\r\n");
+    ASSERT_EQ(Search("pegel"), 0);
+    EXPECT_EQ(Documents(), (std::vector<int>{3}));
+}
+
 TEST_F(RankingTest, TooManyDocumentsShownOnce) {
     std::vector<std::pair<std::string, std::string>> docs(30001, {"x.htm", "X"});
     fx.Documents(docs);
