@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -111,7 +112,6 @@ bool LineReader::Read(std::string_view& line, size_t maxBytes, LineStop* stop) {
 }
 
 namespace {
-constexpr size_t kLargestChunk = 1024 * 1024;
 }  // namespace
 
 std::optional<FileLineReader> FileLineReader::Open(const std::string& path,
@@ -127,10 +127,12 @@ std::optional<FileLineReader> FileLineReader::Open(const std::string& path,
     return reader;
 }
 
-FileLineReader FileLineReader::OnDescriptor(int fd, size_t firstChunk, ReadBuffer* buffer) {
+FileLineReader FileLineReader::OnDescriptor(int fd, size_t firstChunk, ReadBuffer* buffer,
+                                            size_t largestChunk) {
     FileLineReader reader;
     reader.fd_ = fd;
     reader.ownsFd_ = false;
+    if (largestChunk > 0) reader.largestChunk_ = largestChunk;
     if (buffer) reader.buffer_ = buffer;
     reader.firstChunk_ = firstChunk > 0 ? firstChunk : 1;
     reader.chunk_ = reader.firstChunk_;
@@ -153,6 +155,7 @@ FileLineReader& FileLineReader::operator=(FileLineReader&& other) noexcept {
         pos_ = other.pos_;
         chunk_ = other.chunk_;
         firstChunk_ = other.firstChunk_;
+        largestChunk_ = other.largestChunk_;
         atEnd_ = other.atEnd_;
     }
     return *this;
@@ -204,7 +207,7 @@ bool FileLineReader::Fill() {
         return false;
     }
     end_ += static_cast<size_t>(n);
-    if (chunk_ < kLargestChunk) chunk_ *= 2;
+    if (chunk_ < largestChunk_) chunk_ = std::min(chunk_ * 2, largestChunk_);
     return true;
 }
 

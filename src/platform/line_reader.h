@@ -78,7 +78,9 @@ public:
                                               ReadBuffer* buffer = nullptr);
 
     // Reads through a descriptor that stays open and belongs to the caller.
-    static FileLineReader OnDescriptor(int fd, size_t firstChunk, ReadBuffer* buffer = nullptr);
+    // largestChunk: the most one later read takes (0: 1 MiB); reads grow by doubling up to it.
+    static FileLineReader OnDescriptor(int fd, size_t firstChunk, ReadBuffer* buffer = nullptr,
+                                       size_t largestChunk = 0);
 
     FileLineReader(FileLineReader&&) noexcept;
     FileLineReader& operator=(FileLineReader&&) noexcept;
@@ -102,6 +104,7 @@ private:
     uint64_t pos_ = 0;
     size_t chunk_ = 0;
     size_t firstChunk_ = 0;
+    size_t largestChunk_ = 1024 * 1024;
     bool atEnd_ = false;
 };
 

@@ -90,8 +90,9 @@ inline size_t FindInCString(std::string_view line, size_t pos, char c) {
     return std::string_view::npos;
 }
 
-// Keys are found a few pages after their bucket's start.
-constexpr size_t kFirstRead = 32 * 1024;
+// A key lies a few hundred kilobytes after its bucket's start at most; reading in
+// steps of this size wastes little behind the key and needs few system calls.
+constexpr size_t kFirstRead = 64 * 1024;
 
 enum class PassResult { Done, CapReached, NoDirectory, NoData };
 
@@ -113,7 +114,7 @@ PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_v
         start = FindStartOffsetAt(dir, bucket);
         const int fd = context.files->Descriptor(pass.dataFile);
         if (fd < 0) return PassResult::NoData;
-        data = FileLineReader::OnDescriptor(fd, kFirstRead, context.lineBuffer);
+        data = FileLineReader::OnDescriptor(fd, kFirstRead, context.lineBuffer, kFirstRead);
     } else {
         start = FindStartOffset(context.programDir + pass.directory, bucket);
         if (!start) return PassResult::NoDirectory;
