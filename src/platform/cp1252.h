@@ -23,4 +23,11 @@ char32_t Cp1252ToCodePoint(unsigned char byte);
 // The Windows-1252 byte of a code point, or -1 when it has none.
 int CodePointToCp1252(char32_t codePoint);
 
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+// Decodes the UTF-8 sequence at text[i] into codePoint; its length, or 0 when
+// it is not well-formed (overlong forms and surrogates included).
+size_t DecodeUtf8(std::string_view text, size_t i, char32_t& codePoint);
+
 }  // namespace tarvik

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/cp1252.h"
+
 namespace tarvik {
 
 const JsonArray* JsonValue::Array() const {
@@ -91,24 +93,6 @@ class Parser {
         return JsonValue{d};
     }
 
-    static void AppendUtf8(std::string& out, unsigned cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     std::optional<unsigned> Hex4() {
         if (pos_ + 4 > s_.size()) return std::nullopt;
         unsigned v = 0;
@@ -182,7 +166,7 @@ class Parser {
                     } else if (code >= 0xD800 && code <= 0xDFFF) {
                         code = 0xFFFD;
                     }
-                    AppendUtf8(out, code);
+                    tarvik::AppendUtf8(out, code);
                     break;
                 }
                 default:
