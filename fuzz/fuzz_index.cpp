@@ -13,15 +13,20 @@
 namespace {
 
 class QuietDialogs : public tarvik::Dialogs {
-public:
+  public:
     tarvik::Answer ShowMessage(const tarvik::Message&) override { return tarvik::Answer::Ok; }
 };
 
-const char* const kFiles[] = {"../daten/index/phon0.dat", "index/phon0.idx",
-                              "../daten/index/fts.dat",   "index/fts.idx",
-                              "index/dateien.dat",        "index/dateien.idx",
-                              "../daten/index/words.dat", "index/words.idx",
-                              "synonym.dat",              "SPERRWT.DAT"};
+const char* const kFiles[] = {"../daten/index/phon0.dat",
+                              "index/phon0.idx",
+                              "../daten/index/fts.dat",
+                              "index/fts.idx",
+                              "index/dateien.dat",
+                              "index/dateien.idx",
+                              "../daten/index/words.dat",
+                              "index/words.idx",
+                              "synonym.dat",
+                              "SPERRWT.DAT"};
 
 }  // namespace
 
@@ -33,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* name : kFiles) {
         size_t end = input.find("|#|", pos);
         if (end == std::string::npos) end = input.size();
-        tarvik::fuzz::WriteFile(dir + name, pos <= input.size() ? input.substr(pos, end - pos) : "");
+        tarvik::fuzz::WriteFile(dir + name,
+                                pos <= input.size() ? input.substr(pos, end - pos) : "");
         pos = end + 3;
     }
     QuietDialogs dialogs;

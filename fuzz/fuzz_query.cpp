@@ -12,7 +12,7 @@
 namespace {
 
 class QuietDialogs : public tarvik::Dialogs {
-public:
+  public:
     tarvik::Answer ShowMessage(const tarvik::Message&) override { return tarvik::Answer::Ok; }
 };
 
@@ -20,9 +20,11 @@ const std::string& Folder() {
     static const std::string dir = [] {
         const std::string d = tarvik::fuzz::MakeProgramFolder();
         using tarvik::fuzz::WriteFile;
-        tarvik::fuzz::WriteKeyIndex(d, "phon0", {"BGV_A1=8", "LARM=8,15", "LARMSCHUTZ=10", "PG5=18"});
+        tarvik::fuzz::WriteKeyIndex(d, "phon0",
+                                    {"BGV_A1=8", "LARM=8,15", "LARMSCHUTZ=10", "PG5=18"});
         tarvik::fuzz::WriteKeyIndex(d, "fts", {"ARM=8", "SCHUTZ=10,1F"});
-        WriteFile(d + "index/dateien.dat", "a\\x.htm\r\nL\xE4rm, Teil\r\nb.htm\r\nB - C\r\nc.htm\r\nC\r\n");
+        WriteFile(d + "index/dateien.dat",
+                  "a\\x.htm\r\nL\xE4rm, Teil\r\nb.htm\r\nB - C\r\nc.htm\r\nC\r\n");
         const uint32_t offsets[] = {0, 24, 39};
         WriteFile(d + "index/dateien.idx", std::string(reinterpret_cast<const char*>(offsets), 12));
         WriteFile(d + "synonym.dat", "L\xE4rm=Krach=Schall\r\n");

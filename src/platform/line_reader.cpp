@@ -19,7 +19,7 @@ constexpr off_t kSmallFile = 64 * 1024;
 std::optional<ByteFile> ByteFile::Open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
@@ -57,7 +57,9 @@ std::optional<ByteFile> ByteFile::Open(const std::string& path) {
     return file;
 }
 
-ByteFile::ByteFile(ByteFile&& other) noexcept { *this = std::move(other); }
+ByteFile::ByteFile(ByteFile&& other) noexcept {
+    *this = std::move(other);
+}
 
 ByteFile& ByteFile::operator=(ByteFile&& other) noexcept {
     if (this != &other) {
@@ -111,11 +113,10 @@ bool LineReader::Read(std::string_view& line, size_t maxBytes, LineStop* stop) {
     return true;
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
-std::optional<FileLineReader> FileLineReader::Open(const std::string& path,
-                                                   size_t firstChunk, ReadBuffer* buffer) {
+std::optional<FileLineReader> FileLineReader::Open(const std::string& path, size_t firstChunk,
+                                                   ReadBuffer* buffer) {
     // A folder opens like an empty file, as a buffered C stream would have it.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -139,7 +140,9 @@ FileLineReader FileLineReader::OnDescriptor(int fd, size_t firstChunk, ReadBuffe
     return reader;
 }
 
-FileLineReader::FileLineReader(FileLineReader&& other) noexcept { *this = std::move(other); }
+FileLineReader::FileLineReader(FileLineReader&& other) noexcept {
+    *this = std::move(other);
+}
 
 FileLineReader& FileLineReader::operator=(FileLineReader&& other) noexcept {
     if (this != &other) {
@@ -200,8 +203,7 @@ bool FileLineReader::Fill() {
         buffer_->capacity = capacity;
         data = buffer_->data.get();
     }
-    const ssize_t n = ::pread(fd_, data + end_, chunk_,
-                              static_cast<off_t>(bufferStart_ + end_));
+    const ssize_t n = ::pread(fd_, data + end_, chunk_, static_cast<off_t>(bufferStart_ + end_));
     if (n <= 0) {
         atEnd_ = true;
         return false;

@@ -14,7 +14,7 @@
 namespace tarvik {
 
 class ByteFile {
-public:
+  public:
     // Nothing when the file cannot be opened for reading (or is a folder).
     static std::optional<ByteFile> Open(const std::string& path);
 
@@ -28,11 +28,11 @@ public:
     // Signed 32-bit little-endian value at byte position pos, if the file holds all four bytes.
     std::optional<int32_t> ReadInt32(uint64_t pos) const;
 
-private:
+  private:
     ByteFile() = default;
     const char* data_ = nullptr;
     size_t size_ = 0;
-    void* map_ = nullptr;  // mmap'ed region, or null
+    void* map_ = nullptr;            // mmap'ed region, or null
     std::unique_ptr<char[]> owned_;  // contents of files that cannot be mapped
 };
 
@@ -43,7 +43,7 @@ enum class LineStop {
 };
 
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view data) : data_(data) {}
 
     // Like fseek: a negative offset fails and keeps the position; an offset
@@ -54,7 +54,7 @@ public:
     // Reads at most maxBytes bytes. False when nothing is left to read.
     bool Read(std::string_view& line, size_t maxBytes, LineStop* stop = nullptr);
 
-private:
+  private:
     std::string_view data_;
     uint64_t pos_ = 0;
 };
@@ -70,7 +70,7 @@ struct ReadBuffer {
 };
 
 class FileLineReader {
-public:
+  public:
     // firstChunk: how much is read after a seek; later reads double it.
     // buffer: where to read into (kept by the caller), or null for a buffer of its own.
     static std::optional<FileLineReader> Open(const std::string& path,
@@ -89,7 +89,7 @@ public:
     bool Seek(int64_t offset);
     bool Read(std::string_view& line, size_t maxBytes, LineStop* stop = nullptr);
 
-private:
+  private:
     FileLineReader() = default;
     // Reads more bytes behind the buffered ones; false at the end of the file.
     bool Fill();

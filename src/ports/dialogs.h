@@ -23,15 +23,15 @@ struct Message {
 };
 
 struct FileDialogRequest {
-    std::string title;        // Windows-1252, may be empty
-    std::string startFolder;  // folder the dialog opens in
-    std::string fileName;     // proposed file name
-    std::string filter;       // "Text (*.txt)|*.txt|Alle Dateien (*.*)|*"
+    std::string title;             // Windows-1252, may be empty
+    std::string startFolder;       // folder the dialog opens in
+    std::string fileName;          // proposed file name
+    std::string filter;            // "Text (*.txt)|*.txt|Alle Dateien (*.*)|*"
     std::string defaultExtension;  // appended when the chosen name has none
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual Answer ShowMessage(const Message& message) = 0;
     // The chosen path, or nothing when the person cancelled.
@@ -43,20 +43,20 @@ public:
 
 // Shows the wait cursor for the lifetime of the object.
 class WaitCursor {
-public:
+  public:
     explicit WaitCursor(Dialogs& dialogs) : dialogs_(dialogs) { dialogs_.BeginWait(); }
     ~WaitCursor() { dialogs_.EndWait(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
-private:
+  private:
     Dialogs& dialogs_;
 };
 
 // Shortcut for the common "caption, text, OK, no owner" box.
 inline void ShowError(Dialogs& dialogs, std::string text, std::string caption = "Fehler") {
-    dialogs.ShowMessage(Message{std::move(text), std::move(caption), Buttons::Ok, Icon::None,
-                                Owner::None});
+    dialogs.ShowMessage(
+        Message{std::move(text), std::move(caption), Buttons::Ok, Icon::None, Owner::None});
 }
 
 }  // namespace tarvik

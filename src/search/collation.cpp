@@ -77,10 +77,17 @@ int CompareWordLine(std::string_view line, std::string_view prefix) {
 unsigned char FoldLetter(unsigned char b) {
     if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 32);
     switch (b) {
-        case 0xE4: case 0xC4: return 'A';
-        case 0xF6: case 0xD6: return 'O';
-        case 0xFC: case 0xDC: return 'U';
-        default: return b;
+        case 0xE4:
+        case 0xC4:
+            return 'A';
+        case 0xF6:
+        case 0xD6:
+            return 'O';
+        case 0xFC:
+        case 0xDC:
+            return 'U';
+        default:
+            return b;
     }
 }
 

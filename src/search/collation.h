@@ -22,7 +22,9 @@ Collation BuildCollation();
 // The table, built once for the process (building it again gives the same table).
 const Collation& CollationTable();
 
-inline uint8_t Rank(unsigned char byte) { return CollationTable()[byte]; }
+inline uint8_t Rank(unsigned char byte) {
+    return CollationTable()[byte];
+}
 
 // Whether the line's key begins with the first n bytes of key: 0 when it does,
 // -1 when the line sorts before the key, +1 when it sorts after it.

@@ -22,11 +22,13 @@ IndexFiles::IndexFiles(std::string programDir) : programDir_(std::move(programDi
     fds_.fill(-1);
 }
 
-IndexFiles::~IndexFiles() { CloseAll(); }
+IndexFiles::~IndexFiles() {
+    CloseAll();
+}
 
 IndexFiles::FolderState IndexFiles::Look(const std::string& folder) {
     FolderState s;
-    struct stat st{};
+    struct stat st {};
     if (::stat(folder.c_str(), &st) == 0) {
         s.exists = true;
         s.device = st.st_dev;

@@ -14,7 +14,7 @@
 namespace tarvik {
 
 class IndexFiles {
-public:
+  public:
     enum File { kPhon0Directory, kPhon0Data, kFtsDirectory, kFtsData, kDocuments, kFileCount };
 
     explicit IndexFiles(std::string programDir);
@@ -27,7 +27,7 @@ public:
     // The descriptor of a file, or -1 when it cannot be opened.
     int Descriptor(File file);
 
-private:
+  private:
     struct FolderState {
         dev_t device = 0;
         ino_t inode = 0;

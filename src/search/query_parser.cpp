@@ -6,7 +6,9 @@ namespace tarvik {
 
 namespace {
 // The end of a list reads as its ending 0.
-inline Posting At(const PostingList& list, size_t i) { return i < list.size() ? list[i] : 0; }
+inline Posting At(const PostingList& list, size_t i) {
+    return i < list.size() ? list[i] : 0;
+}
 }  // namespace
 
 void MergeAnd(PostingList& left, const PostingList& right) {
@@ -87,10 +89,17 @@ PostingList QueryParser::EvaluateQuery() {
         const int op = ReadOperator();
         ends = ReadOperand(operand);
         switch (op) {
-            case kOpAnd: MergeAnd(accumulator, operand); break;
-            case kOpOr: MergeOr(accumulator, operand); break;
-            case kOpNot: MergeNot(accumulator, operand); break;
-            default: break;  // read, not used
+            case kOpAnd:
+                MergeAnd(accumulator, operand);
+                break;
+            case kOpOr:
+                MergeOr(accumulator, operand);
+                break;
+            case kOpNot:
+                MergeNot(accumulator, operand);
+                break;
+            default:
+                break;  // read, not used
         }
     }
     return accumulator;

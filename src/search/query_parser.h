@@ -23,7 +23,7 @@ void MergeOr(PostingList& left, const PostingList& right);
 void MergeNot(PostingList& left, const PostingList& right);
 
 class QueryParser {
-public:
+  public:
     // buffer: the query buffer; terms are cut out of it in place.
     QueryParser(LookupContext& context, std::string buffer)
         : context_(context), buffer_(std::move(buffer)) {}
@@ -33,7 +33,7 @@ public:
     bool ReadOperand(PostingList& list);
     int ReadOperator();
 
-private:
+  private:
     unsigned char At(size_t i) const {
         return i < buffer_.size() ? static_cast<unsigned char>(buffer_[i]) : 0;
     }

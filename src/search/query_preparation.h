@@ -15,7 +15,8 @@ inline constexpr size_t kMaxSynonymFields = 10;
 // Replaces each word of the query that stands in a group of synonymFile by
 // "(" + the group's fields joined by " ODER " + ")". Without the file the
 // query is copied. The result holds at most 511 characters.
-std::string ExpandSynonyms(std::string_view queryText, const std::string& synonymFile = "synonym.dat");
+std::string ExpandSynonyms(std::string_view queryText,
+                           const std::string& synonymFile = "synonym.dat");
 
 // Joins regulation codes ("BGV A1" -> "BGV_A1", "VBG 100" -> "VBG_100") and
 // turns "§ " into "PG", in place; the text never grows.

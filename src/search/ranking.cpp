@@ -31,7 +31,8 @@ bool MatchSearchArea(std::string_view filter, std::string_view path) {
                FoldAscii(static_cast<unsigned char>(filter[p + k])) == FoldAscii(pathAt(k))) {
             ++k;
         }
-        const unsigned char fb = p + k < filter.size() ? static_cast<unsigned char>(filter[p + k]) : 0;
+        const unsigned char fb =
+            p + k < filter.size() ? static_cast<unsigned char>(filter[p + k]) : 0;
         if (fb == '*') return true;
         if (fb == ';') {
             const unsigned char pb = pathAt(k);

@@ -34,7 +34,7 @@ bool MatchSearchArea(std::string_view areaFilter, std::string_view pathLine);
 int PostingScore(Posting posting);
 
 class SearchEngine {
-public:
+  public:
     // programDir: "" for the working directory, else a folder ending in "/".
     SearchEngine(Dialogs& dialogs, SearchState& state, std::string programDir = "");
 
@@ -48,7 +48,7 @@ public:
 
     SearchState& State() { return state_; }
 
-private:
+  private:
     struct ScoreEntry {
         int score;
         int document;

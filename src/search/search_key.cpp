@@ -60,11 +60,21 @@ void MakeSearchKey(std::string& text) {
             case 'T':
                 if (next == 't' && at(r + 2) == 't') out += 'T', r += 2, ++dropped;
                 break;
-            case 0xC4: b = 'A'; break;
-            case 0xD6: b = 'O'; break;
-            case 0xDC: b = 'U'; break;
-            case 0xDF: b = 'S'; break;
-            case 0xE7: b = 0xDF; break;
+            case 0xC4:
+                b = 'A';
+                break;
+            case 0xD6:
+                b = 'O';
+                break;
+            case 0xDC:
+                b = 'U';
+                break;
+            case 0xDF:
+                b = 'S';
+                break;
+            case 0xE7:
+                b = 0xDF;
+                break;
             case ' ':
             case '\r':
                 if (dropped > 0) {
@@ -74,8 +84,11 @@ void MakeSearchKey(std::string& text) {
                     continue;
                 }
                 break;
-            case '<': inTag = true; break;
-            default: break;
+            case '<':
+                inTag = true;
+                break;
+            default:
+                break;
         }
         out += static_cast<char>(b);
     }

@@ -12,8 +12,12 @@ using Posting = int32_t;
 // Postings in order; the ending 0 of the stored form is implied.
 using PostingList = std::vector<Posting>;
 
-inline int DocumentOf(Posting p) { return p / 8; }
-inline int HitKindOf(Posting p) { return p % 8; }
+inline int DocumentOf(Posting p) {
+    return p / 8;
+}
+inline int HitKindOf(Posting p) {
+    return p % 8;
+}
 
 struct SearchResult {
     std::string title;    // Windows-1252
@@ -27,11 +31,11 @@ inline constexpr size_t kMaxAreaFilter = 1998;
 
 // Process-wide for a run, never saved.
 struct SearchState {
-    std::string queryText;      // as last entered
-    std::string expandedQuery;  // after synonym expansion
-    int wholeWords = 2;         // 1 whole words only, 2 also parts of words
-    std::string areaFilter;     // empty: no restriction
-    int errorCode = 0;          // of the running search
+    std::string queryText;              // as last entered
+    std::string expandedQuery;          // after synonym expansion
+    int wholeWords = 2;                 // 1 whole words only, 2 also parts of words
+    std::string areaFilter;             // empty: no restriction
+    int errorCode = 0;                  // of the running search
     std::vector<SearchResult> results;  // in rank order; the count is its size
     size_t currentHit = 0;
 };

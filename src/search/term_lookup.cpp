@@ -155,8 +155,8 @@ PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_v
             int kind = baseKind;
             if (baseKind == 2 && cls != 0) kind = 3;
             if (cls >= 5) kind += 4;
-            list.push_back(static_cast<Posting>(v - static_cast<uint32_t>(cls) +
-                                                static_cast<uint32_t>(kind)));
+            list.push_back(
+                static_cast<Posting>(v - static_cast<uint32_t>(cls) + static_cast<uint32_t>(kind)));
             const size_t comma = FindInCString(line, pos, ',');
             if (comma == std::string_view::npos) break;
             pos = comma + 1;

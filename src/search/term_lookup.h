@@ -22,11 +22,11 @@ inline constexpr size_t kStopWordWarningBuffer = 180;
 
 // The stop-word list, loaded at the first check for which the file opens.
 class StopWords {
-public:
+  public:
     explicit StopWords(std::string path) : path_(std::move(path)) {}
     bool IsStopWord(std::string_view loweredTerm);
 
-private:
+  private:
     void Load();
     std::string path_;
     bool loaded_ = false;
@@ -40,7 +40,7 @@ struct LookupContext {
     Dialogs& dialogs;
     SearchState& state;
     StopWords& stopWords;
-    std::string programDir;  // "" for the working directory, else ending in "/"
+    std::string programDir;            // "" for the working directory, else ending in "/"
     ReadBuffer* lineBuffer = nullptr;  // kept between lookups; null: one per lookup
     IndexFiles* files = nullptr;       // kept open between lookups; null: opened per lookup
 };

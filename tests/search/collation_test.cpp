@@ -19,7 +19,7 @@ TEST(Collation, AlphabetRanksAndTies) {
     EXPECT_EQ(r[0xC4], 13);  // Ä
     EXPECT_EQ(r[0xDF], 33);  // ß after s
     EXPECT_EQ(r['/'], 45);
-    EXPECT_EQ(r[0], 64);     // the end of a text sorts after every letter
+    EXPECT_EQ(r[0], 64);      // the end of a text sorts after every letter
     EXPECT_EQ(r[0xE9], 255);  // é and è tie after the alphabet
     EXPECT_EQ(r[0xE8], 255);
     EXPECT_EQ(r['!'], '!' + 64);
@@ -32,12 +32,18 @@ TEST(Collation, CompareKeyPrefix) {
         const char* key;
         int expected;
     } cases[] = {
-        {"ABC=1A8,2B0\r\n", "ABC", 0},  {"ABC=1A8,2B0\r\n", "AB", 0},
-        {"ABC=1A8,2B0\r\n", "A", 0},    {"ABC=1A8,2B0\r\n", "ABCD", -1},
-        {"ABC=1A8,2B0\r\n", "ABB", 1},  {"ABC=1A8,2B0\r\n", "abc", 0},
-        {"5=8\r\n", "A", -1},           {"\xC4RGER=8\r\n", "AZ", 1},
-        {"ABC", "ABC", 0},              {"", "A", 1},
-        {"A=8\r\n", "", 0},             {"\xE9T\xC9=8\r\n", "\xE8T\xC8", 0},
+        {"ABC=1A8,2B0\r\n", "ABC", 0},
+        {"ABC=1A8,2B0\r\n", "AB", 0},
+        {"ABC=1A8,2B0\r\n", "A", 0},
+        {"ABC=1A8,2B0\r\n", "ABCD", -1},
+        {"ABC=1A8,2B0\r\n", "ABB", 1},
+        {"ABC=1A8,2B0\r\n", "abc", 0},
+        {"5=8\r\n", "A", -1},
+        {"\xC4RGER=8\r\n", "AZ", 1},
+        {"ABC", "ABC", 0},
+        {"", "A", 1},
+        {"A=8\r\n", "", 0},
+        {"\xE9T\xC9=8\r\n", "\xE8T\xC8", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompareKeyPrefix(c.line, c.key, std::string_view(c.key).size()), c.expected)
@@ -51,11 +57,16 @@ TEST(Collation, CompareWordLine) {
         const char* prefix;
         int sign;  // -1 sorts before the prefix, +1 begins with it or sorts after
     } cases[] = {
-        {"L\xE4rm=12\r\n", "l\xE4", 1},      {"L\xE4rm=12\r\n", "L\xE4rmschutz", -1},
-        {"Lampe=3\r\n", "L\xE4", -1},        {"\xC4rger=2\r\n", "Az", 1},
-        {"\xC4rger=2\r\n", "B", -1},         {"Zange=1\r\n", "Z", 1},
-        {"Abc=1\r\n", "Abc", 1},             {"Ab=1\r\n", "Abc", -1},
-        {"Ab", "Ab", 1},                     {"=x\r\n", "=", 0},
+        {"L\xE4rm=12\r\n", "l\xE4", 1},
+        {"L\xE4rm=12\r\n", "L\xE4rmschutz", -1},
+        {"Lampe=3\r\n", "L\xE4", -1},
+        {"\xC4rger=2\r\n", "Az", 1},
+        {"\xC4rger=2\r\n", "B", -1},
+        {"Zange=1\r\n", "Z", 1},
+        {"Abc=1\r\n", "Abc", 1},
+        {"Ab=1\r\n", "Abc", -1},
+        {"Ab", "Ab", 1},
+        {"=x\r\n", "=", 0},
     };
     for (const Case& c : cases) {
         const int r = CompareWordLine(c.line, c.prefix);
@@ -75,7 +86,7 @@ TEST(Collation, FoldAndBuckets) {
     EXPECT_EQ(BucketNumberOf("12"), 0);
     EXPECT_EQ(BucketNumberOf(""), 0);
     EXPECT_EQ(BucketNumber('a', 'y'), 1 * 32 + 25);
-    EXPECT_EQ(BucketNumber('z', '['), 27);   // z is beyond the range, [ is 91 % 32
+    EXPECT_EQ(BucketNumber('z', '['), 27);  // z is beyond the range, [ is 91 % 32
     EXPECT_EQ(BucketNumber('`', 'A'), 1);
     EXPECT_EQ(BucketNumber(FoldLetter(0xC4), FoldLetter('p')), 48);  // Äpfel
 }
@@ -89,9 +100,9 @@ TEST(Collation, FindStartOffset) {
     auto dir = ByteFile::Open(fx.ProgramDir() + "dir");
     ASSERT_TRUE(dir);
     EXPECT_EQ(FindStartOffset(*dir, 40), 123);
-    EXPECT_EQ(FindStartOffset(*dir, 34), 123);   // empty bucket: the next non-empty one
-    EXPECT_EQ(FindStartOffset(*dir, 41), -7);    // returned as read
-    EXPECT_EQ(FindStartOffset(*dir, 1001), 0);   // all -1 to the end: start of file
+    EXPECT_EQ(FindStartOffset(*dir, 34), 123);  // empty bucket: the next non-empty one
+    EXPECT_EQ(FindStartOffset(*dir, 41), -7);   // returned as read
+    EXPECT_EQ(FindStartOffset(*dir, 1001), 0);  // all -1 to the end: start of file
     fx.Write("short", std::string("\x05\x00\x00", 3));
     auto shortDir = ByteFile::Open(fx.ProgramDir() + "short");
     ASSERT_TRUE(shortDir);
@@ -119,8 +130,16 @@ TEST(Collation, SplitTitleLine) {
         {"L\xE4rm, Grenzwerte", "L\xE4rm", " Grenzwerte"},
         {"L\xE4rm - Grenzwerte", "L\xE4rm", "Grenzwerte"},
         {"L\xE4rm -, Schall", "L\xE4rm -, Schall", ""},
-        {"Arbeitsschutz - \xDC" "bersicht, Teil 2", "Arbeitsschutz", "\xDC" "bersicht, Teil 2"},
-        {"A,\xA0" "B", "A,\xA0" "B", ""},
+        {"Arbeitsschutz - \xDC"
+         "bersicht, Teil 2",
+         "Arbeitsschutz",
+         "\xDC"
+         "bersicht, Teil 2"},
+        {"A,\xA0"
+         "B",
+         "A,\xA0"
+         "B",
+         ""},
         {"A, - B", "A", "B"},
         {"", "", ""},
         {"Nur Titel", "Nur Titel", ""},

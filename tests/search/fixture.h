@@ -16,7 +16,7 @@
 namespace tarvik::testing {
 
 class IndexFixture {
-public:
+  public:
     IndexFixture() {
         char pattern[] = "/tmp/tarvik-test-XXXXXX";
         root_ = ::mkdtemp(pattern);
@@ -44,8 +44,9 @@ public:
         std::vector<int32_t> dir(kBucketCount, -1);
         for (const std::string& l : lines) {
             const unsigned char a = l.size() > 0 ? l[0] : 0, b = l.size() > 1 ? l[1] : 0;
-            const int bucket = foldForWords ? BucketNumber(FoldLetter(a), FoldLetter(b == '=' ? 0 : b))
-                                            : BucketNumber(a, b == '=' ? 0 : b);
+            const int bucket = foldForWords
+                                   ? BucketNumber(FoldLetter(a), FoldLetter(b == '=' ? 0 : b))
+                                   : BucketNumber(a, b == '=' ? 0 : b);
             if (dir[bucket] == -1) dir[bucket] = static_cast<int32_t>(data.size());
             data += l + "\r\n";
         }
@@ -74,7 +75,7 @@ public:
         Write("index/dateien.idx", Directory(offsets));
     }
 
-private:
+  private:
     std::string root_;
     std::string programDir_;
 };

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "search/query_preparation.h"
 #include "recording_dialogs.h"
+#include "search/query_preparation.h"
 
 namespace tarvik {
 namespace {
@@ -61,7 +61,7 @@ TEST(SetOperations, Caps) {
 }
 
 class ParserTest : public ::testing::Test {
-protected:
+  protected:
     ParserTest() : stopWords(fx.ProgramDir() + "SPERRWT.DAT") {
         // d * 8 + class, in hexadecimal.
         fx.KeyIndex("phon0", {"5=38", "KRACH=18,20", "LARM=8,10,18", "NICHT=8",
@@ -111,12 +111,14 @@ TEST_F(ParserTest, LeftToRightWithGroupsAndQuirks) {
         {"L\xE4rm) Krach", {1, 2, 3}},
         {"(L\xE4rm ODER Krach", {1, 2, 3, 4}},
         {"l\xE4rm oder krach", {1, 2, 3, 4}},
-        {"L\xE4rm UND", {2}},         // "UND" at the end is a term
-        {"NICHT L\xE4rm", {1}},       // an operand comes first: the term NICHT
+        {"L\xE4rm UND", {2}},    // "UND" at the end is a term
+        {"NICHT L\xE4rm", {1}},  // an operand comes first: the term NICHT
         {"\"L\xE4rm Schutz\"", {2, 3}},
         {"L\xE4rm*", {1, 2, 3}},
         {"*L\xE4rm", {1, 2, 3}},
-        {"\xA7" "5", {7}},
+        {"\xA7"
+         "5",
+         {7}},
         {"L\xE4rm NICHT Schutz", {1, 3}},  // document 3 has SCHUTZ in class 1 only
         {"((L\xE4rm)) Krach", {3}},
         {"(Krach) ODER UND", {2, 3, 4}},

@@ -38,7 +38,7 @@ TEST(SearchArea, Patterns) {
 }
 
 class RankingTest : public ::testing::Test {
-protected:
+  protected:
     RankingTest() : engine(dialogs, state, fx.ProgramDir()) {
         fx.Documents({{"kapitel1\\a.htm", "L\xE4rm, Grenzwerte"},
                       {"kapitel1\\b.htm", "Schutz - Geh\xF6r"},

@@ -9,7 +9,7 @@ namespace tarvik::testing {
 
 // Records every message box as "caption: text".
 class RecordingDialogs : public Dialogs {
-public:
+  public:
     Answer ShowMessage(const Message& m) override {
         shown.push_back(m.caption + ": " + m.text);
         return Answer::Ok;

@@ -12,14 +12,29 @@ TEST(SearchKey, KeysOfTerms) {
         const char* term;
         const char* key;
     } cases[] = {
-        {"Philosophie", "FILOSOFIE"},   {"Stra\xDF" "e", "STRASE"},  {"Strasse", "STRASE"},
-        {"Schifffahrt", "SCHIFFAHRT"},  {"Schiffahrt", "SCHIFFAHRT"},
-        {"Quelle", "KELLE"},            {"Geb\xE4ude", "GEBAUDE"},  {"Tour", "TUR"},
-        {"Bett", "BETT"},               {"ph", "F"},                {"L\xC4RM", "LARM"},
-        {"\xF6l", "OL"},                {"gar\xE7on", "GAR\xDFON"}, {"bgv_a1", "BGV_A1"},
-        {"<b>phase</b>ph", "<B>FASE</B>F"}, {"<ph>ph", "<PH>F"},
-        {"Mitte", "MITTE"},             {"Bettt", "BETT"},         {"", ""},
-        {"ssss", "SS"},                 {"\xDFs", "SS"},
+        {"Philosophie", "FILOSOFIE"},
+        {"Stra\xDF"
+         "e",
+         "STRASE"},
+        {"Strasse", "STRASE"},
+        {"Schifffahrt", "SCHIFFAHRT"},
+        {"Schiffahrt", "SCHIFFAHRT"},
+        {"Quelle", "KELLE"},
+        {"Geb\xE4ude", "GEBAUDE"},
+        {"Tour", "TUR"},
+        {"Bett", "BETT"},
+        {"ph", "F"},
+        {"L\xC4RM", "LARM"},
+        {"\xF6l", "OL"},
+        {"gar\xE7on", "GAR\xDFON"},
+        {"bgv_a1", "BGV_A1"},
+        {"<b>phase</b>ph", "<B>FASE</B>F"},
+        {"<ph>ph", "<PH>F"},
+        {"Mitte", "MITTE"},
+        {"Bettt", "BETT"},
+        {"", ""},
+        {"ssss", "SS"},
+        {"\xDFs", "SS"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SearchKeyOf(c.term), c.key) << c.term;
@@ -34,9 +49,13 @@ TEST(SearchKey, DroppedCountRefillsAtBlank) {
 }
 
 TEST(SearchKey, LowerTerm) {
-    std::string t = "ABC\xC4\xD6\xDC\xDF" "xyz";
+    std::string t =
+        "ABC\xC4\xD6\xDC\xDF"
+        "xyz";
     LowerTerm(t);
-    EXPECT_EQ(t, "abc\xE4\xF6\xFC\xDF" "xyz");
+    EXPECT_EQ(t,
+              "abc\xE4\xF6\xFC\xDF"
+              "xyz");
 }
 
 TEST(RegulationCodes, Joined) {
@@ -44,13 +63,23 @@ TEST(RegulationCodes, Joined) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"BGV A1 L\xE4rm", "BGV_A1 L\xE4rm"}, {"BGV A 1", "BGV_A1"},
-        {"VBG 100", "VBG_100"},               {"vbg 1", "vBG_1"},
-        {"bgi 504", "bgi_504"},               {"\xA7 5", "PG5"},
-        {"\xA7 3 Absatz", "PG3 Absatz"},      {"\xA7" "3", "\xA7" "3"},
-        {"BG V", "BG V"},                     {"BGR e 5", "BGR_e 5"},
-        {"BGG d x", "BGG_dx"},                {"VBG", "VBG"},
-        {"bgv A", "bgv_A"},                   {"BGV a1", "BGV_a1"},
+        {"BGV A1 L\xE4rm", "BGV_A1 L\xE4rm"},
+        {"BGV A 1", "BGV_A1"},
+        {"VBG 100", "VBG_100"},
+        {"vbg 1", "vBG_1"},
+        {"bgi 504", "bgi_504"},
+        {"\xA7 5", "PG5"},
+        {"\xA7 3 Absatz", "PG3 Absatz"},
+        {"\xA7"
+         "3",
+         "\xA7"
+         "3"},
+        {"BG V", "BG V"},
+        {"BGR e 5", "BGR_e 5"},
+        {"BGG d x", "BGG_dx"},
+        {"VBG", "VBG"},
+        {"bgv A", "bgv_A"},
+        {"BGV a1", "BGV_a1"},
     };
     for (const Case& c : cases) {
         std::string t = c.in;

@@ -12,7 +12,7 @@ using testing::IndexFixture;
 using Lines = std::vector<std::string>;
 
 class SuggestionsTest : public ::testing::Test {
-protected:
+  protected:
     void Words() {
         fx.KeyIndex("words",
                     {"Abfall=3", "Arbeit=7=x", "\xC4rger=2", "B\xFChne=1", "Lampe=4", "Larve=1",
@@ -30,9 +30,9 @@ TEST_F(SuggestionsTest, ListStartsAtThePrefixAndShowsTheAnnotation) {
     Words();
     EXPECT_EQ(Refresh("l\xE4"), (Lines{"L\xE4rm\t12", "L\xE4rmschutz\t5", "Zange\t2"}));
     // A one-letter prefix uses column 0 of its row; Ä folds to A.
-    EXPECT_EQ(Refresh("a"), (Lines{"Abfall\t3", "Arbeit\t7\tx", "\xC4rger\t2", "B\xFChne\t1",
-                                   "Lampe\t4", "Larve\t1", "L\xE4rm\t12", "L\xE4rmschutz\t5",
-                                   "Zange\t2"}));
+    EXPECT_EQ(Refresh("a"),
+              (Lines{"Abfall\t3", "Arbeit\t7\tx", "\xC4rger\t2", "B\xFChne\t1", "Lampe\t4",
+                     "Larve\t1", "L\xE4rm\t12", "L\xE4rmschutz\t5", "Zange\t2"}));
     // With an area filter: the word alone.
     EXPECT_EQ(Refresh("Z", "kapitel1;"), (Lines{"Zange"}));
     // A digit or an empty prefix starts in bucket 0.

@@ -12,7 +12,7 @@ using testing::IndexFixture;
 using testing::RecordingDialogs;
 
 class TermLookupTest : public ::testing::Test {
-protected:
+  protected:
     TermLookupTest() : stopWords(fx.ProgramDir() + "SPERRWT.DAT") {}
 
     PostingList Lookup(std::string term, LookupStatus* status = nullptr) {
@@ -43,8 +43,8 @@ TEST_F(TermLookupTest, HitKindsByIndexKeyAndClass) {
 
     state.wholeWords = 2;
     // phon0 exact 2/3/7, phon0 longer 1/5, fts 0/4; one posting per kind.
-    EXPECT_EQ(Lookup("l\xE4rm"), (PostingList{0x11, 0x20, 0x1A8, 0x1A9, 0x1AA, 0x1AB, 0x1AC, 0x1AD,
-                                              0x1AF}));
+    EXPECT_EQ(Lookup("l\xE4rm"),
+              (PostingList{0x11, 0x20, 0x1A8, 0x1A9, 0x1AA, 0x1AB, 0x1AC, 0x1AD, 0x1AF}));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -119,10 +119,12 @@ TEST_F(TermLookupTest, CapOf23993ValuesAndFtsNotRead) {
 TEST_F(TermLookupTest, MalformedLinesNeverCrash) {
     const std::string huge(200000, '7');
     fx.Write("../daten/index/phon0.dat",
-             "LARM\r\n"                        // no "="
-             "LARM=" + huge + ",10\r\n"        // longer than a read: arrives in pieces
-             "LARM=18,,zz,20\r\n"              // empty and junk values read as 0
-             "LARMX=28");                      // last line without line end: not used
+             "LARM\r\n"  // no "="
+             "LARM=" +
+                 huge +
+                 ",10\r\n"             // longer than a read: arrives in pieces
+                 "LARM=18,,zz,20\r\n"  // empty and junk values read as 0
+                 "LARMX=28");          // last line without line end: not used
     std::vector<int32_t> dir(kBucketCount, -1);
     dir[BucketNumberOf("LA")] = 0;
     fx.Write("index/phon0.idx", IndexFixture::Directory(dir));

@@ -42,7 +42,7 @@ ToolRun Tool(const std::vector<std::string>& args, const std::string& input = ""
 }
 
 class SearchToolTest : public ::testing::Test {
-protected:
+  protected:
     SearchToolTest() {
         char cwd[4096];
         oldCwd_ = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(SearchToolTest, BatchOutputIsExact) {
     const ToolRun r = Tool({"--program-dir", fx.ProgramDir(), "--batch", "-"},
-                       "l\xC3\xA4rm\r\nund schutz\nBGV A1\n\nnichts\n");
+                           "l\xC3\xA4rm\r\nund schutz\nBGV A1\n\nnichts\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "? l\xC3\xA4rm\n"
@@ -77,7 +77,7 @@ TEST_F(SearchToolTest, BatchOutputIsExact) {
               "1\t1\tL\xC3\xA4rm\t Grenzwerte\n"
               "= 0 1\n"
               "? \n"
-              "1\t1\tL\xC3\xA4rm\t Grenzwerte\n"  // kinds 0, 1, 5: 19 points
+              "1\t1\tL\xC3\xA4rm\t Grenzwerte\n"     // kinds 0, 1, 5: 19 points
               "2\t2\tGeh\xC3\xB6rschutz\tAuswahl\n"  // kinds 0, 5: 17 points
               "= 0 2\n"
               "? nichts\n"
@@ -88,12 +88,14 @@ TEST_F(SearchToolTest, BatchOutputIsExact) {
 
 TEST_F(SearchToolTest, ErrorsKeepThePreviousHitsAndAreasChangeTheWording) {
     ToolRun r = Tool({"--program-dir", fx.ProgramDir(), "--area", "", "xyz"});
-    EXPECT_EQ(r.out, "? xyz\n! Hinweis: Der Suchausdruck 'xyz' wurde im ausgew\xC3\xA4hlten "
-                     "Suchbereich nicht gefunden\n= 0 0\n");
+    EXPECT_EQ(r.out,
+              "? xyz\n! Hinweis: Der Suchausdruck 'xyz' wurde im ausgew\xC3\xA4hlten "
+              "Suchbereich nicht gefunden\n= 0 0\n");
     fx.Remove("index/dateien.dat");
     r = Tool({"--program-dir", fx.ProgramDir(), "--batch", "-"}, "L\xC3\xA4rm\nxyz\n");
-    EXPECT_EQ(r.out, "? L\xC3\xA4rm\n! Fehler: Fehler 10 aufgetreten\n= 10 0\n"
-                     "? xyz\n! Fehler: Fehler 10 aufgetreten\n= 10 0\n");
+    EXPECT_EQ(r.out,
+              "? L\xC3\xA4rm\n! Fehler: Fehler 10 aufgetreten\n= 10 0\n"
+              "? xyz\n! Fehler: Fehler 10 aufgetreten\n= 10 0\n");
     fx.Remove("index/dateien.idx");
     r = Tool({"--program-dir", fx.ProgramDir(), "--whole-words", "a", "b"});
     EXPECT_EQ(r.out, "? a b\n! Fehler: Fehler 11 aufgetreten\n= 11 0\n");
@@ -111,9 +113,12 @@ TEST_F(SearchToolTest, SuggestPrintsTheList) {
 }
 
 TEST_F(SearchToolTest, UsageErrors) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{}, {"--bogus", "x"}, {"--batch"}, {"--suggest", "a", "b"},
-          {"--program-dir", "/nonexistent/folder", "x"}, {"--batch", "/nonexistent/file"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"--bogus", "x"},
+                                                 {"--batch"},
+                                                 {"--suggest", "a", "b"},
+                                                 {"--program-dir", "/nonexistent/folder", "x"},
+                                                 {"--batch", "/nonexistent/file"}}) {
         const ToolRun r = Tool(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("Usage"), std::string::npos);

@@ -34,7 +34,7 @@ constexpr const char* kUsage =
 
 // Message boxes become "! caption: text" lines.
 class PrintingDialogs : public Dialogs {
-public:
+  public:
     explicit PrintingDialogs(std::FILE* out) : out_(out) {}
     Answer ShowMessage(const Message& m) override {
         std::string text;
@@ -48,7 +48,7 @@ public:
         return m.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
     }
 
-private:
+  private:
     std::FILE* out_;
 };
 
@@ -61,7 +61,9 @@ struct Options {
     std::vector<std::string> query;
 };
 
-void Print(std::FILE* out, const std::string& s) { std::fwrite(s.data(), 1, s.size(), out); }
+void Print(std::FILE* out, const std::string& s) {
+    std::fwrite(s.data(), 1, s.size(), out);
+}
 
 void RunOne(const std::string& raw, const Options& options, SearchEngine& engine,
             PrintingDialogs& dialogs, std::FILE* out) {
@@ -77,7 +79,8 @@ void RunOne(const std::string& raw, const Options& options, SearchEngine& engine
             options.area ? "Der Suchausdruck '" + state.queryText +
                                "' wurde im ausgew\xE4hlten Suchbereich nicht gefunden"
                          : "Der Suchausdruck '" + state.queryText + "' wurde nicht gefunden";
-        dialogs.ShowMessage(Message{text, "Hinweis", Buttons::Ok, Icon::Information, Owner::Active});
+        dialogs.ShowMessage(
+            Message{text, "Hinweis", Buttons::Ok, Icon::Information, Owner::Active});
     }
     std::string hits;
     for (size_t k = 0; k < state.results.size(); ++k) {
@@ -147,8 +150,8 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
         if (name == "--batch") options.batch = value;
         if (name == "--suggest") options.suggest = value;
     }
-    const int modes = (options.batch ? 1 : 0) + (options.suggest ? 1 : 0) +
-                      (options.query.empty() ? 0 : 1);
+    const int modes =
+        (options.batch ? 1 : 0) + (options.suggest ? 1 : 0) + (options.query.empty() ? 0 : 1);
     if (modes == 0) return Usage(err, "no query given");
     if (modes > 1) return Usage(err, "give either queries, --batch or --suggest");
 
@@ -156,8 +159,8 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     if (options.batch) {
         std::FILE* f = *options.batch == "-" ? in : std::fopen(options.batch->c_str(), "rb");
         if (!f) {
-            return Usage(err, "cannot open batch file " + *options.batch + ": " +
-                                  std::strerror(errno));
+            return Usage(err,
+                         "cannot open batch file " + *options.batch + ": " + std::strerror(errno));
         }
         const bool ok = ReadAll(f, batchText);
         if (f != in) std::fclose(f);
@@ -165,8 +168,8 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     }
     // The program folder is the working directory: every index path is relative to it.
     if (!options.programDir.empty() && ::chdir(options.programDir.c_str()) != 0) {
-        return Usage(err, "cannot enter program folder " + options.programDir + ": " +
-                              std::strerror(errno));
+        return Usage(
+            err, "cannot enter program folder " + options.programDir + ": " + std::strerror(errno));
     }
 
     PrintingDialogs dialogs(out);
