@@ -165,17 +165,16 @@ int BucketOf(const std::string& prefix) {
 std::pair<int64_t, int64_t> SuggestionRange(const std::string& prefix) {
     SilentDialogs dialogs;
     const auto lines = RefreshSuggestions(dialogs, prefix, "", corpus.programDir);
-    const auto dir = ByteFile::Open(corpus.programDir + kWordsIdx);
+    const auto start = FindStartOffset(corpus.programDir + kWordsIdx, BucketOf(prefix));
     const auto dat = ByteFile::Open(corpus.programDir + kWordsDat);
-    if (!lines || lines->empty() || !dir || !dat) return {0, 0};
-    const int64_t start = FindStartOffset(*dir, BucketOf(prefix));
+    if (!lines || lines->empty() || !start || !dat) return {0, 0};
     std::string last = lines->back();
     std::replace(last.begin(), last.end(), '\t', '=');
     const std::string_view bytes = dat->Bytes();
     const size_t at =
-        bytes.find("\n" + last + "\r\n", static_cast<size_t>(start) - (start > 0 ? 1 : 0));
-    if (at == std::string_view::npos) return {start, start};
-    return {start, static_cast<int64_t>(at + 1 + last.size() + 2)};
+        bytes.find("\n" + last + "\r\n", static_cast<size_t>(*start) - (*start > 0 ? 1 : 0));
+    if (at == std::string_view::npos) return {*start, *start};
+    return {*start, static_cast<int64_t>(at + 1 + last.size() + 2)};
 }
 
 void MemchrSuggest(benchmark::State& bench, const std::string& prefix) {
@@ -187,9 +186,9 @@ void MemchrSuggest(benchmark::State& bench, const std::string& prefix) {
     for (auto _ : bench) {
         // Open both files and find the start as the real reader does, then
         // walk the same lines with memchr and nothing else.
-        const auto dir = ByteFile::Open(corpus.programDir + kWordsIdx);
+        const auto start = FindStartOffset(corpus.programDir + kWordsIdx, BucketOf(prefix));
         const auto dat = ByteFile::Open(corpus.programDir + kWordsDat);
-        const char* p = dat->Bytes().data() + FindStartOffset(*dir, BucketOf(prefix));
+        const char* p = dat->Bytes().data() + *start;
         const char* end = dat->Bytes().data() + to;
         size_t lines = 0;
         while (p < end) {

@@ -100,15 +100,6 @@ int BucketNumberOf(std::string_view key) {
     return BucketNumber(At(key, 0), key.empty() ? 0 : At(key, 1));
 }
 
-int64_t FindStartOffset(const ByteFile& directory, int bucket) {
-    if (bucket < 0) return 0;
-    for (uint64_t pos = static_cast<uint64_t>(bucket) * 4;; pos += 4) {
-        const auto entry = directory.ReadInt32(pos);
-        if (!entry) return 0;  // directory ran out: start of the data file
-        if (*entry != -1) return *entry;
-    }
-}
-
 int64_t FindStartOffsetAt(int fd, int bucket) {
     if (bucket < 0) return 0;
     // Most buckets are taken: read a few entries first, the rest only when needed.

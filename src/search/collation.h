@@ -42,13 +42,9 @@ int BucketNumberOf(std::string_view key);
 
 inline constexpr int kBucketCount = 1024;
 
-// The offset at which a reader starts in the data file of a bucket directory.
-// Negative offsets are returned as read; a seek to them fails and the reader
-// stays at the start of the file.
-int64_t FindStartOffset(const ByteFile& directory, int bucket);
-
-// The same, reading only the entries it needs from the directory file at path;
-// nothing when the file cannot be opened.
+// The offset at which a reader starts in the data file of the bucket directory
+// at path; nothing when the directory cannot be opened. Negative offsets are
+// returned as read: a seek to them fails and the reader stays at the start.
 std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int bucket);
 // The same through an open descriptor of the directory file.
 int64_t FindStartOffsetAt(int fd, int bucket);

@@ -97,17 +97,19 @@ TEST(Collation, FindStartOffset) {
     entries[1000] = -7;
     testing::IndexFixture fx;
     fx.Write("dir", testing::IndexFixture::Directory(entries));
-    auto dir = ByteFile::Open(fx.ProgramDir() + "dir");
-    ASSERT_TRUE(dir);
-    EXPECT_EQ(FindStartOffset(*dir, 40), 123);
-    EXPECT_EQ(FindStartOffset(*dir, 34), 123);  // empty bucket: the next non-empty one
-    EXPECT_EQ(FindStartOffset(*dir, 41), -7);   // returned as read
-    EXPECT_EQ(FindStartOffset(*dir, 1001), 0);  // all -1 to the end: start of file
+    const std::string dir = fx.ProgramDir() + "dir";
+    EXPECT_EQ(FindStartOffset(dir, 40), 123);
+    EXPECT_EQ(FindStartOffset(dir, 34), 123);  // empty bucket: the next non-empty one
+    EXPECT_EQ(FindStartOffset(dir, 41), -7);   // returned as read
+    EXPECT_EQ(FindStartOffset(dir, 1001), 0);  // all -1 to the end: start of file
+    entries.assign(kBucketCount, -1);
+    entries[1023] = 77;  // found only after reading past the first block of entries
+    fx.Write("last", testing::IndexFixture::Directory(entries));
+    EXPECT_EQ(FindStartOffset(fx.ProgramDir() + "last", 0), 77);
     fx.Write("short", std::string("\x05\x00\x00", 3));
-    auto shortDir = ByteFile::Open(fx.ProgramDir() + "short");
-    ASSERT_TRUE(shortDir);
-    EXPECT_EQ(FindStartOffset(*shortDir, 0), 0);  // truncated entry
-    EXPECT_EQ(FindStartOffset(*shortDir, 900), 0);
+    EXPECT_EQ(FindStartOffset(fx.ProgramDir() + "short", 0), 0);  // truncated entry
+    EXPECT_EQ(FindStartOffset(fx.ProgramDir() + "short", 900), 0);
+    EXPECT_FALSE(FindStartOffset(fx.ProgramDir() + "missing", 0));
 }
 
 TEST(Collation, ReadHexValue) {
