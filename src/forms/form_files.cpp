@@ -1,0 +1,182 @@
+#include "forms/form_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/cp1252.h"
+
+namespace tarvik {
+namespace {
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    // Closes now; the errno of a failed close, or 0.
+    int Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd >= 0 && close(fd) != 0 ? errno : 0;
+    }
+
+  private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// A link is written through, as opening it for writing would.
+std::string ResolvedTarget(const std::string& diskPath) {
+    struct stat st {};
+    if (lstat(diskPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return diskPath;
+    std::vector<char> buffer(PATH_MAX + 1);
+    if (!realpath(diskPath.c_str(), buffer.data())) return diskPath;
+    return buffer.data();
+}
+
+}  // namespace
+
+std::string DiskPath(const std::string& corePath) {
+    return Cp1252ToUtf8(corePath);
+}
+
+bool FormDataFileExists(const std::string& corePath) {
+    Descriptor fd(open(DiskPath(corePath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return fd.Get() >= 0;
+}
+
+std::optional<std::string> ReadFormDataText(const std::string& corePath) {
+    Descriptor fd(open(DiskPath(corePath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    std::string text(kFormDataReadLimit, '\0');
+    size_t used = 0;
+    while (used < text.size()) {
+        ssize_t n = read(fd.Get(), text.data() + used, text.size() - used);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        used += static_cast<size_t>(n);
+    }
+    text.resize(used);
+    if (size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+int WriteFileCompletely(const std::string& corePath, std::string_view bytes) {
+    const std::string target = ResolvedTarget(DiskPath(corePath));
+    struct stat existing {};
+    const bool exists = stat(target.c_str(), &existing) == 0;
+    if (exists) {
+        // A file without any write permission is read-only for everybody,
+        // the administrator included.
+        if (S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0) return EACCES;
+        Descriptor probe(open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        if (probe.Get() < 0) return errno;
+        // A device or pipe is not replaced by a file.
+        if (!S_ISREG(existing.st_mode)) return EINVAL;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string{} : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return EISDIR;
+    std::string temp = folder + "." + name + ".XXXXXX";
+    Descriptor fd(mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0) return errno;
+    int error = 0;
+    if (!WriteAll(fd.Get(), bytes) || fsync(fd.Get()) != 0) error = errno;
+    if (!error && exists && fchmod(fd.Get(), existing.st_mode & 07777) != 0) error = errno;
+    if (int closeError = fd.Close(); !error) error = closeError;
+    if (!error && rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error) unlink(temp.c_str());
+    return error;
+}
+
+FileError FileErrorOfErrno(int error) {
+    int number = 0;
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            number = 3;
+            break;
+        case EACCES:
+        case EPERM:
+            number = 5;
+            break;
+        case ENOMEM:
+            number = 14;
+            break;
+        case EROFS:
+            number = 19;
+            break;
+        case EIO:
+            number = 23;
+            break;
+        case EBUSY:
+        case ETXTBSY:
+            number = 32;
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            number = 39;
+            break;
+        default:
+            return {error, "unbekannter Fehler"};
+    }
+    return {number, FileErrorText(number)};
+}
+
+std::string FileErrorText(int number) {
+    switch (number & 0xFFFF) {
+        case 2:
+            return "Datei nicht gefunden";
+        case 3:
+            return "(Ziel-)Pfad nicht gefunden";
+        case 5:
+            return "Zugriff verweigert";
+        case 14:
+            return "Out of memory";
+        case 15:
+            return "Invalid drive";
+        case 19:
+            return "Schreibschutz aktiv";
+        case 23:
+            return "CRC Fehler";
+        case 32:
+            return "Datei ist durch von ein anderes Programm gesperrt";
+        case 39:
+            return "Zuwenig Platz auf Zieldatentr\xE4ger";
+        default:
+            return "unbekannter Fehler";
+    }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,55 @@
+#include "forms/image_picker.h"
+
+namespace tarvik {
+
+std::string JsSingleQuotedLiteral(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (unsigned char c : text) {
+        // Escaped by number, so that no quote, tag or line break reaches the script text.
+        if (c < 0x20 || c == 0x7F || c == '\'' || c == '"' || c == '\\' || c == '<' || c == '>' ||
+            c == '&') {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "'";
+}
+
+std::string BrowseOkUrl(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const std::string literal = JsSingleQuotedLiteral(path);
+    std::string url = "javascript:browse_ok('";
+    for (unsigned char c : std::string_view(literal).substr(1, literal.size() - 2)) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '-' || c == '_' ||
+                          c == '\\';
+        if (keep) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url + "')";
+}
+
+void ImagePicker::PickImage() {
+    FileDialogRequest request;
+    // Empty until form data was saved or loaded: the dialog's own default folder.
+    request.startFolder = state_.rememberedFolder;
+    request.filter = kPictureFilter;
+    request.defaultExtension = kPictureExtension;
+    auto chosen = dialogs_.OpenFile(request);
+    if (!chosen || chosen->empty()) return;
+    // Folders here are already separated by "/"; a backslash is part of a
+    // file's name and stays, so that the page receives the real path.
+    const std::string path = WithDefaultExtension(*chosen, kPictureExtension);
+    if (navigateView_) navigateView_(BrowseOkUrl(path));
+}
+
+}  // namespace tarvik

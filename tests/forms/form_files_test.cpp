@@ -1,0 +1,155 @@
+#include "forms/form_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "fakes/temp_dir.h"
+
+namespace tarvik {
+namespace {
+
+using testing::TempDir;
+
+TEST(FormFiles, ReadTakesAtMostTheLimitAndEndsAtTheFirstNul) {
+    TempDir dir;
+    std::string big(400000, 'a');
+    big[kFormDataReadLimit - 1] = 'z';
+    EXPECT_EQ(ReadFormDataText(dir.Write("big.txt", big)),
+              std::string(kFormDataReadLimit - 1, 'a') + "z");
+    EXPECT_EQ(ReadFormDataText(dir.Write("nul.txt", std::string("ab\0cd", 5))), "ab");
+    EXPECT_EQ(ReadFormDataText(dir.Write("empty.txt", "")), "");
+    // Bytes stay as they are: Windows-1252 text, CR LF line ends.
+    EXPECT_EQ(ReadFormDataText(dir.Write("x.txt", "L\xE4rm\r\nx")), "L\xE4rm\r\nx");
+    EXPECT_FALSE(ReadFormDataText(dir.Path() + "missing.txt"));
+    EXPECT_FALSE(ReadFormDataText(dir.Path()));  // a folder
+}
+
+TEST(FormFiles, CorePathsAreWindows1252AndNamesOnDiskUtf8) {
+    TempDir dir;
+    dir.Write("M\xC3\xBCller.txt", "inhalt");
+    EXPECT_EQ(ReadFormDataText(dir.Path() + "M\xFCller.txt"), "inhalt");
+    EXPECT_EQ(WriteFileCompletely(dir.Path() + "\xC4nderung.txt", "neu"), 0);
+    EXPECT_EQ(TempDir::Read(dir.Path() + "\xC3\x84nderung.txt"), "neu");
+}
+
+TEST(FormFiles, WriteReplacesTheFileExactlyAndKeepsItsPermissions) {
+    TempDir dir;
+    const std::string path = dir.Write("f.txt", "a much longer old content");
+    chmod(path.c_str(), 0640);
+    EXPECT_EQ(WriteFileCompletely(path, std::string("neu\r\n\0\xFC", 7)), 0);
+    EXPECT_EQ(TempDir::Read(path), std::string("neu\r\n\0\xFC", 7));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(FormFiles, FailedWritesLeaveTheTargetAsItWas) {
+    TempDir dir;
+    const std::string readOnly = dir.Write("ro.txt", "alt");
+    chmod(readOnly.c_str(), 0444);
+    EXPECT_EQ(WriteFileCompletely(readOnly, "neu"), EACCES);
+    EXPECT_EQ(TempDir::Read(readOnly), "alt");
+    EXPECT_EQ(WriteFileCompletely(dir.Path() + "gone/f.txt", "neu"), ENOENT);
+    EXPECT_EQ(WriteFileCompletely(readOnly + "/f.txt", "neu"), ENOTDIR);
+    EXPECT_NE(WriteFileCompletely(dir.Path(), "neu"), 0);  // a folder
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// A folder no file can be created in: without write permission, and for the
+// administrator, who ignores permissions, immutable.
+class LockedFolder {
+  public:
+    explicit LockedFolder(const std::string& path) : path_(path) {
+        chmod(path_.c_str(), 0555);
+        if (access(path_.c_str(), W_OK) != 0) {
+            locked_ = true;
+            return;
+        }
+        int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            locked_ = immutable_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0) close(fd);
+    }
+    ~LockedFolder() {
+        if (immutable_) {
+            int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) close(fd);
+        }
+        chmod(path_.c_str(), 0755);
+    }
+    bool Locked() const { return locked_; }
+
+  private:
+    std::string path_;
+    bool locked_ = false;
+    bool immutable_ = false;
+};
+
+TEST(FormFiles, AFolderThatCannotBeWrittenRefusesTheFile) {
+    TempDir dir;
+    const std::string folder = dir.Path() + "schreibgeschuetzt";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    LockedFolder lock(folder);
+    if (!lock.Locked()) GTEST_SKIP() << "no way to lock a folder here";
+    int error = WriteFileCompletely(folder + "/f.txt", "neu");
+    EXPECT_TRUE(error == EACCES || error == EPERM) << error;
+    EXPECT_EQ(FileErrorOfErrno(error).number, 5);
+}
+
+TEST(FormFiles, ErrnoMapsToTheErrorTableNumbers) {
+    const struct {
+        int error;
+        int number;
+        const char* text;
+    } cases[] = {
+        {ENOENT, 3, "(Ziel-)Pfad nicht gefunden"},
+        {ENOTDIR, 3, "(Ziel-)Pfad nicht gefunden"},
+        {EACCES, 5, "Zugriff verweigert"},
+        {EPERM, 5, "Zugriff verweigert"},
+        {ENOMEM, 14, "Out of memory"},
+        {EROFS, 19, "Schreibschutz aktiv"},
+        {EIO, 23, "CRC Fehler"},
+        {EBUSY, 32, "Datei ist durch von ein anderes Programm gesperrt"},
+        {ETXTBSY, 32, "Datei ist durch von ein anderes Programm gesperrt"},
+        {ENOSPC, 39, "Zuwenig Platz auf Zieldatentr\xE4ger"},
+        {EDQUOT, 39, "Zuwenig Platz auf Zieldatentr\xE4ger"},
+        // Unknown values are shown as they are: EFAULT is 14 and EPIPE 32
+        // by number, yet neither is what the table means by them.
+        {EFAULT, EFAULT, "unbekannter Fehler"},
+        {EPIPE, EPIPE, "unbekannter Fehler"},
+        {EISDIR, EISDIR, "unbekannter Fehler"},
+    };
+    for (const auto& c : cases) {
+        FileError e = FileErrorOfErrno(c.error);
+        EXPECT_EQ(e.number, c.number) << c.error;
+        EXPECT_EQ(e.text, c.text) << c.error;
+    }
+}
+
+TEST(FormFiles, ErrorTextLooksAtTheLowSixteenBits) {
+    EXPECT_EQ(FileErrorText(2), "Datei nicht gefunden");
+    EXPECT_EQ(FileErrorText(0x70002), "Datei nicht gefunden");
+    EXPECT_EQ(FileErrorText(15), "Invalid drive");
+    EXPECT_EQ(FileErrorText(0x10000 + 40), "unbekannter Fehler");
+    EXPECT_EQ(FileErrorText(0), "unbekannter Fehler");
+}
+
+}  // namespace
+}  // namespace tarvik
