@@ -71,6 +71,18 @@ bool CtarvikApp::InitInstance() {
     frame->Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
     view_ = view;
+    pageServices_ = std::make_unique<PageServices>(
+        PageServicesContext{view->Browser(),
+                            dialogs_,
+                            state_,
+                            events_,
+                            view->Content(),
+                            launcher_,
+                            options_.env,
+                            options_.executablePath,
+                            [](std::function<void()> f) { wxTheApp->CallAfter(std::move(f)); },
+                            {}});
+    pageServices_->Install();
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 
     mainWindow_ = frame;

@@ -14,6 +14,8 @@
 #include "shell/document.h"
 #include "shell/main_frame_view.h"
 #include "shell/navigation_events.h"
+#include "shell/page_services.h"
+#include "shell/program_launcher.h"
 #include "shell/startup.h"
 
 namespace tarvik {
@@ -50,6 +52,7 @@ class CtarvikApp : public wxApp {
     Dialogs& DialogsPort() { return dialogs_; }
     CMainFrame* MainWindow() const { return mainWindow_; }
     CtarvikView* View() const { return view_; }
+    PageServices* Services() const { return pageServices_.get(); }
     const ProgramOptions& Options() const { return options_; }
     // Lets a test start the program again with other options in the same process.
     void SetOptions(ProgramOptions options) { options_ = std::move(options); }
@@ -61,6 +64,8 @@ class CtarvikApp : public wxApp {
     std::unique_ptr<RegistryStore> registry_;
     WxDialogs dialogs_;
     CtarvikDoc document_;
+    SystemLauncher launcher_;
+    std::unique_ptr<PageServices> pageServices_;
     CMainFrame* mainWindow_ = nullptr;  // owner of message boxes and shell calls
     CtarvikView* view_ = nullptr;
     std::vector<std::function<void()>> exitSteps_;

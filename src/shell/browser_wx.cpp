@@ -11,9 +11,98 @@
 namespace tarvik {
 namespace {
 
-// Keeps the page shown when a load fails; WebKit would put its own error page in its place.
-gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
+// Keeps the page shown when a load fails; WebKit would put its own error page
+// in its place. A missing local file is reported.
+gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                              gpointer self) {
+    const bool notFound = error && uri && g_str_has_prefix(uri, "file:") &&
+                          (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
+                           g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT));
+    static_cast<WxBrowser*>(self)->LoadFailed(uri ? uri : "", notFound);
     return TRUE;
+}
+
+// Whether a person's gesture led to a request for a new window: wx's own flag
+// tells only the kind of navigation. Hooks run before the signal's handlers.
+gboolean NewWindowGestureHook(GSignalInvocationHint*, guint count, const GValue* values,
+                              gpointer self) {
+    if (count < 3) return TRUE;
+    auto* browser = static_cast<WxBrowser*>(self);
+    if (!browser->View() || g_value_get_object(&values[0]) != browser->View()->GetNativeBackend())
+        return TRUE;
+    if (g_value_get_enum(&values[2]) != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return TRUE;
+    auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&values[1]));
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(decision);
+    browser->NoteNewWindowGesture(action && webkit_navigation_action_is_user_gesture(action));
+    return TRUE;
+}
+
+// Items of the page's context menu that do what they say inside this view.
+// Whatever else WebKit offers (downloads written without asking, pages opened
+// in windows the view cannot make) is left out.
+bool KeepsContextMenuItem(WebKitContextMenuAction action) {
+    switch (action) {
+        case WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
+        case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_STOP:
+        case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+        case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+        case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+        case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+        case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+        case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
+        case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
+        case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+        case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+        case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+        case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+        case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
+        case WEBKIT_CONTEXT_MENU_ACTION_FONT_MENU:
+        case WEBKIT_CONTEXT_MENU_ACTION_BOLD:
+        case WEBKIT_CONTEXT_MENU_ACTION_ITALIC:
+        case WEBKIT_CONTEXT_MENU_ACTION_UNDERLINE:
+        case WEBKIT_CONTEXT_MENU_ACTION_OUTLINE:
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS:
+        case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP:
+        case WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN:
+        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY:
+        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE:
+        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE:
+        case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+        case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::string ItemLabel(WebKitContextMenuItem* item, const char* fallback) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkAction* action = webkit_context_menu_item_get_action(item);
+    const gchar* label = action ? gtk_action_get_label(action) : nullptr;
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return label && *label ? label : fallback;
+}
+
+gboolean ContextMenuShown(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                          WebKitHitTestResult* hit, gpointer self) {
+    static_cast<WxBrowser*>(self)->FilterContextMenu(menu, hit);
+    return FALSE;  // show what is left
+}
+
+void NewWindowItemActivated(GSimpleAction*, GVariant* parameter, gpointer self) {
+    if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_STRING)) return;
+    static_cast<WxBrowser*>(self)->RequestNewWindowByPerson(
+        g_variant_get_string(parameter, nullptr));
 }
 
 // Bridge reports straight from WebKit: the toolkit's own registration runs a
@@ -122,7 +211,16 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
     // The frameset and its pages are local files that reach into each other.
     WebKitSettings* settings = webkit_web_view_get_settings(native);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-    g_signal_connect(native, "load-failed", G_CALLBACK(KeepPageOnFailedLoad), nullptr);
+    g_signal_connect(native, "load-failed", G_CALLBACK(KeepPageOnFailedLoad), this);
+    decidePolicySignal_ = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+    gestureHook_ =
+        g_signal_add_emission_hook(decidePolicySignal_, 0, NewWindowGestureHook, this, nullptr);
+    contextMenuHandler_ =
+        g_signal_connect(native, "context-menu", G_CALLBACK(ContextMenuShown), this);
+    GSimpleAction* newWindow = g_simple_action_new("tarvik-new-window", G_VARIANT_TYPE_STRING);
+    g_signal_connect(newWindow, "activate", G_CALLBACK(NewWindowItemActivated), this);
+    newWindowAction_ = newWindow;
+    bridge_.SetContextMenuObserver([this](const std::string& url) { contextFrameUrl_ = url; });
 
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(native);
     contentManager_ = manager;
@@ -142,6 +240,17 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
 }
 
 WxBrowser::~WxBrowser() {
+    if (gestureHook_) g_signal_remove_emission_hook(decidePolicySignal_, gestureHook_);
+    if (newWindowAction_) {
+        g_signal_handlers_disconnect_by_data(newWindowAction_, this);
+        g_object_unref(newWindowAction_);
+    }
+    if (view_) {
+        if (auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend())) {
+            g_signal_handlers_disconnect_by_func(native, (gpointer)KeepPageOnFailedLoad, this);
+            if (contextMenuHandler_) g_signal_handler_disconnect(native, contextMenuHandler_);
+        }
+    }
     if (contentManager_) {
         g_signal_handler_disconnect(contentManager_, watchHandler_);
         g_signal_handler_disconnect(contentManager_, pageHandler_);
@@ -158,8 +267,79 @@ void WxBrowser::OnNavigating(wxWebViewEvent& event) {
 }
 
 void WxBrowser::OnNewWindow(wxWebViewEvent& event) {
-    events_.NewWindow(
-        {CoreText(event.GetURL()), event.GetNavigationAction() == wxWEBVIEW_NAV_ACTION_USER});
+    const bool byPerson = newWindowGesture_;
+    newWindowGesture_ = false;
+    events_.NewWindow({CoreText(event.GetURL()), byPerson});
+}
+
+void WxBrowser::NoteNewWindowGesture(bool byPerson) {
+    newWindowGesture_ = byPerson;
+}
+
+void WxBrowser::LoadFailed(const std::string& uri, bool notFound) {
+    events_.LoadFailed(Utf8ToCp1252(uri), notFound);
+}
+
+void WxBrowser::RequestNewWindowByPerson(const std::string& uri) {
+    // Handled once the menu is gone.
+    std::weak_ptr<char> alive = alive_;
+    std::string url = Utf8ToCp1252(uri);
+    wxTheApp->CallAfter([this, alive, url] {
+        if (!alive.expired()) events_.NewWindow({url, true});
+    });
+}
+
+void WxBrowser::FilterContextMenu(void* contextMenu, void* hitTest) {
+    auto* menu = static_cast<WebKitContextMenu*>(contextMenu);
+    auto* hit = static_cast<WebKitHitTestResult*>(hitTest);
+    const char* link = hit && webkit_hit_test_result_context_is_link(hit)
+                           ? webkit_hit_test_result_get_link_uri(hit)
+                           : nullptr;
+    FilterMenu(menu, link ? std::string(link) : std::string{});
+}
+
+void WxBrowser::FilterMenu(void* contextMenu, const std::string& linkUrl) {
+    auto* menu = static_cast<WebKitContextMenu*>(contextMenu);
+    std::vector<WebKitContextMenuItem*> kept;
+    for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
+        auto* item = static_cast<WebKitContextMenuItem*>(l->data);
+        if (WebKitContextMenu* sub = webkit_context_menu_item_get_submenu(item)) {
+            FilterMenu(sub, linkUrl);
+            kept.push_back(WEBKIT_CONTEXT_MENU_ITEM(g_object_ref(item)));
+            continue;
+        }
+        const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
+        std::string target;
+        if (action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW)
+            target = linkUrl;
+        else if (action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW)
+            target = Cp1252ToUtf8(contextFrameUrl_);
+        if (!target.empty()) {
+            // The same request as a link opened in a new window by the person.
+            const bool frame = action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW;
+            const std::string label =
+                ItemLabel(item, frame ? "Open _Frame in New Window" : "Open Link in New _Window");
+            kept.push_back(webkit_context_menu_item_new_from_gaction(
+                G_ACTION(newWindowAction_), label.c_str(), g_variant_new_string(target.c_str())));
+            g_object_ref_sink(kept.back());
+        } else if (KeepsContextMenuItem(action)) {
+            kept.push_back(WEBKIT_CONTEXT_MENU_ITEM(g_object_ref(item)));
+        }
+    }
+    webkit_context_menu_remove_all(menu);
+    bool lastWasSeparator = true;  // no separator at the top or twice in a row
+    for (WebKitContextMenuItem* item : kept) {
+        const bool separator = webkit_context_menu_item_is_separator(item);
+        if (!(separator && lastWasSeparator)) {
+            webkit_context_menu_append(menu, item);
+            lastWasSeparator = separator;
+        }
+        g_object_unref(item);
+    }
+    GList* items = webkit_context_menu_get_items(menu);
+    GList* last = items ? g_list_last(items) : nullptr;
+    if (last && webkit_context_menu_item_is_separator(WEBKIT_CONTEXT_MENU_ITEM(last->data)))
+        webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(last->data));
 }
 
 void WxBrowser::QueueBridgeMessage(std::string message, BridgeChannel channel) {

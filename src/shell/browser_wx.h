@@ -31,6 +31,14 @@ class WxBrowser : public Browser {
     void QueueBridgeMessage(std::string message, BridgeChannel channel);
     wxWebView* View() const { return view_; }
 
+    // From WebKit's signals: whether the next new-window request comes from a
+    // person's gesture; a load that failed; a context menu about to be shown
+    // (WebKitContextMenu*, WebKitHitTestResult*); its new-window item chosen.
+    void NoteNewWindowGesture(bool byPerson);
+    void LoadFailed(const std::string& uri, bool notFound);
+    void FilterContextMenu(void* menu, void* hitTest);
+    void RequestNewWindowByPerson(const std::string& uri);
+
     void Navigate(const std::string& url, const std::string& targetFrame) override;
     std::optional<std::string> RunScript(const std::string& frameName,
                                          const std::string& code) override;
@@ -58,6 +66,7 @@ class WxBrowser : public Browser {
     void OnNewWindow(wxWebViewEvent& event);
     void DrainMessages();
     void PostDrain();
+    void FilterMenu(void* menu, const std::string& linkUrl);
 
     wxWebView* view_ = nullptr;
     void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
@@ -68,6 +77,12 @@ class WxBrowser : public Browser {
     std::string baseFolder_;
     int scriptDepth_ = 0;
     bool drainPosted_ = false;
+    unsigned decidePolicySignal_ = 0;
+    unsigned long gestureHook_ = 0;
+    unsigned long contextMenuHandler_ = 0;
+    void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items
+    bool newWindowGesture_ = false;
+    std::string contextFrameUrl_;  // Windows-1252
     std::deque<std::pair<BridgeChannel, std::string>> messages_;
     // Expires with this object, so a drain posted earlier does nothing after it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();

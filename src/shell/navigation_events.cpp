@@ -5,7 +5,8 @@ namespace tarvik {
 bool NavigationEvents::BeforeNavigate(const NavigationRequest& request) {
     for (const auto& observer : navigationObservers_) observer(request);
     // The hash commands of the pages are matched here; none is served yet.
-    return false;
+    // A local page that does not exist is not loaded: the page stays.
+    return failureCheck_ && failureCheck_(request.url);
 }
 
 void NavigationEvents::DocumentComplete(const DocumentLoad& load) {
@@ -14,8 +15,11 @@ void NavigationEvents::DocumentComplete(const DocumentLoad& load) {
 
 bool NavigationEvents::NewWindow(const NewWindowRequest& request) {
     for (const auto& observer : newWindowObservers_) observer(request);
-    // Pages of the work opened in a new window become a second instance here.
-    return false;
+    return newWindowHandler_ && newWindowHandler_(request);
+}
+
+void NavigationEvents::LoadFailed(const std::string& url, bool notFound) {
+    if (loadFailed_) loadFailed_(url, notFound);
 }
 
 void NavigationEvents::AddNavigationObserver(NavigationObserver observer) {

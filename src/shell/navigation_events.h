@@ -39,6 +39,18 @@ class NavigationEvents {
     void DocumentComplete(const DocumentLoad& load);
     // True when the program took care of the window (the browser opens none).
     bool NewWindow(const NewWindowRequest& request);
+    // A load the browser could not finish; notFound when its local file is missing.
+    void LoadFailed(const std::string& url, bool notFound);
+
+    // Who serves new windows and failed navigations.
+    using NewWindowHandler = std::function<bool(const NewWindowRequest&)>;
+    using FailureCheck = std::function<bool(const std::string& url)>;  // true cancels
+    using LoadFailureHandler = std::function<void(const std::string& url, bool notFound)>;
+    void SetNewWindowHandler(NewWindowHandler handler) { newWindowHandler_ = std::move(handler); }
+    void SetFailureHandlers(FailureCheck check, LoadFailureHandler loadFailed) {
+        failureCheck_ = std::move(check);
+        loadFailed_ = std::move(loadFailed);
+    }
 
     // Parts of the program that follow navigations and finished documents.
     using NavigationObserver = std::function<void(const NavigationRequest&)>;
@@ -52,6 +64,9 @@ class NavigationEvents {
     std::vector<NavigationObserver> navigationObservers_;
     std::vector<LoadObserver> loadObservers_;
     std::vector<NewWindowObserver> newWindowObservers_;
+    NewWindowHandler newWindowHandler_;
+    FailureCheck failureCheck_;
+    LoadFailureHandler loadFailed_;
 };
 
 }  // namespace tarvik

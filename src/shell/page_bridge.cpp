@@ -42,6 +42,10 @@ constexpr const char* kWatch = R"JS(
   window.addEventListener('load', function () {
     send({kind: 'load', url: String(location.href)});
   });
+  // The frame a context menu was asked for, for its "Open Frame in New Window".
+  document.addEventListener('contextmenu', function () {
+    send({kind: 'context', url: String(location.href)});
+  }, true);
   // Script links of the work's own pages go through the program first.
   if (location.protocol !== 'file:') return;
   document.addEventListener('click', function (event) {
@@ -159,6 +163,8 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
         browser_.RunScriptAt(
             *path, "(function (f) { if (f && f.tarvikOriginal) f.tarvikOriginal(); })(window[" +
                        JsStringLiteral(name) + "])");
+    } else if (kind == "context" && watch) {
+        if (contextMenuObserver_) contextMenuObserver_(TextOf(*message, "url"));
     } else if (kind == "open" && !watch) {
         events_.NewWindow({TextOf(*message, "url"), FlagOf(*message, "user")});
     }

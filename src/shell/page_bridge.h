@@ -12,6 +12,7 @@
 // reports name a fixed function or a URL, never code.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +54,15 @@ class PageBridge {
     // messages, and messages of a kind the channel does not carry, are dropped.
     void HandleMessage(std::string_view json, BridgeChannel channel);
 
+    // Told the URL of the frame in which a context menu was asked for.
+    void SetContextMenuObserver(std::function<void(const std::string& url)> observer) {
+        contextMenuObserver_ = std::move(observer);
+    }
+
   private:
     Browser& browser_;
     NavigationEvents& events_;
+    std::function<void(const std::string& url)> contextMenuObserver_;
 };
 
 }  // namespace tarvik

@@ -234,7 +234,8 @@ TEST_F(Program, AFailedLoadKeepsThePageShown) {
         failed = true;
         e.Skip();
     });
-    Content().NavigateContent(root + "daten/fehlt.htm");
+    // A failure other than a missing page (that one is stopped before it loads).
+    Content().NavigateContent("tarvik-unknown:x");
     ASSERT_TRUE(WaitFor([&] { return failed; }));
     for (int i = 0; i < 20; ++i) Pump();
     // Still the same document, not an error page of the browser's own.

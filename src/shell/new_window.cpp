@@ -1,0 +1,70 @@
+#include "shell/new_window.h"
+
+#include "shell/url_text.h"
+
+namespace tarvik {
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+size_t Occurrences(std::string_view text, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+NewWindowDecision DecideNewWindow(const NewWindowRequest& request, std::string_view contentRoot,
+                                  std::string_view executablePath) {
+    NewWindowDecision d;
+    if (!request.userRequested) return d;
+    const std::string& url = request.url;
+    if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) {
+        d.kind = NewWindowDecision::Kind::DesktopBrowser;
+        return d;
+    }
+    // A page of the work: a local file below the content root's "daten" folder.
+    constexpr std::string_view kData = "/daten/";
+    const std::string pages = std::string(contentRoot) + "daten/";
+    const std::string path = FileUrlToPath(url);
+    if (contentRoot.empty() || path.compare(0, pages.size(), pages) != 0) return d;
+    // The page path is what follows the "daten" folder of the work, even when
+    // the folders above the work are named "daten" too.
+    size_t at = std::string::npos;
+    for (size_t n = Occurrences(pages, kData); n > 0; --n)
+        at = url.find(kData, at == std::string::npos ? 0 : at + 1);
+    if (at == std::string::npos) return d;
+    std::string line =
+        "\"" + std::string(executablePath) + "\" \"" + url.substr(at + kData.size()) + "\"";
+    if (line.size() > kInstanceCommandLineMax) line.resize(kInstanceCommandLineMax);
+    d.kind = NewWindowDecision::Kind::SecondInstance;
+    d.argument = line.substr(executablePath.size() + 3);
+    return d;
+}
+
+bool NewWindows::Handle(const NewWindowRequest& request) {
+    const NewWindowDecision d = DecideNewWindow(request, contentRoot_, executablePath_);
+    switch (d.kind) {
+        case NewWindowDecision::Kind::SecondInstance:
+            launcher_.Start(executablePath_, {d.argument});
+            return true;
+        case NewWindowDecision::Kind::DesktopBrowser:
+            launcher_.OpenWithDesktop(request.url);
+            return true;
+        case NewWindowDecision::Kind::Nothing:
+            break;
+    }
+    return false;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,47 @@
+// Requests for a new window, from a page's link or script or from the page's
+// context menu. The program opens no browser windows of its own: a page of
+// the work asked for by the person opens in a second instance of the program,
+// a web page in the desktop's browser, anything else nowhere.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "shell/navigation_events.h"
+#include "shell/program_launcher.h"
+
+namespace tarvik {
+
+// Longest command line of the second instance: quoted program, blank, quoted page path.
+inline constexpr size_t kInstanceCommandLineMax = 510;
+
+struct NewWindowDecision {
+    enum class Kind { Nothing, SecondInstance, DesktopBrowser };
+    Kind kind = Kind::Nothing;
+    // SecondInstance: the single argument, the page path in quote characters.
+    std::string argument;
+};
+
+// url and contentRoot are those the shell keeps; executablePath is the program's own.
+NewWindowDecision DecideNewWindow(const NewWindowRequest& request, std::string_view contentRoot,
+                                  std::string_view executablePath);
+
+class NewWindows {
+  public:
+    NewWindows(ProgramLauncher& launcher, const std::string& contentRoot,
+               std::string executablePath)
+        : launcher_(launcher),
+          contentRoot_(contentRoot),
+          executablePath_(std::move(executablePath)) {}
+
+    // True when a window was opened elsewhere (the browser opens none in any case).
+    bool Handle(const NewWindowRequest& request);
+
+  private:
+    ProgramLauncher& launcher_;
+    const std::string& contentRoot_;  // set by the initial update, read when asked
+    std::string executablePath_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,65 @@
+// The services the work's pages reach through the program: form data, the
+// picture picker, new windows, missing pages, and the hash commands served
+// here. One object for the run, wired to the navigation events.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "forms/form_data.h"
+#include "forms/image_picker.h"
+#include "platform/paths.h"
+#include "ports/browser.h"
+#include "ports/dialogs.h"
+#include "shell/content_navigation.h"
+#include "shell/navigation_events.h"
+#include "shell/navigation_failure.h"
+#include "shell/new_window.h"
+#include "shell/program_launcher.h"
+#include "shell/startup.h"
+
+namespace tarvik {
+
+struct PageServicesContext {
+    Browser& browser;
+    Dialogs& dialogs;
+    ShellState& state;
+    NavigationEvents& events;
+    ContentNavigation& content;
+    ProgramLauncher& launcher;
+    Environment env;
+    std::string executablePath;  // the program's own, for a second instance
+    // Runs a service after the browser's event has returned.
+    std::function<void(std::function<void()>)> defer;
+    // The newest history URL (caption of the missing-page message).
+    std::function<std::string()> currentVisit;
+};
+
+class PageServices {
+  public:
+    explicit PageServices(PageServicesContext context);
+    PageServices(const PageServices&) = delete;
+    PageServices& operator=(const PageServices&) = delete;
+
+    // Hands new windows and failed navigations of the events to this object.
+    void Install();
+
+    FormDataExchange& Forms() { return forms_; }
+    ImagePicker& Picker() { return picker_; }
+    NavigationFailure& Failure() { return failure_; }
+    NewWindows& Windows() { return windows_; }
+
+  private:
+    // The program's own "javascript:" navigation of the whole view.
+    void NavigateView(const std::string& url);
+
+    PageServicesContext c_;
+    FormDataState formState_;
+    FormDataExchange forms_;
+    ImagePicker picker_;
+    NavigationFailure failure_;
+    NewWindows windows_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,87 @@
+#include "shell/new_window.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_launcher.h"
+
+namespace tarvik {
+namespace {
+
+using Kind = NewWindowDecision::Kind;
+constexpr const char* kExe = "/w/programm/tarvik";
+
+TEST(NewWindow, DecisionByRequestAndUrl) {
+    const struct {
+        const char* url;
+        bool user;
+        const char* root;
+        Kind kind;
+        const char* argument;
+    } cases[] = {
+        {"file:///w/daten/kapitel1/a.htm", true, "/w/", Kind::SecondInstance, "\"kapitel1/a.htm\""},
+        {"file:///w/daten/k/a%20b.htm#teil2", true, "/w/", Kind::SecondInstance,
+         "\"k/a%20b.htm#teil2\""},
+        // Only what the person asked for.
+        {"file:///w/daten/kapitel1/a.htm", false, "/w/", Kind::Nothing, ""},
+        {"http://example.org/daten/x.htm", false, "/w/", Kind::Nothing, ""},
+        // Web pages go to the desktop's browser.
+        {"http://example.org/x", true, "/w/", Kind::DesktopBrowser, ""},
+        {"HTTPS://example.org/daten/x", true, "/w/", Kind::DesktopBrowser, ""},
+        // Local files outside the work, other schemes: nothing.
+        {"file:///tmp/daten/a.htm", true, "/w/", Kind::Nothing, ""},
+        {"file:///w/datenbank/a.htm", true, "/w/", Kind::Nothing, ""},
+        {"ftp://example.org/daten/a.htm", true, "/w/", Kind::Nothing, ""},
+        {"javascript:alert('/daten/')", true, "/w/", Kind::Nothing, ""},
+        {"about:blank", true, "/w/", Kind::Nothing, ""},
+        {"file:///w/daten/a.htm", true, "", Kind::Nothing, ""},
+        // Folders above the work named "daten" do not count.
+        {"file:///srv/daten/werk/daten/k/a.htm", true, "/srv/daten/werk/", Kind::SecondInstance,
+         "\"k/a.htm\""},
+    };
+    for (const auto& c : cases) {
+        NewWindowDecision d = DecideNewWindow({c.url, c.user}, c.root, kExe);
+        EXPECT_EQ(d.kind, c.kind) << c.url;
+        EXPECT_EQ(d.argument, c.argument) << c.url;
+    }
+}
+
+TEST(NewWindow, TheCommandLineHoldsAtMost510Characters) {
+    const std::string exe(259, 'e');
+    const std::string page(600, 'p');
+    NewWindowDecision d = DecideNewWindow({"file:///w/daten/" + page, true}, "/w/", exe);
+    ASSERT_EQ(d.kind, Kind::SecondInstance);
+    EXPECT_EQ(exe.size() + 3 + d.argument.size(), kInstanceCommandLineMax);
+    EXPECT_EQ(d.argument, "\"" + page.substr(0, kInstanceCommandLineMax - exe.size() - 4));
+    // One that fits keeps its closing quote.
+    const std::string fits(kInstanceCommandLineMax - 8 - 5, 'p');
+    d = DecideNewWindow({"file:///w/daten/" + fits, true}, "/w/", "/a/b");
+    EXPECT_EQ(d.argument, "\"" + fits + "\"");
+}
+
+TEST(NewWindow, HandleStartsTheProgramOrTheBrowser) {
+    testing::FakeLauncher launcher;
+    std::string root = "/w/";
+    NewWindows windows(launcher, root, kExe);
+    EXPECT_TRUE(windows.Handle({"file:///w/daten/k/a.htm", true}));
+    EXPECT_TRUE(windows.Handle({"https://example.org/", true}));
+    EXPECT_FALSE(windows.Handle({"file:///w/daten/k/a.htm", false}));
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0], (testing::FakeLauncher::Started{kExe, {"\"k/a.htm\""}}));
+    EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://example.org/"});
+}
+
+TEST(NewWindow, EventsHandOnToTheHandler) {
+    NavigationEvents events;
+    EXPECT_FALSE(events.NewWindow({"file:///w/daten/a.htm", true}));
+    int calls = 0;
+    events.SetNewWindowHandler([&](const NewWindowRequest& r) {
+        ++calls;
+        return r.userRequested;
+    });
+    EXPECT_TRUE(events.NewWindow({"x", true}));
+    EXPECT_FALSE(events.NewWindow({"x", false}));
+    EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
+}  // namespace tarvik
