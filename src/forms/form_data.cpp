@@ -145,7 +145,7 @@ bool FormDataExchange::WriteFormDataFile(const std::string& path, const std::str
     for (;;) {
         const int error = writer_(path, text);
         if (error == 0) return true;
-        const FileError e = FileErrorOfErrno(error);
+        const ShownFileError e = FileErrorOfErrno(error);
         std::string message = Cut("Beim Erstellen der Datei '" + path + "' trat Fehler " +
                                       std::to_string(e.number) + " auf [" + e.text + "]",
                                   kCreateErrorMax);

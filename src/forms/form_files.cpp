@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/atomic_files.h"
 #include "platform/cp1252.h"
 
 namespace tarvik {
@@ -23,32 +24,10 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return fd_; }
-    // Closes now; the errno of a failed close, or 0.
-    int Close() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd >= 0 && close(fd) != 0 ? errno : 0;
-    }
 
   private:
     int fd_;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 // A link is written through, as opening it for writing would.
 std::string ResolvedTarget(const std::string& diskPath) {
@@ -103,24 +82,11 @@ int WriteFileCompletely(const std::string& corePath, std::string_view bytes) {
         // A device or pipe is not replaced by a file.
         if (!S_ISREG(existing.st_mode)) return EINVAL;
     }
-    const size_t slash = target.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string{} : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) return EISDIR;
-    std::string temp = folder + "." + name + ".XXXXXX";
-    Descriptor fd(mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.Get() < 0) return errno;
-    int error = 0;
-    if (!WriteAll(fd.Get(), bytes) || fsync(fd.Get()) != 0) error = errno;
-    if (!error && exists && fchmod(fd.Get(), existing.st_mode & 07777) != 0) error = errno;
-    if (int closeError = fd.Close(); !error) error = closeError;
-    if (!error && rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error) unlink(temp.c_str());
-    return error;
+    FileError error;
+    return WriteFileAtomically(target, bytes, error) ? 0 : (error.error ? error.error : EIO);
 }
 
-FileError FileErrorOfErrno(int error) {
+ShownFileError FileErrorOfErrno(int error) {
     int number = 0;
     switch (error) {
         case ENOENT:

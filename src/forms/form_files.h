@@ -32,11 +32,11 @@ int WriteFileCompletely(const std::string& corePath, std::string_view bytes);
 
 // The error of a failed creation as the error box shows it: errno mapped to
 // the number the error table knows; unknown values stay as they are.
-struct FileError {
+struct ShownFileError {
     int number = 0;
     std::string text;  // Windows-1252
 };
-FileError FileErrorOfErrno(int error);
+ShownFileError FileErrorOfErrno(int error);
 
 // German text of an error number (its low 16 bits are looked up).
 std::string FileErrorText(int number);

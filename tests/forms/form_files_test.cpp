@@ -137,7 +137,7 @@ TEST(FormFiles, ErrnoMapsToTheErrorTableNumbers) {
         {EISDIR, EISDIR, "unbekannter Fehler"},
     };
     for (const auto& c : cases) {
-        FileError e = FileErrorOfErrno(c.error);
+        ShownFileError e = FileErrorOfErrno(c.error);
         EXPECT_EQ(e.number, c.number) << c.error;
         EXPECT_EQ(e.text, c.text) << c.error;
     }
