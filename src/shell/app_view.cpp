@@ -81,6 +81,10 @@ bool CtarvikApp::InitInstance() {
                             options_.env,
                             options_.executablePath,
                             [](std::function<void()> f) { wxTheApp->CallAfter(std::move(f)); },
+                            {},
+                            [this] {
+                                if (mainWindow_) mainWindow_->Close();
+                            },
                             {}});
     pageServices_->Install();
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);

@@ -125,6 +125,9 @@ HashDecision DecideHashCommand(std::string_view url, NavigationOrigin origin,
         case HashCommand::StartSearchWithText:
             decision.searchText = DecodePresetSearchText(AfterMarker(url, entry.marker));
             break;
+        case HashCommand::OpenWithShell:
+            decision.url = std::string(url);
+            break;
         case HashCommand::AskSaveBeforeClose:
             decision.thenPickImage = FirstMatch(url, index + 1) < kHashCommandTable.size();
             break;

@@ -85,6 +85,8 @@ struct HashDecision {
     // AskSaveBeforeClose: the URL also holds "#_browse_img", which runs when
     // the answer lets the navigation go ahead.
     bool thenPickImage = false;
+    // OpenWithShell: the URL to open.
+    std::string url;
 };
 
 // Whether a navigation may call the program's services at all: file URLs of

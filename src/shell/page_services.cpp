@@ -1,8 +1,20 @@
 #include "shell/page_services.h"
 
+#include <iterator>
+
 #include "shell/url_text.h"
 
 namespace tarvik {
+namespace {
+
+// The page's beenden_xx_2 itself, not the bridge's wrapper that reports it.
+constexpr const char* kRunPageCloseFunction =
+    "(function (f) {"
+    "  if (f && typeof f.tarvikOriginal === 'function') f.tarvikOriginal();"
+    "  else if (typeof f === 'function') f();"
+    "})(window.beenden_xx_2)";
+
+}  // namespace
 
 PageServices::PageServices(PageServicesContext context)
     : c_(std::move(context)),
@@ -19,6 +31,95 @@ void PageServices::Install() {
     c_.events.SetFailureHandlers(
         [this](const std::string& url) { return failure_.CheckBeforeNavigate(url); },
         [this](const std::string& url, bool notFound) { failure_.LoadFailed(url, notFound); });
+}
+
+int PageZoomPercent(int command) {
+    const int index = command - kFirstZoomCommand;
+    constexpr int count = static_cast<int>(std::size(kPageZoomPercents));
+    return index >= 0 && index < count ? kPageZoomPercents[index] : kPageZoomDefault;
+}
+
+bool PageServices::Serves(HashCommand command) {
+    switch (command) {
+        case HashCommand::OpenWithShell:
+        case HashCommand::SetZoom:
+        case HashCommand::LoadFormInputs:
+        case HashCommand::SaveFormInputs:
+        case HashCommand::StartLindora:
+        case HashCommand::StartZeptik:
+        case HashCommand::ConfirmClose:
+        case HashCommand::AskSaveBeforeClose:
+        case HashCommand::PickImage:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PageServices::Serve(const HashDecision& decision) {
+    // Failures to start a program or open a file are not reported.
+    switch (decision.command) {
+        case HashCommand::OpenWithShell:
+            if (MayOpenWithShell(decision.url, c_.state.contentRoot))
+                c_.launcher.OpenWithDesktop(decision.url);
+            break;
+        case HashCommand::SetZoom:
+            if (c_.viewCommand)
+                c_.viewCommand(decision.zoomCommand);
+            else
+                c_.browser.SetZoomPercent(PageZoomPercent(decision.zoomCommand));
+            break;
+        case HashCommand::LoadFormInputs:
+            forms_.LoadFormInputs();
+            break;
+        case HashCommand::SaveFormInputs:
+            forms_.SaveFormInputs();
+            break;
+        case HashCommand::StartLindora:
+            c_.launcher.StartNamed("lindora.exe", c_.state.programFolder);
+            break;
+        case HashCommand::StartZeptik:
+            c_.launcher.StartNamed("zeptik.exe", c_.state.programFolder);
+            break;
+        case HashCommand::ConfirmClose:
+            Close();
+            break;
+        case HashCommand::AskSaveBeforeClose:
+            AskSaveBeforeClose(decision);
+            break;
+        case HashCommand::PickImage:
+            picker_.PickImage();
+            break;
+        default:
+            break;
+    }
+}
+
+void PageServices::Close() {
+    c_.state.closeConfirmed = true;
+    if (c_.requestClose) c_.requestClose();
+}
+
+void PageServices::AskSaveBeforeClose(const HashDecision& decision) {
+    const Answer answer = c_.dialogs.ShowMessage(
+        {kSaveQuestionText, kNoteCaption, Buttons::YesNoCancel, Icon::None, Owner::Active});
+    if (answer == Answer::No) {
+        Close();
+    } else if (answer == Answer::Yes) {
+        if (decision.thenPickImage) {
+            picker_.PickImage();
+            return;
+        }
+        // The navigation goes ahead: the page's own function runs, once this
+        // service has ended, so that the commands it sends are served.
+        auto run = [this] {
+            c_.browser.RunScript(c_.state.contentFrameName, kRunPageCloseFunction);
+        };
+        if (c_.defer)
+            c_.defer(run);
+        else
+            run();
+    }
 }
 
 void PageServices::NavigateView(const std::string& url) {

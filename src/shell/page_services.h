@@ -13,6 +13,7 @@
 #include "ports/browser.h"
 #include "ports/dialogs.h"
 #include "shell/content_navigation.h"
+#include "shell/hash_commands.h"
 #include "shell/navigation_events.h"
 #include "shell/navigation_failure.h"
 #include "shell/new_window.h"
@@ -34,7 +35,19 @@ struct PageServicesContext {
     std::function<void(std::function<void()>)> defer;
     // The newest history URL (caption of the missing-page message).
     std::function<std::string()> currentVisit;
+    // Asks the main window to close (closeConfirmed is set before).
+    std::function<void()> requestClose;
+    // Runs a command of the view's table (the page zoom 250 to 257); without
+    // one the zoom is set on the browser directly.
+    std::function<void(int command)> viewCommand;
 };
+
+inline constexpr const char* kSaveQuestionText = "Eingaben speichern?";
+inline constexpr const char* kNoteCaption = "Hinweis";
+// Percentages of the page zoom commands 250 to 257; any other gives 100.
+inline constexpr int kPageZoomPercents[] = {50, 75, 100, 125, 150, 200, 300, 400};
+inline constexpr int kPageZoomDefault = 100;
+int PageZoomPercent(int command);
 
 class PageServices {
   public:
@@ -45,12 +58,19 @@ class PageServices {
     // Hands new windows and failed navigations of the events to this object.
     void Install();
 
+    // The hash commands served here: the media files, zoom, form data, the two
+    // programs, the two close requests and the picture picker.
+    static bool Serves(HashCommand command);
+    void Serve(const HashDecision& decision);
+
     FormDataExchange& Forms() { return forms_; }
     ImagePicker& Picker() { return picker_; }
     NavigationFailure& Failure() { return failure_; }
     NewWindows& Windows() { return windows_; }
 
   private:
+    void AskSaveBeforeClose(const HashDecision& decision);
+    void Close();
     // The program's own "javascript:" navigation of the whole view.
     void NavigateView(const std::string& url);
 

@@ -1,0 +1,222 @@
+#include "shell/page_services.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_browser.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/fake_launcher.h"
+#include "fakes/temp_dir.h"
+
+namespace tarvik {
+namespace {
+
+using testing::FakeBrowser;
+using testing::FakeDialogs;
+using testing::FakeLauncher;
+using testing::TempDir;
+
+// The program's services on a work in a temporary folder, with fakes for the
+// browser, the dialogs and the programs started.
+struct Fixture {
+    TempDir dir;
+    FakeBrowser browser;
+    FakeDialogs dialogs;
+    FakeLauncher launcher;
+    ShellState state;
+    NavigationEvents events;
+    ContentNavigation content{browser, state, events};
+    std::vector<std::function<void()>> deferred;
+    int closeRequests = 0;
+    std::unique_ptr<PageServices> services;
+
+    Fixture() {
+        state.contentRoot = dir.Path() + "werk/";
+        state.programFolder = state.contentRoot + "programm/";
+        dir.Write("werk/daten/k/seite.htm", "<p>x</p>");
+        dir.Write("anderswo/seite.htm", "<p>x</p>");
+        PageServicesContext context{browser,
+                                    dialogs,
+                                    state,
+                                    events,
+                                    content,
+                                    launcher,
+                                    [](const std::string&) { return std::nullopt; },
+                                    state.programFolder + "tarvik",
+                                    [this](std::function<void()> f) { deferred.push_back(f); },
+                                    [] { return std::string("file:///zuletzt.htm"); },
+                                    [this] { ++closeRequests; },
+                                    {}};
+        services = std::make_unique<PageServices>(std::move(context));
+    }
+    std::string Page() const { return "file://" + state.contentRoot + "daten/k/seite.htm"; }
+    std::string Elsewhere() const { return "file://" + dir.Path() + "anderswo/seite.htm"; }
+
+    // A navigation as the browser or the bridge reports it.
+    void Navigate(const std::string& url, NavigationOrigin origin = NavigationOrigin::Browser) {
+        HashDecision d = DecideHashCommand(url, origin, state.contentRoot);
+        if (PageServices::Serves(d.command)) services->Serve(d);
+        RunDeferred();
+    }
+    void RunDeferred() {
+        while (!deferred.empty()) {
+            auto f = deferred.front();
+            deferred.erase(deferred.begin());
+            f();
+        }
+    }
+    bool NothingHappened() const {
+        return dialogs.messages.empty() && dialogs.openRequests.empty() &&
+               dialogs.saveRequests.empty() && launcher.started.empty() &&
+               launcher.opened.empty() && browser.commands.empty() && browser.scripts.empty() &&
+               closeRequests == 0 && !state.closeConfirmed;
+    }
+};
+
+TEST(PageServices, MediaOfTheWorkAndOfTheWebOpenWithTheDesktop) {
+    Fixture f;
+    const std::string pdf = "file://" + f.state.contentRoot + "daten/k/merkblatt.Pdf";
+    f.Navigate(pdf);
+    f.Navigate("https://example.org/film.MP4");
+    f.Navigate("file://" + f.dir.Path() + "anderswo/film.mpg");  // outside the work
+    f.Navigate("ftp://example.org/film.mpg");
+    EXPECT_EQ(f.launcher.opened, (std::vector<std::string>{pdf, "https://example.org/film.MP4"}));
+}
+
+TEST(PageServices, ZoomByTheCharacterAfterTheMarker) {
+    Fixture f;
+    for (const char* tail :
+         {"#_set_zoom_5", "#_set_zoom_7", "#_set_zoom_0", "#_set_zoom_9", "#_set_zoom_"})
+        f.Navigate(f.Page() + tail);
+    EXPECT_EQ(f.browser.commands, (std::vector<std::string>{"zoom 200", "zoom 400", "zoom 50",
+                                                            "zoom 100", "zoom 100"}));
+}
+
+TEST(PageServices, ZoomGoesThroughTheViewCommandsWhenThereAreAny) {
+    Fixture f;
+    std::vector<int> commands;
+    f.services =
+        std::make_unique<PageServices>(PageServicesContext{f.browser,
+                                                           f.dialogs,
+                                                           f.state,
+                                                           f.events,
+                                                           f.content,
+                                                           f.launcher,
+                                                           {},
+                                                           {},
+                                                           {},
+                                                           {},
+                                                           {},
+                                                           [&](int c) { commands.push_back(c); }});
+    f.Navigate(f.Page() + "#_set_zoom_3");
+    f.Navigate(f.Page() + "#_set_zoom_x");
+    EXPECT_EQ(commands, (std::vector<int>{253, 252}));
+    EXPECT_TRUE(f.browser.commands.empty());
+    EXPECT_EQ(PageZoomPercent(249), 100);
+    EXPECT_EQ(PageZoomPercent(258), 100);
+}
+
+TEST(PageServices, ProgramsAreStartedByTheirNames) {
+    Fixture f;
+    f.Navigate(f.Page() + "#_lindora_exe");
+    f.Navigate(f.Page() + "?a#_zeptik_exe");
+    ASSERT_EQ(f.launcher.started.size(), 2u);
+    EXPECT_EQ(f.launcher.started[0].program, f.state.programFolder + "lindora.exe");
+    EXPECT_EQ(f.launcher.started[1].program, f.state.programFolder + "zeptik.exe");
+    f.launcher.result = false;  // a missing program is not reported
+    f.Navigate(f.Page() + "#_lindora_exe");
+    EXPECT_TRUE(f.dialogs.messages.empty());
+}
+
+TEST(PageServices, ConfirmedCloseClosesWithoutAsking) {
+    Fixture f;
+    f.Navigate(f.Page() + "#_beenden1");
+    EXPECT_TRUE(f.state.closeConfirmed);
+    EXPECT_EQ(f.closeRequests, 1);
+    EXPECT_TRUE(f.dialogs.messages.empty());
+}
+
+TEST(PageServices, TheSaveQuestionBeforeClosing) {
+    const std::string call = "javascript:beenden_xx_2()";
+    {  // No: close without asking the page again.
+        Fixture f;
+        f.dialogs.answers = {Answer::No};
+        f.Navigate(call, NavigationOrigin::PageFunction);
+        ASSERT_EQ(f.dialogs.messages.size(), 1u);
+        const Message& m = f.dialogs.messages[0];
+        EXPECT_EQ(m.text, "Eingaben speichern?");
+        EXPECT_EQ(m.caption, "Hinweis");
+        EXPECT_EQ(m.buttons, Buttons::YesNoCancel);
+        EXPECT_EQ(m.icon, Icon::None);
+        EXPECT_TRUE(f.state.closeConfirmed);
+        EXPECT_EQ(f.closeRequests, 1);
+        EXPECT_TRUE(f.browser.scripts.empty());
+    }
+    {  // Cancel: everything stays as it was.
+        Fixture f;
+        f.dialogs.answers = {Answer::Cancel};
+        f.Navigate(call, NavigationOrigin::PageLink);
+        EXPECT_EQ(f.dialogs.messages.size(), 1u);
+        EXPECT_FALSE(f.state.closeConfirmed);
+        EXPECT_EQ(f.closeRequests, 0);
+        EXPECT_TRUE(f.browser.scripts.empty());
+    }
+    {  // Yes: the page's own function runs in the content page.
+        Fixture f;
+        f.dialogs.answers = {Answer::Yes};
+        f.Navigate(call, NavigationOrigin::Program);
+        EXPECT_FALSE(f.state.closeConfirmed);
+        ASSERT_EQ(f.browser.scripts.size(), 1u);
+        EXPECT_EQ(f.browser.scripts[0].frameName, "content");
+        EXPECT_NE(f.browser.scripts[0].code.find("tarvikOriginal"), std::string::npos);
+        EXPECT_TRUE(f.dialogs.openRequests.empty());
+    }
+    {  // Yes with the picture marker: the picker instead.
+        Fixture f;
+        f.dialogs.answers = {Answer::Yes};
+        f.Navigate(call + "#_browse_img", NavigationOrigin::PageFunction);
+        EXPECT_EQ(f.dialogs.openRequests.size(), 1u);
+        EXPECT_TRUE(f.browser.scripts.empty());
+    }
+}
+
+TEST(PageServices, FormDataAndPicturesAreServed) {
+    Fixture f;
+    f.browser.forms[DocumentRef::FirstFrame]["frm2"] = {
+        {ElementKind::Hidden, "eingaben", std::string("text")}};
+    const std::string saved = f.dir.Path() + "f.txt";
+    f.dialogs.fileAnswers = {saved, saved, std::string("/bilder/b.jpg")};
+    f.Navigate(f.Page() + "#_save_var");
+    EXPECT_EQ(TempDir::Read(saved), "text");
+    f.dialogs.answers = {Answer::Yes};  // the overwrite question is not asked on load
+    f.browser.forms[DocumentRef::FirstFrame]["frm2"][0].value = "anders";
+    f.Navigate(f.Page() + "#_load_var");
+    EXPECT_EQ(f.browser.forms[DocumentRef::FirstFrame]["frm2"][0].value, "text");
+    f.Navigate(f.Page() + "#_browse_img");
+    ASSERT_EQ(f.browser.scripts.size(), 1u);
+    EXPECT_EQ(f.browser.scripts[0].frameName, "");  // the top document
+    EXPECT_EQ(f.browser.scripts[0].code, "browse_ok('/bilder/b.jpg')");
+    // The folder of the form data is where the picture dialog starts.
+    EXPECT_EQ(f.dialogs.openRequests.back().startFolder,
+              f.dir.Path().substr(0, f.dir.Path().size() - 1));
+}
+
+TEST(PageServices, PagesFromElsewhereReachNothing) {
+    const char* commands[] = {"#_set_zoom_5", "#_load_var", "#_save_var",  "#_lindora_exe",
+                              "#_zeptik_exe", "#_beenden1", "#_browse_img"};
+    Fixture f;
+    f.browser.forms[DocumentRef::FirstFrame]["frm2"] = {
+        {ElementKind::Hidden, "eingaben", std::string("text")}};
+    f.dialogs.fileAnswers = {std::string(f.dir.Path() + "x.txt")};
+    for (const char* c : commands) {
+        for (const std::string& url :
+             {f.Elsewhere() + c, "http://example.org/daten/k/seite.htm" + std::string(c),
+              "file://" + f.state.contentRoot + "daten/../../anderswo/seite.htm" + c,
+              "javascript:x()" + std::string(c)})
+            f.Navigate(url, NavigationOrigin::Browser);
+    }
+    f.Navigate("javascript:beenden_xx_2()", NavigationOrigin::Browser);
+    EXPECT_TRUE(f.NothingHappened());
+}
+
+}  // namespace
+}  // namespace tarvik
