@@ -77,7 +77,7 @@ bool CtarvikApp::InitInstance() {
                             state_,
                             events_,
                             view->Content(),
-                            launcher_,
+                            options_.launcher ? *options_.launcher : launcher_,
                             options_.env,
                             options_.executablePath,
                             [](std::function<void()> f) { wxTheApp->CallAfter(std::move(f)); },

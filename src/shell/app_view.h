@@ -27,6 +27,8 @@ struct ProgramOptions {
     std::string commandLine;
     Environment env;
     wxString webViewBackend = wxASCII_STR(wxWebViewBackendDefault);
+    // Starts other programs; the system's when null (tests record instead).
+    ProgramLauncher* launcher = nullptr;
 
     static ProgramOptions FromProcess(int argc, const char* const* argv);
 };
