@@ -85,7 +85,8 @@ bool CtarvikApp::InitInstance() {
                             [this] {
                                 if (mainWindow_) mainWindow_->Close();
                             },
-                            {}});
+                            {},
+                            &view->Browser().Bridge()});
     pageServices_->Install();
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 

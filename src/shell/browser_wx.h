@@ -30,6 +30,7 @@ class WxBrowser : public Browser {
     // A report of the page bridge (JSON, UTF-8), handled soon after.
     void QueueBridgeMessage(std::string message, BridgeChannel channel);
     wxWebView* View() const { return view_; }
+    PageBridge& Bridge() { return bridge_; }
 
     // From WebKit's signals: whether the next new-window request comes from a
     // person's gesture; a load that failed; a context menu about to be shown

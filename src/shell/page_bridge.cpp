@@ -30,6 +30,7 @@ constexpr const char* kCommon = R"JS(
     return path;
   }
   function send(message) {
+    message.from = String(location.href);
     message.frame = String(window.name || '');
     message.top = window === window.top;
     message.path = framePath();
@@ -58,28 +59,52 @@ constexpr const char* kWatch = R"JS(
     event.preventDefault();
     send({kind: 'link', url: href});
   }, true);
+  // What the wrappers among the page's scripts ask for, reported from here:
+  // the frame that asks is then known for sure, whatever its scripts claim.
+  function fromPage(kind, report) {
+    document.addEventListener('tarvik-' + kind, function (event) {
+      var root = document.documentElement;
+      if (!root || event.target !== root) return;
+      var value = root.getAttribute('data-tarvik-' + kind);
+      if (value !== null) report(value);
+    }, true);
+  }
+  fromPage('call', function (name) { send({kind: 'call', name: name}); });
+  fromPage('open', function (url) {
+    var activation = navigator.userActivation;
+    send({kind: 'open', url: url, user: !!(activation && activation.isActive)});
+  });
 )JS";
 
 // Among the page's scripts: wraps the page functions and replaces window.open,
 // which would end the whole program inside the browser.
 constexpr const char* kPage = R"JS(
   var wrapped = @WRAPPED@;
+  // Handed to the watching part through the document both share.
+  function ask(kind, value) {
+    var root = document.documentElement;
+    if (!root) return;
+    try {
+      root.setAttribute('data-tarvik-' + kind, value);
+      root.dispatchEvent(new Event('tarvik-' + kind));
+    } catch (e) {}
+    try { root.removeAttribute('data-tarvik-' + kind); } catch (e) {}
+  }
   function wrap() {
     wrapped.forEach(function (name) {
       var original = window[name];
       if (typeof original !== 'function' || original.tarvikOriginal) return;
-      var wrapper = function () { send({kind: 'call', name: name}); };
+      var wrapper = function () { ask('call', name); };
       wrapper.tarvikOriginal = original;
       try { window[name] = wrapper; } catch (e) {}
     });
   }
   document.addEventListener('DOMContentLoaded', wrap, true);
   window.addEventListener('load', wrap, true);
-  var userActivation = navigator.userActivation;
   window.open = function (url) {
     var target = '';
     try { target = new URL(String(url === undefined ? '' : url), location.href).href; } catch (e) {}
-    send({kind: 'open', url: target, user: !!(userActivation && userActivation.isActive)});
+    ask('open', target);
     return null;
   };
 )JS";
@@ -143,16 +168,18 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
     if (!message || !message->Object()) return;
     std::string kind = TextOf(*message, "kind");
     const bool watch = channel == BridgeChannel::Watch;
+    // Only pages the program trusts may have scripts run or windows opened.
+    const bool trusted = watch && (!senderCheck_ || senderCheck_(TextOf(*message, "from")));
     if (kind == "load" && watch) {
         events_.DocumentComplete(
             {TextOf(*message, "url"), TextOf(*message, "frame"), FlagOf(*message, "top")});
-    } else if (kind == "link" && watch) {
+    } else if (kind == "link" && trusted) {
         std::string url = TextOf(*message, "url");
         auto path = FramePath(message->Member("path"));
         if (!IsJavascriptUrl(url) || !path) return;
         if (events_.BeforeNavigate({url, NavigationOrigin::PageLink})) return;
         browser_.RunScriptAt(*path, JavascriptBody(url));
-    } else if (kind == "call" && !watch) {
+    } else if (kind == "call" && trusted) {
         std::string name = TextOf(*message, "name");
         auto path = FramePath(message->Member("path"));
         bool known = false;
@@ -165,7 +192,7 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
                        JsStringLiteral(name) + "])");
     } else if (kind == "context" && watch) {
         if (contextMenuObserver_) contextMenuObserver_(TextOf(*message, "url"));
-    } else if (kind == "open" && !watch) {
+    } else if (kind == "open" && trusted) {
         events_.NewWindow({TextOf(*message, "url"), FlagOf(*message, "user")});
     }
 }

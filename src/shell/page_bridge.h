@@ -5,11 +5,12 @@
 // what window.open was asked to open. It runs no code it is sent and offers
 // the pages nothing else.
 //
-// Reports that make the program run a page's own script (link clicks) and
-// the load reports come from a script world of their own, which the pages
-// cannot reach, so a page cannot forge them. Only the wrappers of page
-// functions and of window.open must live among the page's own scripts; their
-// reports name a fixed function or a URL, never code.
+// Every report comes from a script world of our own, which the pages cannot
+// reach, so a page cannot forge one or the frame it names. The wrappers of
+// page functions and of window.open must live among the page's own scripts;
+// they hand what they are asked to the watching part through the document,
+// naming a fixed function or a URL, never code, and it reports them with the
+// address of its own frame.
 #pragma once
 
 #include <functional>
@@ -30,7 +31,7 @@ inline constexpr const char* kPageHandlerName = "tarvikPage";
 // Where a report came from.
 enum class BridgeChannel {
     Watch,  // the script in our own world: finished documents, clicked script links
-    Page,   // the wrappers among the page's scripts: wrapped calls, window.open
+    Page,   // reachable by the pages' own scripts: nothing is taken from it
 };
 // Page functions whose calls must reach the program before they run.
 inline const std::vector<std::string>& WrappedPageFunctions() {
@@ -54,6 +55,11 @@ class PageBridge {
     // messages, and messages of a kind the channel does not carry, are dropped.
     void HandleMessage(std::string_view json, BridgeChannel channel);
 
+    // Which pages may have the program run their script links and wrapped
+    // calls or open windows, by the URL of the frame that asks; all without one.
+    void SetSenderCheck(std::function<bool(const std::string& url)> check) {
+        senderCheck_ = std::move(check);
+    }
     // Told the URL of the frame in which a context menu was asked for.
     void SetContextMenuObserver(std::function<void(const std::string& url)> observer) {
         contextMenuObserver_ = std::move(observer);
@@ -63,6 +69,7 @@ class PageBridge {
     Browser& browser_;
     NavigationEvents& events_;
     std::function<void(const std::string& url)> contextMenuObserver_;
+    std::function<bool(const std::string& url)> senderCheck_;
 };
 
 }  // namespace tarvik

@@ -26,6 +26,10 @@ PageServices::PageServices(PageServicesContext context)
       windows_(c_.launcher, c_.state.contentRoot, c_.executablePath) {}
 
 void PageServices::Install() {
+    if (c_.bridge)
+        c_.bridge->SetSenderCheck([this](const std::string& url) {
+            return IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
+        });
     c_.events.SetNewWindowHandler(
         [this](const NewWindowRequest& request) { return windows_.Handle(request); });
     c_.events.SetFailureHandlers(

@@ -17,6 +17,7 @@
 #include "shell/navigation_events.h"
 #include "shell/navigation_failure.h"
 #include "shell/new_window.h"
+#include "shell/page_bridge.h"
 #include "shell/program_launcher.h"
 #include "shell/startup.h"
 
@@ -40,6 +41,8 @@ struct PageServicesContext {
     // Runs a command of the view's table (the page zoom 250 to 257); without
     // one the zoom is set on the browser directly.
     std::function<void(int command)> viewCommand;
+    // The page bridge, told which pages may ask for scripts and windows.
+    PageBridge* bridge = nullptr;
 };
 
 inline constexpr const char* kSaveQuestionText = "Eingaben speichern?";

@@ -39,7 +39,7 @@ TEST(PageBridge, ScriptLinksAndWrappedCallsPassTheDecisionThenRunInTheirFrame) {
     f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:menu_cmd(%27x%27)","path":[0,1]})j",
                            BridgeChannel::Watch);
     f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j",
-                           BridgeChannel::Page);
+                           BridgeChannel::Watch);
     ASSERT_EQ(f.requests.size(), 2u);
     EXPECT_EQ(f.requests[0].origin, NavigationOrigin::PageLink);
     EXPECT_EQ(f.requests[1].url, "javascript:beenden_xx_2()");
@@ -77,27 +77,60 @@ TEST(PageBridge, DropsMalformedAndForeignMessages) {
     EXPECT_EQ(f.loads[0].url, "");
 }
 
-TEST(PageBridge, ThePagesChannelCannotAskForScriptsOrClaimLoads) {
-    // The page's own scripts can post to the wrappers' handler; only fixed
-    // functions and new-window requests are taken from there.
+TEST(PageBridge, ThePagesChannelIsIgnored) {
+    // The page's own scripts can post to that handler; nothing is taken from there.
     Fixture f;
-    f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:steal()","path":[]})j",
-                           BridgeChannel::Page);
-    f.bridge.HandleMessage(R"j({"kind":"load","url":"file:///w/x.htm","top":true,"path":[]})j",
-                           BridgeChannel::Page);
-    f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j",
-                           BridgeChannel::Watch);
+    std::vector<NewWindowRequest> windows;
+    f.events.AddNewWindowObserver([&](const NewWindowRequest& r) { windows.push_back(r); });
+    for (const char* m : {
+             R"j({"kind":"link","url":"javascript:steal()","path":[]})j",
+             R"j({"kind":"load","url":"file:///w/x.htm","top":true,"path":[]})j",
+             R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j",
+             R"j({"kind":"open","url":"file:///w/daten/a.htm","user":true,"path":[0]})j",
+         })
+        f.bridge.HandleMessage(m, BridgeChannel::Page);
     EXPECT_TRUE(f.browser.scripts.empty());
     EXPECT_TRUE(f.requests.empty());
     EXPECT_TRUE(f.loads.empty());
-    std::vector<NewWindowRequest> windows;
-    f.events.AddNewWindowObserver([&](const NewWindowRequest& r) { windows.push_back(r); });
+    EXPECT_TRUE(windows.empty());
     f.bridge.HandleMessage(R"j({"kind":"open","url":"file:///w/daten/a.htm","user":true})j",
                            BridgeChannel::Watch);
-    f.bridge.HandleMessage(R"j({"kind":"open","url":"file:///w/daten/a.htm","user":true})j",
-                           BridgeChannel::Page);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_TRUE(windows[0].userRequested);
+}
+
+TEST(PageBridge, PagesFromElsewhereCannotRunScriptsOrOpenWindows) {
+    Fixture f;
+    std::vector<NewWindowRequest> windows;
+    f.events.AddNewWindowObserver([&](const NewWindowRequest& r) { windows.push_back(r); });
+    f.bridge.SetSenderCheck(
+        [](const std::string& url) { return url.rfind("file:///w/daten/", 0) == 0; });
+    const std::string reports[] = {
+        R"j({"kind":"link","url":"javascript:x()#_lindora_exe","path":[0]})j",
+        R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j",
+        R"j({"kind":"open","url":"file:///w/daten/a.htm","user":true,"path":[0]})j",
+    };
+    for (const char* from : {"file:///tmp/fremd.htm", "http://example.org/w/daten/a.htm",
+                             "file:///w/datenx/a.htm", ""}) {
+        for (std::string m : reports) {
+            m.insert(1, std::string(R"j("from":")j") + from + "\",");
+            f.bridge.HandleMessage(m, BridgeChannel::Watch);
+        }
+    }
+    EXPECT_TRUE(f.requests.empty());
+    EXPECT_TRUE(f.browser.scripts.empty());
+    EXPECT_TRUE(windows.empty());
+    for (std::string m : reports) {
+        m.insert(1, R"j("from":"file:///w/daten/kap1.htm",)j");
+        f.bridge.HandleMessage(m, BridgeChannel::Watch);
+    }
+    EXPECT_EQ(f.requests.size(), 2u);
+    EXPECT_EQ(windows.size(), 1u);
+    // Finished documents are reported from anywhere.
+    f.bridge.HandleMessage(
+        R"j({"kind":"load","url":"http://example.org/","from":"http://example.org/"})j",
+        BridgeChannel::Watch);
+    EXPECT_EQ(f.loads.size(), 1u);
 }
 
 TEST(PageBridge, ScriptsNameTheirHandlersAndTheWrappedFunctions) {
@@ -108,6 +141,7 @@ TEST(PageBridge, ScriptsNameTheirHandlersAndTheWrappedFunctions) {
     EXPECT_NE(page.find("[\"beenden_xx_2\"]"), std::string::npos);
     EXPECT_EQ(watch.find("window.open"), std::string::npos);
     EXPECT_EQ(page.find("'link'"), std::string::npos);
+    EXPECT_EQ(page.find("send({"), std::string::npos);  // the page's world reports nothing itself
     EXPECT_EQ((watch + page).find('@'), std::string::npos);
 }
 
