@@ -111,7 +111,8 @@ std::optional<std::string> FormDataExchange::ChooseFile(bool save) {
     request.filter = FormDataFilter(ext);
     request.defaultExtension = ext.empty() ? std::string{} : ext.substr(1);
     auto chosen = save ? dialogs_.SaveFile(request) : dialogs_.OpenFile(request);
-    if (!chosen || chosen->empty()) return std::nullopt;
+    // A dialog names a file by its full path; anything else is no choice.
+    if (!chosen || chosen->empty() || chosen->front() != '/') return std::nullopt;
     state_.formFileName = WithDefaultExtension(*chosen, request.defaultExtension);
     state_.rememberedFolder = FolderOfChoice(state_.formFileName);
     return state_.formFileName;

@@ -45,7 +45,7 @@ void ImagePicker::PickImage() {
     request.filter = kPictureFilter;
     request.defaultExtension = kPictureExtension;
     auto chosen = dialogs_.OpenFile(request);
-    if (!chosen || chosen->empty()) return;
+    if (!chosen || chosen->empty() || chosen->front() != '/') return;
     // Folders here are already separated by "/"; a backslash is part of a
     // file's name and stays, so that the page receives the real path.
     const std::string path = WithDefaultExtension(*chosen, kPictureExtension);

@@ -8,8 +8,7 @@ namespace tarvik {
 bool NavigationEvents::BeforeNavigate(const NavigationRequest& request) {
     for (const auto& observer : navigationObservers_) observer(request);
     if (state_) {
-        HashDecision decision =
-            DecideHashCommand(request.url, request.origin, state_->contentRoot);
+        HashDecision decision = DecideHashCommand(request.url, request.origin, state_->contentRoot);
         auto service = hashServices_.find(decision.command);
         if (decision.cancel && service != hashServices_.end()) {
             // A modal dialog of a service lets further events in; a second service

@@ -26,6 +26,11 @@ PageServices::PageServices(PageServicesContext context)
       windows_(c_.launcher, c_.state.contentRoot, c_.executablePath) {}
 
 void PageServices::Install() {
+    c_.events.AttachState(c_.state);
+    if (c_.defer) c_.events.SetDeferral(c_.defer);
+    for (const HashCommandEntry& entry : kHashCommandTable)
+        if (Serves(entry.command))
+            c_.events.ServeHashCommand(entry.command, [this](const HashDecision& d) { Serve(d); });
     if (c_.bridge)
         c_.bridge->SetSenderCheck([this](const std::string& url) {
             return IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);

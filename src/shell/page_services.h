@@ -58,7 +58,8 @@ class PageServices {
     PageServices(const PageServices&) = delete;
     PageServices& operator=(const PageServices&) = delete;
 
-    // Hands new windows and failed navigations of the events to this object.
+    // Hands the hash commands served here, new windows and failed
+    // navigations of the events to this object.
     void Install();
 
     // The hash commands served here: the media files, zoom, form data, the two

@@ -289,6 +289,18 @@ TEST(FormData, BothDialogsStartWhereTheLastOneEnded) {
     EXPECT_EQ(f.state.formFileName, saved);
 }
 
+TEST(FormData, ADialogAnswerWithoutAFullPathIsNoChoice) {
+    Fixture f;
+    f.Form() = {Hidden("eingaben", "x")};
+    f.state.rememberedFolder = "/start";
+    f.dialogs.fileAnswers = {std::string(".txt"), std::string("")};
+    f.Make().SaveFormInputs();
+    f.Make().LoadFormInputs();
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_EQ(f.state.rememberedFolder, "/start");
+    EXPECT_FALSE(FileExists(".txt"));
+}
+
 TEST(FormData, DocumentsFolderFallsBackToHomeAndThenToTheRoot) {
     Fixture f;
     std::filesystem::remove(f.home.Path() + ".config/user-dirs.dirs");

@@ -1,15 +1,13 @@
 #include "forms/form_files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "fakes/locked_folder.h"
 #include "fakes/temp_dir.h"
 
 namespace tarvik {
@@ -64,49 +62,11 @@ TEST(FormFiles, FailedWritesLeaveTheTargetAsItWas) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
-// A folder no file can be created in: without write permission, and for the
-// administrator, who ignores permissions, immutable.
-class LockedFolder {
-  public:
-    explicit LockedFolder(const std::string& path) : path_(path) {
-        chmod(path_.c_str(), 0555);
-        if (access(path_.c_str(), W_OK) != 0) {
-            locked_ = true;
-            return;
-        }
-        int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
-        int flags = 0;
-        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            locked_ = immutable_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0) close(fd);
-    }
-    ~LockedFolder() {
-        if (immutable_) {
-            int fd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0) close(fd);
-        }
-        chmod(path_.c_str(), 0755);
-    }
-    bool Locked() const { return locked_; }
-
-  private:
-    std::string path_;
-    bool locked_ = false;
-    bool immutable_ = false;
-};
-
 TEST(FormFiles, AFolderThatCannotBeWrittenRefusesTheFile) {
     TempDir dir;
     const std::string folder = dir.Path() + "schreibgeschuetzt";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
-    LockedFolder lock(folder);
+    testing::LockedFolder lock(folder);
     if (!lock.Locked()) GTEST_SKIP() << "no way to lock a folder here";
     int error = WriteFileCompletely(folder + "/f.txt", "neu");
     EXPECT_TRUE(error == EACCES || error == EPERM) << error;

@@ -5,7 +5,10 @@
 #include <dirent.h>
 #include <signal.h>
 #include <webkit2/webkit2.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
@@ -13,9 +16,12 @@
 #include <fstream>
 
 #include "fakes/fake_launcher.h"
+#include "fakes/locked_folder.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
+#include "platform/cp1252.h"
 #include "shell/app_view.h"
+#include "shell/dialogs_wx.h"
 #include "shell/url_text.h"
 
 namespace tarvik {
@@ -44,6 +50,73 @@ class AnswerMessage : public wxExpectModal<wxMessageDialog> {
     int answer_;
     wxString* text_;
     wxString* caption_;
+};
+
+// Answers the next file dialog with a path (or cancels it with an empty one)
+// and keeps where it started, what it proposed and its filter.
+class AnswerFile : public wxExpectModal<wxFileDialog> {
+  public:
+    struct Seen {
+        wxString directory, name, wildcard;
+        bool shown = false;
+    };
+    AnswerFile(std::string path, Seen* seen)
+        : wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
+          path_(std::move(path)),
+          seen_(seen) {}
+
+  protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        seen_->shown = true;
+        seen_->directory = dialog->GetDirectory();
+        seen_->name = dialog->GetFilename();
+        seen_->wildcard = dialog->GetWildcard();
+        if (path_.empty()) return wxID_CANCEL;
+        dialog->SetPath(wxString::FromUTF8(path_));
+        // The toolkit's chooser takes the path in the background.
+        const wxString wanted = wxString::FromUTF8(path_);
+        WaitFor([&] { return dialog->GetPath() == wanted; });
+        return wxID_OK;
+    }
+
+  private:
+    std::string path_;
+    Seen* seen_;
+};
+
+// Answers the Abort/Retry/Ignore box and keeps its caption and text.
+class AnswerError : public wxExpectModalBase<AbortRetryIgnoreDialog> {
+  public:
+    AnswerError(int answer, wxString* caption, wxString* text)
+        : answer_(answer), caption_(caption), text_(text) {}
+
+  protected:
+    int OnInvoked(AbortRetryIgnoreDialog* dialog) const override {
+        *caption_ = dialog->GetTitle();
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* label = dynamic_cast<wxStaticText*>(child)) *text_ = label->GetLabel();
+        return answer_;
+    }
+
+  private:
+    int answer_;
+    wxString* caption_;
+    wxString* text_;
+};
+
+// Counts every modal dialog and closes it at once, unseen.
+class NoDialogs : public wxModalDialogHook {
+  public:
+    NoDialogs() { Register(); }
+    ~NoDialogs() override { Unregister(); }
+    int shown = 0;
+
+  protected:
+    int Enter(wxDialog*) override {
+        ++shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
 };
 
 const char* kFrameset = R"html(<!DOCTYPE html>
@@ -97,9 +170,11 @@ class Pages : public ::testing::Test {
         ProgramOptions options;
         options.executablePath = executable;
         options.commandLine = commandLine;
-        const std::string config = dir.Path() + "config";
-        options.env = [config](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_CONFIG_HOME") return config;
+        const std::string home = dir.Path() + "home";
+        dir.Write("home/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+        std::filesystem::create_directories(home + "/Dokumente");
+        options.env = [home](const std::string& name) -> std::optional<std::string> {
+            if (name == "HOME") return home;
             return std::nullopt;
         };
         options.launcher = &launcher;
@@ -136,31 +211,53 @@ class Pages : public ::testing::Test {
 
     WxBrowser& TheBrowser() { return theApp->View()->Browser(); }
 
-    // The middle of an element of the content page, on the screen.
-    std::optional<wxPoint> ScreenPointOf(const std::string& id) {
-        auto json = TheBrowser().RunScript(
-            "content",
-            "(function () {"
-            "  var r = document.getElementById(" +
-                JsStringLiteral(id) +
-                ").getBoundingClientRect();"
-                "  var f = window.frameElement ? window.frameElement.getBoundingClientRect()"
-                "                              : {left: 0, top: 0};"
-                "  return [Math.round(f.left + r.left + 20), Math.round(f.top + r.top + r.height / "
-                "2)];"
-                "})()");
+    // A point inside the first element of the content page that matches a
+    // CSS selector, on the screen.
+    std::optional<wxPoint> ScreenPointOf(const std::string& selector) {
+        const std::string code =
+            "(function (e) {"
+            "  e.scrollIntoView({block: 'center'});"
+            "  var r = e.getBoundingClientRect();"
+            "  var f = window.frameElement ? window.frameElement.getBoundingClientRect()"
+            "                              : {left: 0, top: 0};"
+            "  return [Math.round(f.left + r.left + 20), Math.round(f.top + r.top + r.height / 2)];"
+            "})(document.querySelector(" +
+            JsStringLiteral(selector) + "))";
+        auto json = TheBrowser().RunScript("content", code);
         int x = 0, y = 0;
         if (!json || sscanf(json->c_str(), "[%d,%d]", &x, &y) != 2) return std::nullopt;
-        return theApp->View()->Browser().View()->ClientToScreen(wxPoint(x, y));
+        wxWebView* view = TheBrowser().View();
+        const float zoom = view->GetZoomFactor();  // page coordinates are unzoomed
+        return view->ClientToScreen(
+            wxPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom)));
     }
 
-    void Click(const std::string& id, int button = wxMOUSE_BTN_LEFT) {
-        auto point = ScreenPointOf(id);
-        ASSERT_TRUE(point) << id;
+    void Click(const std::string& selector, int button = wxMOUSE_BTN_LEFT) {
+        auto point = ScreenPointOf(selector);
+        ASSERT_TRUE(point) << selector;
         wxUIActionSimulator sim;
         sim.MouseMove(*point);
         Pump();
         sim.MouseClick(button);
+    }
+
+    std::string Documents() const { return dir.Path() + "home/Dokumente"; }
+
+    // The value of a form field of the content page, as JSON.
+    std::string Field(const std::string& id) {
+        return TheBrowser()
+            .RunScript("content", "document.getElementById(" + JsStringLiteral(id) + ").value")
+            .value_or("");
+    }
+    bool Script(const std::string& code) {
+        return TheBrowser().RunScript("content", code) == "true";
+    }
+    void Type(const std::string& selector, const std::string& text) {
+        Click(selector);
+        wxUIActionSimulator sim;
+        sim.Char('a', wxMOD_CONTROL);  // replaces what the field held
+        sim.Text(text.c_str());
+        Pump();
     }
 
     std::string ContentTitle() {
@@ -174,7 +271,7 @@ TEST_F(Pages, AMissingPageIsReportedAndThePersonStaysWhereTheyWere) {
     wxString text, caption;
     wxTEST_DIALOG(
         {
-            Click("fehlt");
+            Click("#fehlt");
             WaitFor([&] { return !text.empty(); });
         },
         AnswerMessage(wxID_OK, &text, &caption));
@@ -182,7 +279,7 @@ TEST_F(Pages, AMissingPageIsReportedAndThePersonStaysWhereTheyWere) {
     // Still the same page, and links go on working.
     EXPECT_EQ(ContentTitle(), "\"Kapitel 1\"");
     const size_t before = loads.size();
-    Click("kap2");
+    Click("#kap2");
     EXPECT_TRUE(WaitForLoad("/daten/kap2.htm", before));
 }
 
@@ -201,18 +298,18 @@ TEST_F(Pages, AMissingStartPageIsReportedInsteadOfABlankWindow) {
 TEST_F(Pages, ALinkOpenedInANewWindowStartsASecondInstanceWithThePage) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
-    Click("neu");
+    Click("#neu");
     ASSERT_TRUE(WaitFor([&] { return !launcher.started.empty(); }));
     EXPECT_EQ(launcher.started[0].program, root + "programm/tarvik");
     EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{"\"kap2.htm#abschnitt\""});
     // A web page goes to the desktop's browser.
-    Click("web");
+    Click("#web");
     ASSERT_TRUE(WaitFor([&] { return !launcher.opened.empty(); }));
     EXPECT_EQ(launcher.opened[0], "https://example.org/seite");
     // A page that follows such a link by itself, not by the person: nothing opens.
     // (WebKit may not even ask.)
     const size_t before = loads.size(), asked = windows.size();
-    Click("selbst");
+    Click("#selbst");
     ASSERT_TRUE(WaitForLoad("/daten/kap3.htm", before));
     for (int i = 0; i < 50; ++i) Pump();
     for (size_t i = asked; i < windows.size(); ++i) EXPECT_FALSE(windows[i].userRequested);
@@ -249,7 +346,7 @@ TEST_F(Pages, TheContextMenuOpensLinksInANewInstanceAndDownloadsNothing) {
     auto* native = static_cast<WebKitWebView*>(TheBrowser().View()->GetNativeBackend());
     MenuSeen seen;
     gulong handler = g_signal_connect_after(native, "context-menu", G_CALLBACK(RecordMenu), &seen);
-    Click("kap2", wxMOUSE_BTN_RIGHT);
+    Click("#kap2", wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitFor([&] { return !seen.actions.empty(); }));
     g_signal_handler_disconnect(native, handler);
     size_t custom = seen.actions.size();
@@ -276,7 +373,7 @@ TEST_F(Pages, TheContextMenuOpensLinksInANewInstanceAndDownloadsNothing) {
     // Outside a link: the frame's own page.
     handler = g_signal_connect_after(native, "context-menu", G_CALLBACK(RecordMenu), &seen);
     seen.actions.clear();
-    Click("text", wxMOUSE_BTN_RIGHT);
+    Click("#text", wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(WaitFor([&] { return !seen.actions.empty(); }));
     g_signal_handler_disconnect(native, handler);
     ASSERT_EQ(seen.actions.back(), WEBKIT_CONTEXT_MENU_ACTION_CUSTOM);
@@ -286,6 +383,140 @@ TEST_F(Pages, TheContextMenuOpensLinksInANewInstanceAndDownloadsNothing) {
     sim.Char(WXK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return launcher.started.size() == 2; }));
     EXPECT_EQ(launcher.started[1].args, std::vector<std::string>{"\"kap1.htm\""});
+}
+
+// The form page of the demo work: its inputs to a file and back.
+constexpr const char* kFormPage = "\"kapitel6/formular.htm\"";
+constexpr const char* kSaveLink = "a[href='#_save_var']";
+constexpr const char* kLoadLink = "a[href='#_load_var']";
+
+TEST_F(Pages, FormInputsAreSavedToAFileAndLoadedBack) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    Type("#bereich", "Halle 3");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Halle 3\""; }));
+    const std::string path = Documents() + "/halle.txt";
+    AnswerFile::Seen seen;
+    wxTEST_DIALOG(
+        {
+            Click(kSaveLink);
+            WaitFor([&] { return std::filesystem::exists(path); });
+        },
+        AnswerFile(path, &seen));
+    EXPECT_EQ(seen.directory, wxString::FromUTF8(Documents()));
+    EXPECT_EQ(seen.name, "gefaehrdungsbeurteilung.txt");
+    EXPECT_EQ(seen.wildcard, "Formulardaten (*.txt)|*.txt|Alle Dateien (*.*)|*");
+    // Exactly the page's form text: its lines, CR LF, no more.
+    const std::string saved = testing::TempDir::Read(path);
+    EXPECT_EQ(saved.rfind("bereich=Halle 3\r\ntaetigkeit=\r\n", 0), 0u) << saved;
+    EXPECT_TRUE(Script("tvkEingaben().value === " + JsStringLiteral(saved)));
+
+    Type("#bereich", "Lager");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Lager\""; }));
+    wxTEST_DIALOG(
+        {
+            Click(kLoadLink);
+            WaitFor([&] { return Field("bereich") == "\"Halle 3\""; });
+        },
+        AnswerFile(path, &seen));
+    EXPECT_EQ(Field("bereich"), "\"Halle 3\"");
+    // The load dialog starts where the save ended and proposes that file.
+    EXPECT_EQ(seen.directory, wxString::FromUTF8(Documents()));
+    EXPECT_EQ(seen.name, "halle.txt");
+
+    // Windows-1252 in the file is what the page shows.
+    const std::string other = Documents() + "/umlaut.txt";
+    std::ofstream(other, std::ios::binary) << "bereich=L\xE4rmbereich\r\ndatum=1.2.2026";
+    wxTEST_DIALOG(
+        {
+            Click(kLoadLink);
+            WaitFor([&] { return Field("datum") == "\"1.2.2026\""; });
+        },
+        AnswerFile(other, &seen));
+    EXPECT_EQ(Field("bereich"), "\"L\xE4rmbereich\"");
+}
+
+TEST_F(Pages, SavingOverAFileAsksFirstAndAFolderThatRefusesShowsTheError) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    const std::string path = Documents() + "/da.txt";
+    std::ofstream(path) << "alt";
+    AnswerFile::Seen seen;
+    wxString text, caption;
+    wxTEST_DIALOG(
+        {
+            Click(kSaveLink);
+            WaitFor([&] { return !text.empty(); });
+        },
+        AnswerFile(path, &seen), AnswerMessage(wxID_NO, &text, &caption));
+    EXPECT_EQ(text,
+              wxString::FromUTF8("Die Datei '" + path +
+                                 "' existiert bereits. Soll die Datei überschrieben werden?"));
+    EXPECT_EQ(caption, "Hinweis");
+    EXPECT_EQ(testing::TempDir::Read(path), "alt");
+    text.clear();
+    wxTEST_DIALOG(
+        {
+            Click(kSaveLink);
+            WaitFor([&] { return testing::TempDir::Read(path) != "alt"; });
+        },
+        AnswerFile(path, &seen), AnswerMessage(wxID_YES, &text, &caption));
+    EXPECT_EQ(testing::TempDir::Read(path).rfind("bereich=", 0), 0u);
+
+    const std::string locked = dir.Path() + "gesperrt";
+    std::filesystem::create_directories(locked);
+    testing::LockedFolder lock(locked);
+    if (!lock.Locked()) GTEST_SKIP() << "no way to lock a folder here";
+    wxString errorCaption, errorText, againCaption, againText;
+    bool asked = false;
+    wxTEST_DIALOG(
+        {
+            Click(kSaveLink);
+            WaitFor([&] { return !againCaption.empty(); });
+            asked = true;
+        },
+        AnswerFile(locked + "/x.txt", &seen), AnswerError(wxID_RETRY, &errorCaption, &errorText),
+        AnswerError(wxID_ABORT, &againCaption, &againText));
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(errorCaption, "Zugriff verweigert");
+    EXPECT_EQ(errorText, wxString::FromUTF8("Beim Erstellen der Datei '" + locked +
+                                            "/x.txt' trat Fehler 5 auf [Zugriff verweigert]"));
+    EXPECT_EQ(againCaption, "Zugriff verweigert");
+    EXPECT_FALSE(std::filesystem::exists(locked + "/x.txt"));
+}
+
+TEST_F(Pages, APictureChosenReachesThePageExactly) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo("\"kapitel6/bild.htm\""));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/bild.htm"));
+    // A name that would break out of a naive script string.
+    const std::string picture =
+        dir.Write("Bilder x</script> O'Brien/\"M\xC3\xBCller\" \\ 100%25.jpg", "jpeg");
+    AnswerFile::Seen seen;
+    const std::string expected = "document.getElementById('bildpfad').textContent === " +
+                                 JsStringLiteral(Utf8ToCp1252(picture));
+    wxTEST_DIALOG(
+        {
+            Click("a[href='#_browse_img']");
+            WaitFor([&] { return Script(expected); });
+        },
+        AnswerFile(picture, &seen));
+    EXPECT_TRUE(Script(expected));
+    EXPECT_EQ(seen.wildcard, "JPG-Bilder (*.jpg)|*.jpg|Alle Dateien (*.*)|*");
+    EXPECT_EQ(seen.name, "");
+}
+
+TEST_F(Pages, APageSetsTheZoom) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo("\"kapitel6/hilfe.htm\""));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/hilfe.htm"));
+    wxWebView* view = TheBrowser().View();
+    Click("a[href='#_set_zoom_5']");
+    EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 2.0f) < 0.01f; }));
+    Click("a[href='#_set_zoom_1']");
+    EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 0.75f) < 0.01f; }));
 }
 
 // The pid of a running process whose arguments are exactly args.
@@ -318,7 +549,7 @@ TEST_F(Pages, ASecondInstanceOfTheDemoWorkShowsThePage) {
     options.launcher = nullptr;  // the system's: a real second program
     ASSERT_TRUE(StartWith(options));
     ASSERT_TRUE(WaitForLoad("/daten/kapitel6/hilfe.htm"));
-    Click("neuesfenster");
+    Click("#neuesfenster");
     const std::vector<std::string> args = {program, "\"kapitel1/unterweisung.htm\""};
     std::optional<pid_t> pid;
     ASSERT_TRUE(WaitFor([&] { return (pid = ProcessWithArguments(args)).has_value(); }));

@@ -47,15 +47,16 @@ struct Fixture {
                                     [this] { ++closeRequests; },
                                     {}};
         services = std::make_unique<PageServices>(std::move(context));
+        services->Install();
     }
     std::string Page() const { return "file://" + state.contentRoot + "daten/k/seite.htm"; }
     std::string Elsewhere() const { return "file://" + dir.Path() + "anderswo/seite.htm"; }
 
-    // A navigation as the browser or the bridge reports it.
-    void Navigate(const std::string& url, NavigationOrigin origin = NavigationOrigin::Browser) {
-        HashDecision d = DecideHashCommand(url, origin, state.contentRoot);
-        if (PageServices::Serves(d.command)) services->Serve(d);
+    // A navigation as the browser or the bridge reports it; true when cancelled.
+    bool Navigate(const std::string& url, NavigationOrigin origin = NavigationOrigin::Browser) {
+        bool cancelled = events.BeforeNavigate({url, origin});
         RunDeferred();
+        return cancelled;
     }
     void RunDeferred() {
         while (!deferred.empty()) {
@@ -75,10 +76,11 @@ struct Fixture {
 TEST(PageServices, MediaOfTheWorkAndOfTheWebOpenWithTheDesktop) {
     Fixture f;
     const std::string pdf = "file://" + f.state.contentRoot + "daten/k/merkblatt.Pdf";
-    f.Navigate(pdf);
-    f.Navigate("https://example.org/film.MP4");
-    f.Navigate("file://" + f.dir.Path() + "anderswo/film.mpg");  // outside the work
-    f.Navigate("ftp://example.org/film.mpg");
+    EXPECT_TRUE(f.Navigate(pdf));
+    EXPECT_TRUE(f.Navigate("https://example.org/film.MP4"));
+    f.dir.Write("anderswo/film.mpg", "x");
+    EXPECT_FALSE(f.Navigate("file://" + f.dir.Path() + "anderswo/film.mpg"));  // outside the work
+    EXPECT_FALSE(f.Navigate("ftp://example.org/film.mpg"));
     EXPECT_EQ(f.launcher.opened, (std::vector<std::string>{pdf, "https://example.org/film.MP4"}));
 }
 
@@ -86,7 +88,7 @@ TEST(PageServices, ZoomByTheCharacterAfterTheMarker) {
     Fixture f;
     for (const char* tail :
          {"#_set_zoom_5", "#_set_zoom_7", "#_set_zoom_0", "#_set_zoom_9", "#_set_zoom_"})
-        f.Navigate(f.Page() + tail);
+        EXPECT_TRUE(f.Navigate(f.Page() + tail));
     EXPECT_EQ(f.browser.commands, (std::vector<std::string>{"zoom 200", "zoom 400", "zoom 50",
                                                             "zoom 100", "zoom 100"}));
 }
@@ -212,9 +214,9 @@ TEST(PageServices, PagesFromElsewhereReachNothing) {
              {f.Elsewhere() + c, "http://example.org/daten/k/seite.htm" + std::string(c),
               "file://" + f.state.contentRoot + "daten/../../anderswo/seite.htm" + c,
               "javascript:x()" + std::string(c)})
-            f.Navigate(url, NavigationOrigin::Browser);
+            EXPECT_FALSE(f.Navigate(url, NavigationOrigin::Browser)) << url;
     }
-    f.Navigate("javascript:beenden_xx_2()", NavigationOrigin::Browser);
+    EXPECT_FALSE(f.Navigate("javascript:beenden_xx_2()", NavigationOrigin::Browser));
     EXPECT_TRUE(f.NothingHappened());
 }
 
