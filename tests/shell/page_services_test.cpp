@@ -109,6 +109,7 @@ TEST(PageServices, ZoomGoesThroughTheViewCommandsWhenThereAreAny) {
                                                            {},
                                                            {},
                                                            [&](int c) { commands.push_back(c); }});
+    f.services->Install();
     f.Navigate(f.Page() + "#_set_zoom_3");
     f.Navigate(f.Page() + "#_set_zoom_x");
     EXPECT_EQ(commands, (std::vector<int>{253, 252}));
