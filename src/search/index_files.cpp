@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/search_state.h"
+#include "search/index_format.h"
 
 namespace tarvik {
 
 namespace {
 constexpr const char* kPaths[] = {kPhon0Idx, kPhon0Dat, kFtsIdx, kFtsDat, kDocumentDat};
-constexpr const char* kFolders[] = {"index", "../daten/index"};
+constexpr const char* kFolders[] = {kProgramIndexFolder, kPagesIndexFolder};
 }  // namespace
 
 bool IndexFiles::FolderState::operator==(const FolderState& o) const {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 
 namespace tarvik::index {
@@ -19,9 +20,6 @@ bool IsAsciiAlpha(unsigned char b) {
 }
 bool IsAsciiAlnum(unsigned char b) {
     return IsAsciiAlpha(b) || (b >= '0' && b <= '9');
-}
-unsigned char AsciiLower(unsigned char b) {
-    return (b >= 'A' && b <= 'Z') ? b + 32 : b;
 }
 bool IsSpace(unsigned char b) {
     return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f';
@@ -111,15 +109,9 @@ bool DecodeEntity(std::string_view text, size_t& pos, char32_t& cp) {
         uint32_t value = 0;
         for (; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
-            uint32_t d;
-            if (c >= '0' && c <= '9') {
-                d = c - '0';
-            } else if (hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f') {
-                d = (c | 0x20) - 'a' + 10;
-            } else {
-                break;
-            }
-            if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + d;
+            const int d = HexDigitValue(c);
+            if (d < 0 || (!hex && d > 9)) break;
+            if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + static_cast<uint32_t>(d);
         }
         if (i == digitsBegin) return false;
         if (i < text.size() && text[i] == ';') ++i;
