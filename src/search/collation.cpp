@@ -114,7 +114,7 @@ int64_t FindStartOffsetAt(int fd, int bucket) {
 }
 
 std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int bucket) {
-    const int fd = ::open(directoryPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(directoryPath);
     if (fd < 0) return std::nullopt;
     const int64_t offset = FindStartOffsetAt(fd, bucket);
     ::close(fd);

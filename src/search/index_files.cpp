@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/line_reader.h"
 #include "search/index_format.h"
 
 namespace tarvik {
@@ -60,7 +61,7 @@ void IndexFiles::Refresh() {
 int IndexFiles::Descriptor(File file) {
     if (!tried_[file]) {
         tried_[file] = true;
-        fds_[file] = ::open((programDir_ + kPaths[file]).c_str(), O_RDONLY | O_CLOEXEC);
+        fds_[file] = OpenForReading(programDir_ + kPaths[file]);
     }
     return fds_[file];
 }

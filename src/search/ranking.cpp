@@ -99,7 +99,7 @@ int SearchEngine::RunSearch() try {
 
     state_.errorCode = 0;
     files_.Refresh();
-    LookupContext context{dialogs_, state_, stopWords_, programDir_, &lineBuffer_, &files_};
+    LookupContext context{dialogs_, state_, stopWords_, files_, lineBuffer_};
     QueryParser parser(context, std::move(buffer));
     PostingList postings = parser.EvaluateQuery();
     if (postings.size() > kMaxRankedPostings) postings.resize(kMaxRankedPostings);

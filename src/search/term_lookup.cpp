@@ -80,8 +80,6 @@ constexpr size_t kFirstRead = 64 * 1024;
 enum class PassResult { Done, CapReached, NoDirectory, NoData };
 
 struct Pass {
-    const char* directory;
-    const char* data;
     IndexFiles::File directoryFile;
     IndexFiles::File dataFile;
     bool fts;
@@ -89,24 +87,15 @@ struct Pass {
 
 PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_view key, int bucket,
                    int wholeWords, size_t& counted, PostingList& list) {
-    std::optional<int64_t> start;
-    std::optional<FileLineReader> data;
-    if (context.files) {
-        const int dir = context.files->Descriptor(pass.directoryFile);
-        if (dir < 0) return PassResult::NoDirectory;
-        start = FindStartOffsetAt(dir, bucket);
-        const int fd = context.files->Descriptor(pass.dataFile);
-        if (fd < 0) return PassResult::NoData;
-        data = FileLineReader::OnDescriptor(fd, kFirstRead, context.lineBuffer, kFirstRead);
-    } else {
-        start = FindStartOffset(context.programDir + pass.directory, bucket);
-        if (!start) return PassResult::NoDirectory;
-        // Read from the start offset on: a lookup needs a short stretch of a large file.
-        data = FileLineReader::Open(context.programDir + pass.data, kFirstRead, context.lineBuffer);
-        if (!data) return PassResult::NoData;
-    }
-    FileLineReader& reader = *data;
-    reader.Seek(*start);
+    const int dir = context.files.Descriptor(pass.directoryFile);
+    if (dir < 0) return PassResult::NoDirectory;
+    const int64_t start = FindStartOffsetAt(dir, bucket);
+    const int fd = context.files.Descriptor(pass.dataFile);
+    if (fd < 0) return PassResult::NoData;
+    // Read from the start offset on: a lookup needs a short stretch of a large file.
+    FileLineReader reader =
+        FileLineReader::OnDescriptor(fd, kFirstRead, &context.lineBuffer, kFirstRead);
+    reader.Seek(start);
     const size_t n = key.size();
 
     std::string_view line;
@@ -163,10 +152,8 @@ LookupStatus LookupTerm(LookupContext& context, std::string& term, PostingList& 
     const int bucket = BucketNumberOf(key);
     const int wholeWords = context.state.wholeWords;
 
-    static constexpr Pass kPhon0{kPhon0Idx, kPhon0Dat, IndexFiles::kPhon0Directory,
-                                 IndexFiles::kPhon0Data, false};
-    static constexpr Pass kFts{kFtsIdx, kFtsDat, IndexFiles::kFtsDirectory, IndexFiles::kFtsData,
-                               true};
+    static constexpr Pass kPhon0{IndexFiles::kPhon0Directory, IndexFiles::kPhon0Data, false};
+    static constexpr Pass kFts{IndexFiles::kFtsDirectory, IndexFiles::kFtsData, true};
     size_t counted = 0;
     for (const Pass* pass : {&kPhon0, &kFts}) {
         if (pass == &kFts && wholeWords != 2) break;

@@ -39,9 +39,8 @@ struct LookupContext {
     Dialogs& dialogs;
     SearchState& state;
     StopWords& stopWords;
-    std::string programDir;            // "" for the working directory, else ending in "/"
-    ReadBuffer* lineBuffer = nullptr;  // kept between lookups; null: one per lookup
-    IndexFiles* files = nullptr;       // kept open between lookups; null: opened per lookup
+    IndexFiles& files;       // kept open between lookups; refreshed when a search starts
+    ReadBuffer& lineBuffer;  // kept between lookups
 };
 
 // Fills list with the postings of term, sorted and without duplicates; the
