@@ -68,7 +68,9 @@ TEST(IndexTool, OptionsAndTheirErrors) {
         EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
         EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.arguments << "\n" << r.out;
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.arguments << "\n" << r.err;
-        if (c.status != 0) EXPECT_EQ(r.out, "") << c.arguments;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "") << c.arguments;
+        }
     }
 }
 
@@ -128,8 +130,8 @@ TEST(IndexTool, WarnsAboutListsWrittenInUtf8) {
     TempWork work;
     work.Page("kap1/a.htm", "<title>A</title>");
     TempWork::Write(work.ProgramDir() + "synonym.dat", "L\xC3\xA4rm=Krach\r\n");
-    TempWork::Write(work.ProgramDir() + "SPERRWT.DAT", "\xFCber\r\nder\r\n");  // Windows-1252
-    TempWork::Write(work.Root() + "/stop.dat", "\xC3\xBCber\r\n");
+    TempWork::Write(work.ProgramDir() + "SPERRWT.DAT", "\xFC" "ber\r\nder\r\n");  // Windows-1252
+    TempWork::Write(work.Root() + "/stop.dat", "\xC3\xBC" "ber\r\n");
     const RunResult r =
         RunTool(work, "--quiet --stopwords " + work.Root() + "/stop.dat " + work.ProgramDir());
     EXPECT_EQ(r.status, 0);
