@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
             return 0;
         case ProgramAction::UsageError:
             ReportDiagnosticUtf8(args.error);
-            std::fputs(ProgramUsageText().c_str(), stderr);
+            std::fputs("Try 'tarvik --help' for more information.\n", stderr);
             return 2;
         case ProgramAction::Failed:
             ReportDiagnosticUtf8(args.error);
@@ -34,10 +34,8 @@ int main(int argc, char** argv) {
     }
 
     // The toolkit would end in an assertion without a display; say so instead.
-    // As the toolkit does before its own (then repeated, harmless) initialisation,
-    // the C locale is kept.
-    gtk_disable_setlocale();
-    if (!gtk_init_check(nullptr, nullptr)) {
+    // The display opened here becomes the default one the toolkit then uses.
+    if (!gdk_display_open(nullptr)) {
         ReportDiagnosticUtf8(NoDisplayText(ProcessEnvironment()));
         return 1;
     }

@@ -34,7 +34,7 @@ ProgramArguments ParseProgramArguments(int argc, const char* const* argv,
         } else if (arg == kProgramDirOption) {
             if (i + 1 >= argc) {
                 result.action = ProgramAction::UsageError;
-                result.error = "--program-dir needs a folder";
+                result.error = "option --program-dir needs a value";
                 return result;
             }
             dir = argv[++i];
@@ -45,7 +45,7 @@ ProgramArguments ParseProgramArguments(int argc, const char* const* argv,
         }
         if (dir.empty()) {
             result.action = ProgramAction::UsageError;
-            result.error = "--program-dir needs a folder";
+            result.error = "option --program-dir needs a value";
             return result;
         }
         std::error_code ec;

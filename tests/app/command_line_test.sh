@@ -13,7 +13,7 @@ check() {  # name expected-status actual-status output pattern
 }
 out=$("$tarvik" --version 2>&1); check version 0 $? "$out" "^tarvik $version\$"
 out=$("$tarvik" --help 2>&1); check help 0 $? "$out" "^Usage: tarvik \[--program-dir DIR\]"
-out=$("$tarvik" --program-dir 2>&1); check usage 2 $? "$out" "^tarvik: --program-dir needs a folder"
+out=$("$tarvik" --program-dir 2>&1); check usage 2 $? "$out" "^tarvik: option --program-dir needs a value"
 out=$("$tarvik" --program-dir /nonexistent/folder 2>&1)
 check folder 1 $? "$out" "^tarvik: program folder /nonexistent/folder is not a folder\$"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$tarvik" 2>&1)
