@@ -20,6 +20,7 @@ install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarvik)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The tarvik developers")
 set(CPACK_PACKAGE_CONTACT "The tarvik developers <tarvik@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for a German reference work with full-text search")
