@@ -43,6 +43,8 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
     if (!appData.empty()) {
         CreateFolderTree(appData);
         CreateFolder(userFolder);  // usually exists already
+        if (!IsDirectory(userFolder))
+            ReportDiagnostic("cannot make the folder " + userFolder + "; bookmarks cannot be kept");
     }
     std::string iniName =
         GetProfileString(kOptionsSection, "IniName", kProgramIniName, ini, kIniNameCapacity);
@@ -53,8 +55,10 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
 }
 
 bool WriteBrowserEmulation(RegistryStore& registry) {
-    return registry.SetValue(kBrowserEmulationKey, kBrowserEmulationValueName,
-                             kBrowserEmulationValue);
+    if (registry.SetValue(kBrowserEmulationKey, kBrowserEmulationValueName, kBrowserEmulationValue))
+        return true;
+    ReportDiagnostic("cannot write the browser emulation value to " + registry.FilePath());
+    return false;
 }
 
 std::string PrepareStartLocation(ShellState& state, const std::string& executablePath,
