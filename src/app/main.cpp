@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     ProgramOptions options =
         ProgramOptions::FromProcess(static_cast<int>(pageArgv.size()), pageArgv.data());
     options.executablePath = args.executablePath;
+    options.instanceArguments = args.instanceArguments;
     wxApp::SetInstance(new CtarvikApp(std::move(options)));
     // The command line belongs to the start page; the toolkit is shown none of it.
     int noArgs = 1;

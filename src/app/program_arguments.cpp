@@ -60,6 +60,7 @@ ProgramArguments ParseProgramArguments(int argc, const char* const* argv,
         std::string text = folder.string();
         while (text.size() > 1 && text.back() == '/') text.pop_back();
         result.executablePath = (text == "/" ? "" : text) + "/tarvik";
+        result.instanceArguments = {std::string(kProgramDirOption), text};
     }
     for (; i < argc; ++i) result.pageArguments.emplace_back(argv[i]);
     return result;

@@ -22,6 +22,8 @@ struct ProgramArguments {
     // Where the start-up finds the program folder: the process's own
     // executable, or a name inside the folder given with --program-dir.
     std::string executablePath;
+    // The options a second instance needs to open the same work.
+    std::vector<std::string> instanceArguments;
     // The arguments handed on to the start page.
     std::vector<std::string> pageArguments;
     std::string error;  // UTF-8, for UsageError and Failed

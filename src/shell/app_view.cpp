@@ -32,6 +32,7 @@ class StderrLog : public wxLog {
 ProgramOptions ProgramOptions::FromProcess(int argc, const char* const* argv) {
     ProgramOptions options;
     options.executablePath = ExecutablePath();
+    options.runningExecutable = options.executablePath;
     options.commandLine = Utf8ToCp1252(CommandLineOf(argc, argv));
     options.env = ProcessEnvironment();
     return options;

@@ -68,6 +68,9 @@ TEST(ProgramArguments, AGivenProgramFolderGivesTheWorksFoldersAsItsOwnCopyWould)
     ASSERT_EQ(parsed.action, ProgramAction::Run);
     EXPECT_EQ(ProgramFolderOf(parsed.executablePath), dir.Path() + "werk/programm/");
     EXPECT_EQ(ContentRootOf(parsed.executablePath), dir.Path() + "werk/");
+    EXPECT_EQ(parsed.instanceArguments,
+              (std::vector<std::string>{"--program-dir", dir.Path() + "werk/programm"}));
+    EXPECT_TRUE(Parse({"kap1.htm"}).instanceArguments.empty());
 
     // A relative folder is taken from the working folder.
     const std::string here = std::filesystem::current_path().string();
