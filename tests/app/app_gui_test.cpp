@@ -137,6 +137,14 @@ TEST_F(App, ToolkitMessagesFailedLoadsAndMissingFramesGoToStderrOneLineEach) {
     browser.Navigate(root + "daten/kap1.htm", "keinrahmen");
     EXPECT_FALSE(browser.RunScript("keinrahmen", "1"));
     EXPECT_FALSE(browser.RunScript("content", "no_such_function()"));  // the page's own failure
+    // A navigation the program cancels is no failure.
+    view->Bind(wxEVT_WEBVIEW_NAVIGATING, [](wxWebViewEvent& e) {
+        if (e.GetURL().Contains("abgelehnt"))
+            e.Veto();
+        else
+            e.Skip();
+    });
+    browser.Navigate(root + "daten/abgelehnt.htm", "");
     browser.Navigate(root + "daten/fehlt.htm", "");
     const bool reported = WaitFor([&] { return failed; });
     for (int i = 0; i < 5; ++i) Pump();
@@ -153,6 +161,7 @@ TEST_F(App, ToolkitMessagesFailedLoadsAndMissingFramesGoToStderrOneLineEach) {
     EXPECT_NE(err.find("tarvik: no frame \"keinrahmen\" to run a script in\n"), std::string::npos)
         << err;
     EXPECT_EQ(err.find("content"), std::string::npos) << err;
+    EXPECT_EQ(err.find("abgelehnt"), std::string::npos) << err;
     EXPECT_NE(err.find("tarvik: page not loaded: file://" + root + "daten/fehlt.htm: "),
               std::string::npos)
         << err;
