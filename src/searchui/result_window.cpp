@@ -113,7 +113,7 @@ void HitNavigator::ShowSearchResults() {
 
 void HitNavigator::ShowResultWindow() {
     if (window_) return;
-    window_ = std::make_unique<ResultWindow>(*this, state_);
+    window_ = std::make_unique<ResultWindow>(*this, state_, ++windowsMade_);
     port_.Create(*window_);
 }
 
@@ -154,8 +154,8 @@ void HitNavigator::CloseResultWindow() {
     window_.reset();
 }
 
-void HitNavigator::ResultWindowGone(const ResultWindow* logic) {
-    if (window_.get() == logic) window_.reset();
+void HitNavigator::ResultWindowGone(unsigned long serial) {
+    if (window_ && window_->Serial() == serial) window_.reset();
 }
 
 void HitNavigator::RequestNewSearch() {
@@ -163,9 +163,10 @@ void HitNavigator::RequestNewSearch() {
     if (newSearch_) newSearch_();
 }
 
-ResultWindow::ResultWindow(HitNavigator& navigator, const SearchState& state)
+ResultWindow::ResultWindow(HitNavigator& navigator, const SearchState& state, unsigned long serial)
     : navigator_(navigator),
       state_(state),
+      serial_(serial),
       caption_(ResultCaption(state.results.size())),
       termLine_(SearchTermLine(state.expandedQuery)) {
     rows_.resize(state.results.size());

@@ -83,9 +83,9 @@ class HitNavigator {
     void StepHit(int step);
     void CloseResultWindow();
 
-    // The window of logic was destroyed by the window system (with the main
-    // frame); a window already replaced by a newer one is ignored.
-    void ResultWindowGone(const ResultWindow* logic);
+    // The window with that serial number was destroyed by the window system
+    // (with the main frame); a report about an earlier window is ignored.
+    void ResultWindowGone(unsigned long serial);
     ResultWindow* Window() { return window_.get(); }
     SearchState& State() { return state_; }
     // Sent by "&Neue Suche..." once the window is gone: view command 137.
@@ -101,13 +101,16 @@ class HitNavigator {
     std::string programDir_;
     std::function<void()> newSearch_;
     std::unique_ptr<ResultWindow> window_;
+    unsigned long windowsMade_ = 0;
 };
 
 // One result window: its rows in display order, each the index of its hit.
 class ResultWindow {
   public:
-    ResultWindow(HitNavigator& navigator, const SearchState& state);
+    ResultWindow(HitNavigator& navigator, const SearchState& state, unsigned long serial);
 
+    // Tells this window from earlier and later ones.
+    unsigned long Serial() const { return serial_; }
     std::string Caption() const { return caption_; }
     std::string TermLine() const { return termLine_; }
     size_t RowCount() const { return rows_.size(); }
@@ -130,6 +133,7 @@ class ResultWindow {
   private:
     HitNavigator& navigator_;
     const SearchState& state_;
+    unsigned long serial_;
     std::string caption_;
     std::string termLine_;
     std::vector<size_t> rows_;
