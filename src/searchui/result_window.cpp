@@ -105,8 +105,8 @@ HitNavigator::HitNavigator(SearchState& state, Dialogs& dialogs, ResultWindowPor
 HitNavigator::~HitNavigator() = default;
 
 void HitNavigator::ShowSearchResults() {
+    state_.currentHit = 0;  // first, so that the new window starts at the first hit
     ShowResultWindow();
-    state_.currentHit = 0;
     OpenHit(0, HitMode::FirstHit);
     state_.currentHit = 0;
 }
@@ -230,8 +230,20 @@ void ResultWindow::OnRowSelected(std::optional<size_t> row) {
     navigator.OpenHit(hit, HitMode::Normal);
 }
 
+size_t ResultWindow::InitialRow() const {
+    return state_.currentHit < rows_.size() ? state_.currentHit : 0;
+}
+
+void ResultWindow::MarkSelected(size_t row) {
+    if (row < rows_.size()) selectedHit_ = rows_[row];
+}
+
 void ResultWindow::OnClose() {
     navigator_.CloseResultWindow();
+}
+
+void ResultWindow::OnWindowGone() {
+    navigator_.ResultWindowGone(serial_);
 }
 
 void ResultWindow::OnNewSearch() {

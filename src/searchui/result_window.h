@@ -125,10 +125,17 @@ class ResultWindow {
     // The selection moved to a row (nothing: no row selected). A row newly
     // selected opens its hit and makes it the current hit.
     void OnRowSelected(std::optional<size_t> row);
+    // The row the list starts with under its cursor: the current hit's.
+    size_t InitialRow() const;
+    // The list shows a row selected without a person choosing it (the row of
+    // the hit just opened): recorded, nothing opened.
+    void MarkSelected(size_t row);
     // "&Schließen", the close box, Escape.
     void OnClose();
     // "&Neue Suche...".
     void OnNewSearch();
+    // The toolkit destroyed the window (with the main frame).
+    void OnWindowGone();
 
   private:
     HitNavigator& navigator_;
