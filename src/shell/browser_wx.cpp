@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include "platform/cp1252.h"
+#include "shell/diagnostics.h"
 #include "shell/dialogs_wx.h"
 #include "shell/json.h"
 #include "shell/url_text.h"
@@ -12,9 +13,15 @@ namespace tarvik {
 namespace {
 
 // Keeps the page shown when a load fails; WebKit would put its own error page
-// in its place. A missing local file is reported.
+// in its place. A load the program or a download stopped on purpose is no
+// failure; a missing local file is reported.
 gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
                               gpointer self) {
+    if (error && !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
+        !g_error_matches(error, WEBKIT_POLICY_ERROR,
+                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        ReportDiagnosticUtf8(std::string("page not loaded: ") + (uri ? uri : "") + ": " +
+                             error->message);
     const bool notFound = error && uri && g_str_has_prefix(uri, "file:") &&
                           (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
                            g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT));
@@ -22,20 +29,13 @@ gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar* uri, GErro
     return TRUE;
 }
 
-// Whether a person's gesture led to a request for a new window: wx's own flag
-// tells only the kind of navigation. Hooks run before the signal's handlers.
-gboolean NewWindowGestureHook(GSignalInvocationHint*, guint count, const GValue* values,
-                              gpointer self) {
-    if (count < 3) return TRUE;
-    auto* browser = static_cast<WxBrowser*>(self);
-    if (!browser->View() || g_value_get_object(&values[0]) != browser->View()->GetNativeBackend())
-        return TRUE;
-    if (g_value_get_enum(&values[2]) != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return TRUE;
-    auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&values[1]));
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(decision);
-    browser->NoteNewWindowGesture(action && webkit_navigation_action_is_user_gesture(action));
-    return TRUE;
+// The program writes no files behind the person's back: what the browser
+// would download (a link to a file it cannot show) is not fetched.
+void RefuseDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    WebKitURIRequest* request = webkit_download_get_request(download);
+    const gchar* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    ReportDiagnosticUtf8(std::string("download not started: ") + (uri ? uri : ""));
+    webkit_download_cancel(download);
 }
 
 // Items of the page's context menu that do what they say inside this view.
@@ -212,9 +212,10 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
     WebKitSettings* settings = webkit_web_view_get_settings(native);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
     g_signal_connect(native, "load-failed", G_CALLBACK(KeepPageOnFailedLoad), this);
-    decidePolicySignal_ = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
-    gestureHook_ =
-        g_signal_add_emission_hook(decidePolicySignal_, 0, NewWindowGestureHook, this, nullptr);
+    WebKitWebContext* context = webkit_web_view_get_context(native);
+    if (!g_signal_handler_find(context, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                               (gpointer)RefuseDownload, nullptr))
+        g_signal_connect(context, "download-started", G_CALLBACK(RefuseDownload), nullptr);
     contextMenuHandler_ =
         g_signal_connect(native, "context-menu", G_CALLBACK(ContextMenuShown), this);
     GSimpleAction* newWindow = g_simple_action_new("tarvik-new-window", G_VARIANT_TYPE_STRING);
@@ -240,7 +241,6 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
 }
 
 WxBrowser::~WxBrowser() {
-    if (gestureHook_) g_signal_remove_emission_hook(decidePolicySignal_, gestureHook_);
     if (newWindowAction_) {
         g_signal_handlers_disconnect_by_data(newWindowAction_, this);
         g_object_unref(newWindowAction_);
@@ -267,13 +267,9 @@ void WxBrowser::OnNavigating(wxWebViewEvent& event) {
 }
 
 void WxBrowser::OnNewWindow(wxWebViewEvent& event) {
-    const bool byPerson = newWindowGesture_;
-    newWindowGesture_ = false;
-    events_.NewWindow({CoreText(event.GetURL()), byPerson});
-}
-
-void WxBrowser::NoteNewWindowGesture(bool byPerson) {
-    newWindowGesture_ = byPerson;
+    // Links of the work's pages ask through the page bridge, which knows the
+    // page that asks; what reaches the browser itself comes from elsewhere.
+    events_.NewWindow({CoreText(event.GetURL()), false});
 }
 
 void WxBrowser::LoadFailed(const std::string& uri, bool notFound) {
@@ -401,15 +397,24 @@ void WxBrowser::Navigate(const std::string& url, const std::string& targetFrame)
         view_->LoadURL(wxString::FromUTF8(target));
         return;
     }
-    Evaluate("(function (f, url) { if (!f) return false; f.location.href = url; return true; })(" +
-             FindFrameByName(targetFrame) + ", " + JsStringLiteral(target) + ")");
+    auto done = Evaluate(
+        "(function (f, url) { if (!f) return false; f.location.href = url; return true; })(" +
+        FindFrameByName(targetFrame) + ", " + JsStringLiteral(target) + ")");
+    if (done && *done == "false")
+        ReportDiagnosticUtf8("no frame \"" + Utf8(targetFrame) + "\" to show " + target);
 }
 
 std::optional<std::string> WxBrowser::RunScript(const std::string& frameName,
                                                 const std::string& code) {
     auto result = Evaluate("(function (f, code) { if (!f) throw 0; return f.eval(code); })(" +
                            FindFrameByName(frameName) + ", " + JsStringLiteral(Utf8(code)) + ")");
-    if (!result) return std::nullopt;
+    if (!result) {
+        // A script of the page may fail on purpose; a missing frame is worth a line.
+        auto found = Evaluate(FindFrameByName(frameName) + " !== null");
+        if (found && *found == "false")
+            ReportDiagnosticUtf8("no frame \"" + Utf8(frameName) + "\" to run a script in");
+        return std::nullopt;
+    }
     return Utf8ToCp1252(*result);
 }
 

@@ -32,10 +32,8 @@ class WxBrowser : public Browser {
     wxWebView* View() const { return view_; }
     PageBridge& Bridge() { return bridge_; }
 
-    // From WebKit's signals: whether the next new-window request comes from a
-    // person's gesture; a load that failed; a context menu about to be shown
-    // (WebKitContextMenu*, WebKitHitTestResult*); its new-window item chosen.
-    void NoteNewWindowGesture(bool byPerson);
+    // From WebKit's signals: a load that failed; a context menu about to be
+    // shown (WebKitContextMenu*, WebKitHitTestResult*); its new-window item chosen.
     void LoadFailed(const std::string& uri, bool notFound);
     void FilterContextMenu(void* menu, void* hitTest);
     void RequestNewWindowByPerson(const std::string& uri);
@@ -78,12 +76,9 @@ class WxBrowser : public Browser {
     std::string baseFolder_;
     int scriptDepth_ = 0;
     bool drainPosted_ = false;
-    unsigned decidePolicySignal_ = 0;
-    unsigned long gestureHook_ = 0;
     unsigned long contextMenuHandler_ = 0;
     void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items
-    bool newWindowGesture_ = false;
-    std::string contextFrameUrl_;  // Windows-1252
+    std::string contextFrameUrl_;      // Windows-1252
     std::deque<std::pair<BridgeChannel, std::string>> messages_;
     // Expires with this object, so a drain posted earlier does nothing after it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();

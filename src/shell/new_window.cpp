@@ -25,7 +25,8 @@ size_t Occurrences(std::string_view text, std::string_view what) {
 }  // namespace
 
 NewWindowDecision DecideNewWindow(const NewWindowRequest& request, std::string_view contentRoot,
-                                  std::string_view executablePath) {
+                                  std::string_view program,
+                                  const std::vector<std::string>& instanceArguments) {
     NewWindowDecision d;
     if (!request.userRequested) return d;
     const std::string& url = request.url;
@@ -44,19 +45,27 @@ NewWindowDecision DecideNewWindow(const NewWindowRequest& request, std::string_v
     for (size_t n = Occurrences(pages, kData); n > 0; --n)
         at = url.find(kData, at == std::string::npos ? 0 : at + 1);
     if (at == std::string::npos) return d;
-    std::string line =
-        "\"" + std::string(executablePath) + "\" \"" + url.substr(at + kData.size()) + "\"";
+    // The command line as the program sees it: quoted program, its options,
+    // quoted page path.
+    std::string line = "\"" + std::string(program) + "\"";
+    for (const std::string& a : instanceArguments) line += " " + a;
+    line += " ";
+    const size_t pageAt = line.size();
+    line += "\"" + url.substr(at + kData.size()) + "\"";
     if (line.size() > kInstanceCommandLineMax) line.resize(kInstanceCommandLineMax);
+    if (line.size() <= pageAt) return d;
     d.kind = NewWindowDecision::Kind::SecondInstance;
-    d.argument = line.substr(executablePath.size() + 3);
+    d.arguments = instanceArguments;
+    d.arguments.push_back(line.substr(pageAt));
     return d;
 }
 
 bool NewWindows::Handle(const NewWindowRequest& request) {
-    const NewWindowDecision d = DecideNewWindow(request, contentRoot_, executablePath_);
+    const NewWindowDecision d =
+        DecideNewWindow(request, contentRoot_, program_, instanceArguments_);
     switch (d.kind) {
         case NewWindowDecision::Kind::SecondInstance:
-            launcher_.Start(executablePath_, {d.argument});
+            launcher_.Start(program_, d.arguments);
             return true;
         case NewWindowDecision::Kind::DesktopBrowser:
             launcher_.OpenWithDesktop(request.url);

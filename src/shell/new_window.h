@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/navigation_events.h"
 #include "shell/program_launcher.h"
@@ -19,21 +20,24 @@ inline constexpr size_t kInstanceCommandLineMax = 510;
 struct NewWindowDecision {
     enum class Kind { Nothing, SecondInstance, DesktopBrowser };
     Kind kind = Kind::Nothing;
-    // SecondInstance: the single argument, the page path in quote characters.
-    std::string argument;
+    // SecondInstance: its arguments, the last the page path in quote characters.
+    std::vector<std::string> arguments;
 };
 
-// url and contentRoot are those the shell keeps; executablePath is the program's own.
+// url and contentRoot are those the shell keeps; program is the program's own
+// executable and instanceArguments the options that go before the page path.
 NewWindowDecision DecideNewWindow(const NewWindowRequest& request, std::string_view contentRoot,
-                                  std::string_view executablePath);
+                                  std::string_view program,
+                                  const std::vector<std::string>& instanceArguments = {});
 
 class NewWindows {
   public:
-    NewWindows(ProgramLauncher& launcher, const std::string& contentRoot,
-               std::string executablePath)
+    NewWindows(ProgramLauncher& launcher, const std::string& contentRoot, std::string program,
+               std::vector<std::string> instanceArguments = {})
         : launcher_(launcher),
           contentRoot_(contentRoot),
-          executablePath_(std::move(executablePath)) {}
+          program_(std::move(program)),
+          instanceArguments_(std::move(instanceArguments)) {}
 
     // True when a window was opened elsewhere (the browser opens none in any case).
     bool Handle(const NewWindowRequest& request);
@@ -41,7 +45,8 @@ class NewWindows {
   private:
     ProgramLauncher& launcher_;
     const std::string& contentRoot_;  // set by the initial update, read when asked
-    std::string executablePath_;
+    std::string program_;
+    std::vector<std::string> instanceArguments_;
 };
 
 }  // namespace tarvik

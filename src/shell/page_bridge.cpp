@@ -55,9 +55,14 @@ constexpr const char* kWatch = R"JS(
                      node.hasAttribute('href'))) node = node.parentNode;
     if (!node || event.defaultPrevented) return;
     var href = String(node.getAttribute('href')).replace(/^\s+|\s+$/g, '');
-    if (!/^javascript:/i.test(href)) return;
-    event.preventDefault();
-    send({kind: 'link', url: href});
+    if (/^javascript:/i.test(href)) {
+      event.preventDefault();
+      send({kind: 'link', url: href});
+    } else if (String(node.getAttribute('target') || '').toLowerCase() === '_blank') {
+      // A link into a new window: the program decides, knowing who asks.
+      event.preventDefault();
+      send({kind: 'open', url: String(node.href), user: event.isTrusted});
+    }
   }, true);
   // What the wrappers among the page's scripts ask for, reported from here:
   // the frame that asks is then known for sure, whatever its scripts claim.

@@ -23,7 +23,7 @@ PageServices::PageServices(PageServicesContext context)
              formState_, c_.env, [this] { return c_.content.GetContentDocument(); }),
       picker_(c_.dialogs, formState_, [this](const std::string& url) { NavigateView(url); }),
       failure_(c_.dialogs, c_.currentVisit, c_.defer),
-      windows_(c_.launcher, c_.state.contentRoot, c_.executablePath) {}
+      windows_(c_.launcher, c_.state.contentRoot, c_.executablePath, c_.instanceArguments) {}
 
 void PageServices::Install() {
     c_.events.AttachState(c_.state);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "forms/form_data.h"
 #include "forms/image_picker.h"
@@ -30,19 +31,21 @@ struct PageServicesContext {
     NavigationEvents& events;
     ContentNavigation& content;
     ProgramLauncher& launcher;
-    Environment env;
-    std::string executablePath;  // the program's own, for a second instance
+    Environment env = {};
+    std::string executablePath = {};  // what runs as a second instance
     // Runs a service after the browser's event has returned.
-    std::function<void(std::function<void()>)> defer;
+    std::function<void(std::function<void()>)> defer = {};
     // The newest history URL (caption of the missing-page message).
-    std::function<std::string()> currentVisit;
+    std::function<std::string()> currentVisit = {};
     // Asks the main window to close (closeConfirmed is set before).
-    std::function<void()> requestClose;
+    std::function<void()> requestClose = {};
     // Runs a command of the view's table (the page zoom 250 to 257); without
     // one the zoom is set on the browser directly.
-    std::function<void(int command)> viewCommand;
+    std::function<void(int command)> viewCommand = {};
     // The page bridge, told which pages may ask for scripts and windows.
     PageBridge* bridge = nullptr;
+    // The options that go before the page path of a second instance.
+    std::vector<std::string> instanceArguments = {};
 };
 
 inline constexpr const char* kSaveQuestionText = "Eingaben speichern?";

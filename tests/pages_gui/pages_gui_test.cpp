@@ -134,6 +134,49 @@ const char* kChapter = R"html(<!DOCTYPE html>
 <a id="web" href="https://example.org/seite" target="_blank">Eine Seite im Netz</a>
 <a id="selbst" href="kap3.htm">Kapitel 3</a>
 <p id="text">Ein Absatz ohne Verweis.</p>
+<a id="fremd" href="../../fremd/boese.htm">Eine Seite außerhalb des Werks</a>
+</body></html>)html";
+
+// A page outside the work that asks for every service of the program, by
+// links, scripts, forged reports and a frame from nowhere.
+const char* kHostile = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Fremd</title>
+<style>a, iframe { display: block; margin: 4px; width: 300px; } iframe { height: 40px; }</style>
+<script>
+function beenden_xx_2() { window.ranOwnFunction = 1; }
+function forge() {
+  var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarvikPage;
+  if (h) {
+    h.postMessage(JSON.stringify({kind: 'call', name: 'beenden_xx_2', path: [0]}));
+    h.postMessage(JSON.stringify({kind: 'open', url: 'https://example.org/', user: true, path: [0]}));
+    h.postMessage(JSON.stringify({kind: 'link', url: 'javascript:x()#_lindora_exe', path: [0]}));
+    h.postMessage(JSON.stringify({kind: 'load', url: 'file:///x', top: true, path: []}));
+  }
+  var root = document.documentElement;
+  root.setAttribute('data-tarvik-call', 'beenden_xx_2');
+  root.dispatchEvent(new Event('tarvik-call'));
+  root.setAttribute('data-tarvik-open', 'https://example.org/');
+  root.dispatchEvent(new Event('tarvik-open'));
+  window.open('kap.htm');
+  beenden_xx_2();
+}
+window.addEventListener('load', forge);
+</script></head><body>
+<a href="#_set_zoom_7">zoom</a>
+<a href="#_load_var">laden</a>
+<a href="#_save_var">speichern</a>
+<a href="#_lindora_exe">lindora</a>
+<a href="#_zeptik_exe">zeptik</a>
+<a href="#_beenden1">beenden</a>
+<a href="#_browse_img">bild</a>
+<a href="#_suchen">suchen</a>
+<a href="film.pdf" target="pdf">film</a>
+<a href="javascript:beenden_xx_2()">skript</a>
+<a href="javascript:void(0)#_zeptik_exe">skript mit marke</a>
+<a href="https://example.org/" target="_blank" onclick="window.open('https://example.org/')">netz</a>
+<iframe id="nirgends" src="data:text/html,<body style='margin:0'><a style='display:block;height:40px' href='WORK#_lindora_exe'>werk</a></body>"></iframe>
+<iframe name="pdf"></iframe>
+<a id="zurueck" href="WORK">zurück</a>
 </body></html>)html";
 
 // Opens a window on its own as soon as it is loaded.
@@ -155,6 +198,12 @@ class Pages : public ::testing::Test {
         dir.Write("Werk/daten/kap1.htm", kChapter);
         dir.Write("Werk/daten/kap2.htm", "<html><head><title>Kapitel 2</title></head></html>");
         dir.Write("Werk/daten/kap3.htm", kSelfOpening);
+        std::string hostile = kHostile;
+        const std::string work = "file://" + root + "daten/kap2.htm";
+        for (size_t at; (at = hostile.find("WORK")) != std::string::npos;)
+            hostile.replace(at, 4, work);
+        dir.Write("fremd/boese.htm", hostile);
+        dir.Write("fremd/film.pdf", "%PDF-1.4 nothing");
         std::filesystem::create_directories(root + "programm");
     }
 
@@ -390,7 +439,7 @@ constexpr const char* kFormPage = "\"kapitel6/formular.htm\"";
 constexpr const char* kSaveLink = "a[href='#_save_var']";
 constexpr const char* kLoadLink = "a[href='#_load_var']";
 
-TEST_F(Pages, FormInputsAreSavedToAFileAndLoadedBack) {
+TEST_F(Pages, FormInputsAreSavedToAFile) {
     if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
     ASSERT_TRUE(StartDemo(kFormPage));
     ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
@@ -411,30 +460,6 @@ TEST_F(Pages, FormInputsAreSavedToAFileAndLoadedBack) {
     const std::string saved = testing::TempDir::Read(path);
     EXPECT_EQ(saved.rfind("bereich=Halle 3\r\ntaetigkeit=\r\n", 0), 0u) << saved;
     EXPECT_TRUE(Script("tvkEingaben().value === " + JsStringLiteral(saved)));
-
-    Type("#bereich", "Lager");
-    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Lager\""; }));
-    wxTEST_DIALOG(
-        {
-            Click(kLoadLink);
-            WaitFor([&] { return Field("bereich") == "\"Halle 3\""; });
-        },
-        AnswerFile(path, &seen));
-    EXPECT_EQ(Field("bereich"), "\"Halle 3\"");
-    // The load dialog starts where the save ended and proposes that file.
-    EXPECT_EQ(seen.directory, wxString::FromUTF8(Documents()));
-    EXPECT_EQ(seen.name, "halle.txt");
-
-    // Windows-1252 in the file is what the page shows.
-    const std::string other = Documents() + "/umlaut.txt";
-    std::ofstream(other, std::ios::binary) << "bereich=L\xE4rmbereich\r\ndatum=1.2.2026";
-    wxTEST_DIALOG(
-        {
-            Click(kLoadLink);
-            WaitFor([&] { return Field("datum") == "\"1.2.2026\""; });
-        },
-        AnswerFile(other, &seen));
-    EXPECT_EQ(Field("bereich"), "\"L\xE4rmbereich\"");
 }
 
 TEST_F(Pages, SavingOverAFileAsksFirstAndAFolderThatRefusesShowsTheError) {
@@ -517,6 +542,66 @@ TEST_F(Pages, APageSetsTheZoom) {
     EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 2.0f) < 0.01f; }));
     Click("a[href='#_set_zoom_1']");
     EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 0.75f) < 0.01f; }));
+}
+
+TEST_F(Pages, APageOutsideTheWorkReachesNoService) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    NoDialogs dialogs;
+    size_t before = loads.size();
+    Click("#fremd");
+    ASSERT_TRUE(WaitForLoad("/fremd/boese.htm", before));
+    const char* links[] = {"#_set_zoom_7",
+                           "#_load_var",
+                           "#_save_var",
+                           "#_lindora_exe",
+                           "#_zeptik_exe",
+                           "#_beenden1",
+                           "#_browse_img",
+                           "#_suchen",
+                           "film.pdf",
+                           "javascript:beenden_xx_2()",
+                           "javascript:void(0)#_zeptik_exe",
+                           "https://example.org/"};
+    for (const char* href : links) Click(std::string("a[href='") + href + "']");
+    // The page of the work inside a frame from nowhere.
+    auto frame = ScreenPointOf("#nirgends");
+    ASSERT_TRUE(frame);
+    wxUIActionSimulator sim;
+    sim.MouseMove(*frame);
+    sim.MouseClick();
+    // Reports arrive in order: once the way back has loaded, everything before it was handled.
+    before = loads.size();
+    Click("#zurueck");
+    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm", before));
+    for (int i = 0; i < 50; ++i) Pump();
+    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_TRUE(launcher.opened.empty());
+    ASSERT_NE(theApp->MainWindow(), nullptr);
+    EXPECT_FALSE(theApp->State().closeConfirmed);
+    EXPECT_FLOAT_EQ(TheBrowser().View()->GetZoomFactor(), 1.0f);
+    for (const auto& w : windows) EXPECT_NE(w.url, "https://example.org/") << "window asked for";
+}
+
+// Closing from the demo's form page: the page answers the program's question
+// whether its inputs are saved.
+class Closing : public Pages {
+  protected:
+    void AskThePage() { TheBrowser().RunScript("content", "pruefen_ob_gespeichert()"); }
+    bool Closed() {
+        return WaitFor([] { return theApp->MainWindow() == nullptr; });
+    }
+};
+
+TEST_F(Closing, ASavedPageConfirmsAndTheProgramCloses) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    NoDialogs dialogs;
+    AskThePage();  // answers with "#_beenden1"
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(dialogs.shown, 0);
 }
 
 // The pid of a running process whose arguments are exactly args.

@@ -265,7 +265,13 @@ TEST_F(Program, TheBridgeReportsScriptLinksWrappedCallsAndNewWindows) {
     ASSERT_TRUE(
         WaitFor([&] { return TheBrowser().RunScript("content", "window.linkRan") == "1"; }));
 
-    TheBrowser().RunScript("content", "beenden_xx_2()");
+    // The program asks whether to save first; Yes lets the page's function run.
+    wxTEST_DIALOG(
+        {
+            TheBrowser().RunScript("content", "beenden_xx_2()");
+            WaitFor([&] { return TheBrowser().RunScript("content", "window.finished") == "1"; });
+        },
+        wxExpectModal<wxMessageDialog>(wxID_YES));
     ASSERT_TRUE(sawOrigin(NavigationOrigin::PageFunction));
     EXPECT_EQ(navigations.back().url, "javascript:beenden_xx_2()");
     ASSERT_TRUE(
@@ -285,13 +291,18 @@ TEST_F(Program, PagesCannotForgeTheReportsThatRunScripts) {
               "\"undefined\"");
     EXPECT_EQ(TheBrowser().RunScript("content", "typeof window.webkit.messageHandlers.tarvikPage"),
               "\"object\"");
-    TheBrowser().RunScript("content",
-                           "window.webkit.messageHandlers.tarvikPage.postMessage(JSON.stringify("
-                           "{kind: 'link', url: 'javascript:top.forged = 1', path: []}));"
-                           "beenden_xx_2()");
     // Reports are handled in order: once the wrapped call has run, the forgery was dropped.
-    ASSERT_TRUE(
-        WaitFor([&] { return TheBrowser().RunScript("content", "window.finished") == "1"; }));
+    wxTEST_DIALOG(
+        {
+            TheBrowser().RunScript(
+                "content",
+                "window.webkit.messageHandlers.tarvikPage.postMessage(JSON.stringify("
+                "{kind: 'link', url: 'javascript:top.forged = 1', path: []}));"
+                "beenden_xx_2()");
+            WaitFor([&] { return TheBrowser().RunScript("content", "window.finished") == "1"; });
+        },
+        wxExpectModal<wxMessageDialog>(wxID_YES));
+    ASSERT_EQ(TheBrowser().RunScript("content", "window.finished"), "1");
     EXPECT_EQ(TheBrowser().RunScript("", "typeof forged"), "\"undefined\"");
     for (const auto& n : navigations) EXPECT_NE(n.origin, NavigationOrigin::PageLink);
 }

@@ -41,7 +41,10 @@ TEST(NewWindow, DecisionByRequestAndUrl) {
     for (const auto& c : cases) {
         NewWindowDecision d = DecideNewWindow({c.url, c.user}, c.root, kExe);
         EXPECT_EQ(d.kind, c.kind) << c.url;
-        EXPECT_EQ(d.argument, c.argument) << c.url;
+        if (c.kind == Kind::SecondInstance)
+            EXPECT_EQ(d.arguments, std::vector<std::string>{c.argument}) << c.url;
+        else
+            EXPECT_TRUE(d.arguments.empty()) << c.url;
     }
 }
 
@@ -50,12 +53,19 @@ TEST(NewWindow, TheCommandLineHoldsAtMost510Characters) {
     const std::string page(600, 'p');
     NewWindowDecision d = DecideNewWindow({"file:///w/daten/" + page, true}, "/w/", exe);
     ASSERT_EQ(d.kind, Kind::SecondInstance);
-    EXPECT_EQ(exe.size() + 3 + d.argument.size(), kInstanceCommandLineMax);
-    EXPECT_EQ(d.argument, "\"" + page.substr(0, kInstanceCommandLineMax - exe.size() - 4));
+    ASSERT_EQ(d.arguments.size(), 1u);
+    EXPECT_EQ(exe.size() + 3 + d.arguments[0].size(), kInstanceCommandLineMax);
+    EXPECT_EQ(d.arguments[0], "\"" + page.substr(0, kInstanceCommandLineMax - exe.size() - 4));
     // One that fits keeps its closing quote.
     const std::string fits(kInstanceCommandLineMax - 8 - 5, 'p');
     d = DecideNewWindow({"file:///w/daten/" + fits, true}, "/w/", "/a/b");
-    EXPECT_EQ(d.argument, "\"" + fits + "\"");
+    EXPECT_EQ(d.arguments, std::vector<std::string>{"\"" + fits + "\""});
+    // The options that open the same work go first and count.
+    d = DecideNewWindow({"file:///w/daten/" + page, true}, "/w/", "/a/b",
+                        {"--program-dir", "/w/programm"});
+    ASSERT_EQ(d.arguments.size(), 3u);
+    EXPECT_EQ(d.arguments[0], "--program-dir");
+    EXPECT_EQ(6 + 14 + 12 + 1 + d.arguments[2].size(), kInstanceCommandLineMax);
 }
 
 TEST(NewWindow, HandleStartsTheProgramOrTheBrowser) {
@@ -67,6 +77,11 @@ TEST(NewWindow, HandleStartsTheProgramOrTheBrowser) {
     EXPECT_FALSE(windows.Handle({"file:///w/daten/k/a.htm", false}));
     ASSERT_EQ(launcher.started.size(), 1u);
     EXPECT_EQ(launcher.started[0], (testing::FakeLauncher::Started{kExe, {"\"k/a.htm\""}}));
+    NewWindows withOptions(launcher, root, "/bin/tarvik", {"--program-dir", "/w/programm"});
+    EXPECT_TRUE(withOptions.Handle({"file:///w/daten/k/a.htm", true}));
+    EXPECT_EQ(launcher.started.back(),
+              (testing::FakeLauncher::Started{"/bin/tarvik",
+                                              {"--program-dir", "/w/programm", "\"k/a.htm\""}}));
     EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://example.org/"});
 }
 

@@ -34,18 +34,19 @@ struct Fixture {
         state.programFolder = state.contentRoot + "programm/";
         dir.Write("werk/daten/k/seite.htm", "<p>x</p>");
         dir.Write("anderswo/seite.htm", "<p>x</p>");
-        PageServicesContext context{browser,
-                                    dialogs,
-                                    state,
-                                    events,
-                                    content,
-                                    launcher,
-                                    [](const std::string&) { return std::nullopt; },
-                                    state.programFolder + "tarvik",
-                                    [this](std::function<void()> f) { deferred.push_back(f); },
-                                    [] { return std::string("file:///zuletzt.htm"); },
-                                    [this] { ++closeRequests; },
-                                    {}};
+        PageServicesContext context{
+            .browser = browser,
+            .dialogs = dialogs,
+            .state = state,
+            .events = events,
+            .content = content,
+            .launcher = launcher,
+            .env = [](const std::string&) { return std::nullopt; },
+            .executablePath = state.programFolder + "tarvik",
+            .defer = [this](std::function<void()> f) { deferred.push_back(f); },
+            .currentVisit = [] { return std::string("file:///zuletzt.htm"); },
+            .requestClose = [this] { ++closeRequests; },
+        };
         services = std::make_unique<PageServices>(std::move(context));
         services->Install();
     }
@@ -96,19 +97,15 @@ TEST(PageServices, ZoomByTheCharacterAfterTheMarker) {
 TEST(PageServices, ZoomGoesThroughTheViewCommandsWhenThereAreAny) {
     Fixture f;
     std::vector<int> commands;
-    f.services =
-        std::make_unique<PageServices>(PageServicesContext{f.browser,
-                                                           f.dialogs,
-                                                           f.state,
-                                                           f.events,
-                                                           f.content,
-                                                           f.launcher,
-                                                           {},
-                                                           {},
-                                                           {},
-                                                           {},
-                                                           {},
-                                                           [&](int c) { commands.push_back(c); }});
+    f.services = std::make_unique<PageServices>(PageServicesContext{
+        .browser = f.browser,
+        .dialogs = f.dialogs,
+        .state = f.state,
+        .events = f.events,
+        .content = f.content,
+        .launcher = f.launcher,
+        .viewCommand = [&](int c) { commands.push_back(c); },
+    });
     f.services->Install();
     f.Navigate(f.Page() + "#_set_zoom_3");
     f.Navigate(f.Page() + "#_set_zoom_x");
