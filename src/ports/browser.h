@@ -50,6 +50,15 @@ class Browser {
     virtual void Print(bool withBackgrounds) = 0;
     virtual void Copy() = 0;
     virtual void Paste() = 0;
+    virtual void Cut() = 0;
+
+    // Prints a document of the view after the print dialog; withBackgrounds
+    // prints background colours and pictures.
+    virtual void PrintDocument(DocumentRef document, bool withBackgrounds) = 0;
+    // Shows how the document would print.
+    virtual void PrintPreview(DocumentRef document, bool withBackgrounds) = 0;
+    // The page setup dialog; its choice holds for the prints that follow.
+    virtual void PageSetup() = 0;
 
     // Title of the top-level document; empty without one.
     virtual std::string TopDocumentTitle() = 0;

@@ -11,6 +11,9 @@ namespace tarvik::testing {
 
 class FakeBrowser : public Browser {
   public:
+    static const char* Name(DocumentRef document) {
+        return document == DocumentRef::Top ? "top" : "frame";
+    }
     struct Navigation {
         std::string url;
         std::string targetFrame;
@@ -26,7 +29,7 @@ class FakeBrowser : public Browser {
     std::vector<Navigation> navigations;
     std::vector<Script> scripts;
     std::vector<std::string>
-        commands;  // "back", "copy", "paste", "print", "print+bg", "zoom 150", "text 2"
+        commands;  // "back", "copy", "paste", "print", "print+bg", "zoom 150", "text 2", ...
 
     // Scripted answers.
     std::optional<std::string> scriptResult = std::string("null");
@@ -63,6 +66,16 @@ class FakeBrowser : public Browser {
     }
     void Copy() override { commands.push_back("copy"); }
     void Paste() override { commands.push_back("paste"); }
+    void Cut() override { commands.push_back("cut"); }
+    // "print top", "print frame+bg", "preview top", ...
+    void PrintDocument(DocumentRef document, bool withBackgrounds) override {
+        commands.push_back(std::string("print ") + Name(document) + (withBackgrounds ? "+bg" : ""));
+    }
+    void PrintPreview(DocumentRef document, bool withBackgrounds) override {
+        commands.push_back(std::string("preview ") + Name(document) +
+                           (withBackgrounds ? "+bg" : ""));
+    }
+    void PageSetup() override { commands.push_back("page setup"); }
     std::string TopDocumentTitle() override { return title; }
     bool HasDocument(DocumentRef document) override {
         return document == DocumentRef::Top ? hasTop : forms.count(document) > 0;
