@@ -42,11 +42,13 @@ void Bookmarks::LoadBookmarks() {
     if (menuChanged_) menuChanged_();
 }
 
-bool Bookmarks::SaveBookmarks() {
+bool Bookmarks::SaveBookmarks() { return WriteRecords(0); }
+
+bool Bookmarks::WriteRecords(size_t from) {
     const std::string& ini = context_.userIniPath;
     bool ok = WriteProfileString(kBookmarkSection, kBookmarkCountKey,
                                  std::to_string(records_.size()), ini);
-    for (size_t i = 0; i < records_.size() && ok; ++i) {
+    for (size_t i = from; i < records_.size() && ok; ++i) {
         const std::string key = std::to_string(i);
         ok = WriteProfileString(kBookmarkSection, key, records_[i].title, ini) &&
              WriteProfileString(kBookmarkFileSection, key, records_[i].file, ini) &&
@@ -56,8 +58,8 @@ bool Bookmarks::SaveBookmarks() {
     return ok;
 }
 
-void Bookmarks::Persist() {
-    if (!SaveBookmarks())
+void Bookmarks::Persist(size_t from) {
+    if (!WriteRecords(from))
         std::fprintf(stderr, "tarvik: %s: die Lesezeichen konnten nicht gespeichert werden\n",
                      Cp1252ToUtf8(context_.userIniPath).c_str());
 }
@@ -77,7 +79,7 @@ void Bookmarks::AddBookmark() {
     record.file.resize(std::min(record.file.size(), kBookmarkFileMax));
     records_.push_back(std::move(record));
     if (menuChanged_) menuChanged_();
-    Persist();
+    Persist(records_.size() - 1);
 }
 
 void Bookmarks::OpenBookmark(int commandId) {
@@ -96,7 +98,7 @@ void Bookmarks::OpenBookmark(int commandId) {
 void Bookmarks::DeleteBookmark(size_t index) {
     if (index >= records_.size()) return;
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(index));
-    Persist();
+    Persist(index);
 }
 
 void Bookmarks::RebuildBookmarkMenu() {

@@ -73,8 +73,10 @@ class Bookmarks : public BookmarkCommands {
 
   private:
     void AppendBookmarkMenuItem(int n, std::string_view title);
-    // The table changed: written at once, so that a crash loses nothing.
-    void Persist();
+    // The table changed from record `from` on: written at once, so that a
+    // crash loses nothing.
+    void Persist(size_t from);
+    bool WriteRecords(size_t from);
 
     History& history_;
     Dialogs& dialogs_;
