@@ -39,6 +39,11 @@ class Browser {
     // none), or nothing when the frame is missing or the code failed.
     virtual std::optional<std::string> RunScript(const std::string& frameName,
                                                  const std::string& code) = 0;
+    // Runs code as the frame's own script, as a "javascript:" URL loaded into
+    // that frame does: soon after the call, so that relative URLs the code
+    // assigns resolve against the frame's document, not the top one. False
+    // when the frame is missing or the code does not compile.
+    virtual bool RunScriptAsPage(const std::string& frameName, const std::string& code) = 0;
     // The same for a frame given by its indexes from the top document down
     // (empty: the top document); only pages of local files are addressed this way.
     virtual std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,

@@ -299,6 +299,19 @@ std::optional<std::string> WxBrowser::RunScript(const std::string& frameName,
     return Utf8ToCp1252(*result);
 }
 
+bool WxBrowser::RunScriptAsPage(const std::string& frameName, const std::string& code) {
+    // The browser resolves a URL assigned to location against the document of
+    // the outermost script running; a timer of the frame makes that the frame.
+    auto result = Evaluate(
+        "(function (f, code) {"
+        "  if (!f) return false;"
+        "  f.setTimeout(f.Function(code), 0);"
+        "  return true;"
+        "})(" +
+        FindFrameByName(frameName) + ", " + JsStringLiteral(Utf8(code)) + ")");
+    return result && *result == "true";
+}
+
 std::optional<std::string> WxBrowser::RunScriptAt(const std::vector<int>& framePath,
                                                   const std::string& code) {
     auto result = Evaluate(

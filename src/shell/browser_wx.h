@@ -37,6 +37,7 @@ class WxBrowser : public Browser {
     void Navigate(const std::string& url, const std::string& targetFrame) override;
     std::optional<std::string> RunScript(const std::string& frameName,
                                          const std::string& code) override;
+    bool RunScriptAsPage(const std::string& frameName, const std::string& code) override;
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override;
     bool GoBack() override;

@@ -46,6 +46,9 @@ class FakeBrowser : public Browser {
         scripts.push_back({frameName, {}, false, code});
         return scriptResult;
     }
+    bool RunScriptAsPage(const std::string& frameName, const std::string& code) override {
+        return RunScript(frameName, code).has_value();
+    }
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override {
         scripts.push_back({{}, framePath, true, code});

@@ -152,13 +152,15 @@ class Frame : public ::testing::Test {
         }
         return TheFrame().GetToolBar()->GetToolEnabled(windowId);
     }
-    // Presses keys with the pointer over the page, where a person's keys go.
+    // Clicks into the page and presses a key there, as a person does.
     void PressInPage(int key, int modifiers = wxMOD_NONE) {
         wxWebView* web = TheBrowser().View();
         web->SetFocus();
         wxUIActionSimulator sim;
-        sim.MouseMove(web->GetScreenRect().GetPosition() + wxPoint(200, 200));
+        sim.MouseMove(web->GetScreenRect().GetPosition() + wxPoint(300, 300));
         Pump();
+        sim.MouseClick();
+        for (int i = 0; i < 10; ++i) Pump();
         sim.Char(key, modifiers);
         for (int i = 0; i < 10; ++i) Pump();
     }
@@ -429,11 +431,16 @@ TEST_F(Frame, PrintingWithAndWithoutBackgrounds) {
     TheBrowser().SetPrintOutputFile(withBg);
     Click(240);
     ASSERT_TRUE(WaitFor([&] { return TheBrowser().PrintsFinished() == 2; }));
-    const std::string red = "1 0 0 rg";
+    // The page's red background, not painted over in white.
+    auto redShows = [](const std::string& content) {
+        const size_t red = content.find("1 0 0 rg");
+        return red != std::string::npos && content.find("1 1 1 rg", red) == std::string::npos;
+    };
     const std::string without = PdfContent(testing::TempDir::Read(withoutBg));
     const std::string with = PdfContent(testing::TempDir::Read(withBg));
-    EXPECT_NE(with.find(red), std::string::npos);
-    EXPECT_EQ(without.find(red), std::string::npos);
+    EXPECT_TRUE(redShows(with));
+    EXPECT_FALSE(redShows(without));
+    EXPECT_NE(without.find("BT"), std::string::npos);  // the page's text is there
     RegistryStore registry(dir.Path() + "config/Velmora/registry.ini");
     EXPECT_EQ(registry.GetValue(kPageSetupKey, kPrintBackgroundValue), "yes");
     TheFrame().Destroy();
