@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_support.h"
 #include "fakes/fake_dialogs.h"
+#include "fuzz_support.h"
 #include "reading/bookmarks.h"
 #include "shell/menu_file.h"
 #include "shell/page_order.h"

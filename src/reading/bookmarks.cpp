@@ -42,7 +42,9 @@ void Bookmarks::LoadBookmarks() {
     if (menuChanged_) menuChanged_();
 }
 
-bool Bookmarks::SaveBookmarks() { return WriteRecords(0); }
+bool Bookmarks::SaveBookmarks() {
+    return WriteRecords(0);
+}
 
 bool Bookmarks::WriteRecords(size_t from) {
     const std::string& ini = context_.userIniPath;

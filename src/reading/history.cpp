@@ -36,7 +36,7 @@ void History::RecordVisit(std::string_view url, std::string_view title) {
 
 size_t History::Count() const {
     return visitCounter_ < static_cast<int64_t>(kHistorySlots) ? static_cast<size_t>(visitCounter_)
-                                                                 : kHistorySlots;
+                                                               : kHistorySlots;
 }
 
 }  // namespace tarvik

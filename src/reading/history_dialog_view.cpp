@@ -7,7 +7,9 @@
 namespace tarvik {
 namespace {
 
-wxString Text(const std::string& cp1252) { return wxString::FromUTF8(Cp1252ToUtf8(cp1252)); }
+wxString Text(const std::string& cp1252) {
+    return wxString::FromUTF8(Cp1252ToUtf8(cp1252));
+}
 
 }  // namespace
 
@@ -17,7 +19,9 @@ void PlaceAt(wxWindow* dialog, wxWindow* control, const DialogRect& r) {
                             dialog->ConvertDialogToPixels(wxSize(r.width, r.height))));
 }
 
-wxString DialogText(const std::string& cp1252) { return Text(cp1252); }
+wxString DialogText(const std::string& cp1252) {
+    return Text(cp1252);
+}
 
 bool IsInList(wxWindow* list, wxWindow* focus) {
     for (wxWindow* w = focus; w; w = w->GetParent())
@@ -27,7 +31,8 @@ bool IsInList(wxWindow* list, wxWindow* focus) {
 
 HistoryDialogView::HistoryDialogView(wxWindow* parent, HistoryDialog& logic)
     : wxDialog(parent, wxID_ANY, Text(kHistoryDialogCaption)), logic_(logic) {
-    SetClientSize(ConvertDialogToPixels(wxSize(kHistoryDialogSize.width, kHistoryDialogSize.height)));
+    SetClientSize(
+        ConvertDialogToPixels(wxSize(kHistoryDialogSize.width, kHistoryDialogSize.height)));
     list_ = new wxListBox(this, kDialogListId);
     list_->SetName(Text(kHistoryDialogCaption));
     for (const std::string& line : logic_.Lines()) list_->Append(Text(line));

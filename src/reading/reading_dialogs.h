@@ -16,8 +16,9 @@ inline constexpr const char* kHistoryDialogCaption = "Bisherige Themen";
 inline constexpr const char* kHistoryJumpLabel = "&Springe zu";
 inline constexpr const char* kBookmarkDialogCaption = "Lesezeichen";
 inline constexpr const char* kBookmarkDeleteLabel = "&L\xF6schen";
-inline constexpr const char* kDialogCloseLabel = "Schlie\xDF"
-                                                 "en";
+inline constexpr const char* kDialogCloseLabel =
+    "Schlie\xDF"
+    "en";
 inline constexpr int kDialogListId = 101;
 
 // Template sizes and places in dialog units.

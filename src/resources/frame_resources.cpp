@@ -5,9 +5,8 @@
 namespace tarvik {
 
 const std::vector<int>& ToolbarButtons() {
-    static const std::vector<int> buttons = {180, kToolbarSeparator, 181, kToolbarSeparator,
-                                             188, 187, kToolbarSeparator, 10100,
-                                             kToolbarSeparator, 240};
+    static const std::vector<int> buttons = {180, kToolbarSeparator, 181,   kToolbarSeparator, 188,
+                                             187, kToolbarSeparator, 10100, kToolbarSeparator, 240};
     return buttons;
 }
 
@@ -39,16 +38,19 @@ std::optional<CommandTexts> CommandStrings(int command) {
     // Each string holds the prompt, a line break and the tooltip; here both halves are equal.
     static const std::map<int, std::string> table = {
         {180, "Startseite"},
-        {181, "Zur\xFC"
-              "ck"},
+        {181,
+         "Zur\xFC"
+         "ck"},
         {187, "Vorw\xE4rts bl\xE4ttern"},
-        {188, "R\xFC"
-              "ckw\xE4rts bl\xE4ttern"},
+        {188,
+         "R\xFC"
+         "ckw\xE4rts bl\xE4ttern"},
         {240, "Drucken"},
         {10100, "Suchen"},
         {10101, "Suchergebnis"},
-        {10102, "N\xE4"
-                "chste Fundstelle (F9)"},
+        {10102,
+         "N\xE4"
+         "chste Fundstelle (F9)"},
         {10103, "Vorherige Fundstelle (F8)"},
     };
     auto it = table.find(command);

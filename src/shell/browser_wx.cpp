@@ -395,7 +395,8 @@ bool WxBrowser::OnPrintRequested(void* operation) {
     auto* op = static_cast<WebKitPrintOperation*>(operation);
     const PrintMode mode = pendingPrint_.value_or(PrintMode::Dialog);
     pendingPrint_.reset();
-    if (pageSetup_) webkit_print_operation_set_page_setup(op, static_cast<GtkPageSetup*>(pageSetup_));
+    if (pageSetup_)
+        webkit_print_operation_set_page_setup(op, static_cast<GtkPageSetup*>(pageSetup_));
     std::string target = printOutputFile_;
     std::string preview;
     if (target.empty() && mode == PrintMode::Preview) {

@@ -12,8 +12,8 @@ bool CloseHandling::OnClose() {
         return true;
     }
     // A page that cannot answer would keep the window open for good.
-    auto kind = browser_.RunScript(state_.contentFrameName,
-                                   std::string("typeof ") + kSaveCheckFunction);
+    auto kind =
+        browser_.RunScript(state_.contentFrameName, std::string("typeof ") + kSaveCheckFunction);
     if (!kind || *kind != "\"function\"") return true;
     content_.NavigateContent(std::string("javascript:") + kSaveCheckFunction + "()");
     return false;

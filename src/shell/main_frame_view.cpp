@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
@@ -31,7 +32,9 @@ constexpr wxKeyCode kLockKeys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
 constexpr int kSessionSignals[] = {SIGTERM, SIGHUP, SIGINT};
 constexpr int kLargestMenuId = 0x7FFF;
 
-wxString Text(const std::string& cp1252) { return wxString::FromUTF8(Cp1252ToUtf8(cp1252)); }
+wxString Text(const std::string& cp1252) {
+    return wxString::FromUTF8(Cp1252ToUtf8(cp1252));
+}
 
 // A menu text as shown. The toolkit would read the part after a tab as a key
 // to bind (and "Strg+P" as a bare "P"), so the shortcut text is shown after a
@@ -126,6 +129,7 @@ void CtarvikView::OnInitialUpdate(const std::string& executablePath,
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
+    wxModalDialogHook::Unregister();
     for (unsigned source : signalSources_) g_source_remove(source);
     if (events_) events_->SetDocumentCompleteHandlers({});
     if (view_) view_->Browser().SetKeyHandler({});
@@ -158,12 +162,13 @@ void CMainFrame::Setup(const FrameServices& services) {
 
     bookmarks_ = std::make_shared<Bookmarks>(
         history_, services.dialogs,
-        Bookmarks::Context{state.userIniPath,
-                           [this] {
-                               const std::string& root = state_->contentRoot;
-                               return IsValidUtf8(root) ? Utf8ToCp1252(root) : root;
-                           },
-                           [this](const std::string& url) { view_->Content().NavigateContent(url); }});
+        Bookmarks::Context{
+            state.userIniPath,
+            [this] {
+                const std::string& root = state_->contentRoot;
+                return IsValidUtf8(root) ? Utf8ToCp1252(root) : root;
+            },
+            [this](const std::string& url) { view_->Content().NavigateContent(url); }});
     commands_ = std::make_unique<ViewCommands>(state, browser, content, services.registry,
                                                services.dialogs, *bookmarks_, *this);
     closing_ = std::make_unique<CloseHandling>(state, browser, content);
@@ -192,14 +197,9 @@ void CMainFrame::Setup(const FrameServices& services) {
             history_.RecordVisit(url, title);
         },
     });
-    wxWeakRef<CMainFrame> self(this);
-    closing_->SetCloseRequest([self] {
-        // Asked from inside a browser event: the window closes after it.
-        wxTheApp->CallAfter([self] {
-            if (self) self->Close();
-        });
-    });
+    closing_->SetCloseRequest([this] { CloseWhenFree(); });
     InstallSignalHandlers();
+    wxModalDialogHook::Register();
 }
 
 void CMainFrame::CreateBars() {
@@ -228,7 +228,9 @@ void CMainFrame::CreateBars() {
     SetStatusText(Text(kIdleStatusText), 0);
 }
 
-bool CMainFrame::ToolbarShown() const { return GetToolBar() && GetToolBar()->IsShown(); }
+bool CMainFrame::ToolbarShown() const {
+    return GetToolBar() && GetToolBar()->IsShown();
+}
 
 void CMainFrame::ShowToolbar(bool show) {
     if (!GetToolBar()) return;
@@ -236,7 +238,9 @@ void CMainFrame::ShowToolbar(bool show) {
     SendSizeEvent();
 }
 
-bool CMainFrame::StatusBarShown() const { return GetStatusBar() && GetStatusBar()->IsShown(); }
+bool CMainFrame::StatusBarShown() const {
+    return GetStatusBar() && GetStatusBar()->IsShown();
+}
 
 void CMainFrame::ShowStatusBar(bool show) {
     if (!GetStatusBar()) return;
@@ -379,7 +383,38 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
     if (chord.key == 0 || !RunAccelerator(chord)) event.Skip();
 }
 
-void CMainFrame::RequestClose() { Close(); }
+void CMainFrame::RequestClose() {
+    Close();
+}
+
+void CMainFrame::CloseWhenFree() {
+    // Asked from inside a browser event or a signal: the window closes after
+    // it, and after every modal dialog, which would otherwise lose its owner
+    // while it runs.
+    if (modalDepth_ > 0) {
+        closeWhenFree_ = true;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        return;
+    }
+    wxWeakRef<CMainFrame> self(this);
+    wxTheApp->CallAfter([self] {
+        if (self) self->Close();
+    });
+}
+
+int CMainFrame::Enter(wxDialog*) {
+    ++modalDepth_;
+    return wxID_NONE;
+}
+
+void CMainFrame::Exit(wxDialog*) {
+    if (--modalDepth_ == 0 && closeWhenFree_) {
+        closeWhenFree_ = false;
+        CloseWhenFree();
+    }
+}
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
     if (!event.CanVeto() || !closing_ || closing_->OnClose()) {
@@ -402,7 +437,8 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 }
 
 void CMainFrame::InstallSignalHandlers() {
-    for (int sig : kSessionSignals) signalSources_.push_back(g_unix_signal_add(sig, SessionEnds, this));
+    for (int sig : kSessionSignals)
+        signalSources_.push_back(g_unix_signal_add(sig, SessionEnds, this));
 }
 
 wxWindow* ActiveOwner(wxWindow* fallback) {

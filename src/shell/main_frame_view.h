@@ -4,12 +4,13 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/panel.h>
 
 #include <functional>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,7 @@ struct FrameServices {
     std::function<void(std::function<void()>)> addExitStep;
 };
 
-class CMainFrame : public wxFrame, public FrameActions {
+class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHook {
   public:
     CMainFrame();
     ~CMainFrame() override;
@@ -106,6 +107,10 @@ class CMainFrame : public wxFrame, public FrameActions {
     void OnIdle(wxIdleEvent& event);
     bool RunAccelerator(const KeyChord& chord);
     void InstallSignalHandlers();
+    void CloseWhenFree();
+    // wxModalDialogHook: counts the modal dialogs running.
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
 
     CtarvikView* view_ = nullptr;
     ShellState* state_ = nullptr;
@@ -121,6 +126,8 @@ class CMainFrame : public wxFrame, public FrameActions {
     std::vector<wxMenuItem*> bookmarkItems_;
     std::vector<unsigned> signalSources_;
     bool lockKeys_[3] = {};
+    int modalDepth_ = 0;
+    bool closeWhenFree_ = false;
 };
 
 }  // namespace tarvik

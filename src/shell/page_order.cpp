@@ -16,7 +16,8 @@ unsigned char Fold(unsigned char c) {
 bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (Fold(static_cast<unsigned char>(text[i])) != Fold(static_cast<unsigned char>(prefix[i])))
+        if (Fold(static_cast<unsigned char>(text[i])) !=
+            Fold(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
 }
@@ -38,7 +39,7 @@ PageSteps PageStepsFromList(std::string_view listBytes, std::string_view fileNam
         if (BeginsWithNoCase(piece.substr(1), fileName)) found = count;
         ++count;
     }
-    return {found >= 0 && found < count - 1, found > 0};
+    return {found >= 0 && found<count - 1, found> 0};
 }
 
 PageSteps UpdatePageOrder(std::string_view url) {

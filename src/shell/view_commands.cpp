@@ -11,7 +11,9 @@
 namespace tarvik {
 namespace {
 
-bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+bool InRange(int id, int first, int last) {
+    return id >= first && id <= last;
+}
 
 // Percent of the page zoom commands 250 to 257.
 constexpr int kZoomPercents[] = {50, 75, 100, 125, 150, 200, 300, 400};
@@ -209,8 +211,8 @@ void ViewCommands::RestorePrintBackground() {
 
 void ViewCommands::OpenPage() {
     FileDialogRequest request;
-    request.startFolder = state_.contentRoot.empty() ? state_.programFolder
-                                                     : state_.contentRoot + "daten";
+    request.startFolder =
+        state_.contentRoot.empty() ? state_.programFolder : state_.contentRoot + "daten";
     request.filter = kOpenPageFilter;
     auto chosen = dialogs_.OpenFile(request);
     if (!chosen || chosen->empty()) return;

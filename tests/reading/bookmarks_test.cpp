@@ -52,13 +52,14 @@ TEST_F(BookmarkTable, AddingTakesTheNewestPage) {
     EXPECT_EQ(r[0].title, "");
     EXPECT_EQ(r[0].file, "");
     EXPECT_EQ(r[1].title, std::string(54, 'a'));
-    EXPECT_EQ(r[1].file, "daten/kap 1/\xFC" "bung.htm");
+    EXPECT_EQ(r[1].file,
+              "daten/kap 1/\xFC"
+              "bung.htm");
     EXPECT_EQ(r[2].title, std::string(55, 'b') + "...");
     EXPECT_EQ(r[3].title, std::string(55, 'c') + "...");
     // The new item shows the history title, until the items are rebuilt.
     ASSERT_EQ(bookmarks->MenuItems().size(), 4u);
-    EXPECT_EQ(bookmarks->MenuItems()[3],
-              (BookmarkMenuItem{1503, "&4 " + std::string(68, 'c')}));
+    EXPECT_EQ(bookmarks->MenuItems()[3], (BookmarkMenuItem{1503, "&4 " + std::string(68, 'c')}));
     bookmarks->RebuildBookmarkMenu();
     EXPECT_EQ(bookmarks->MenuItems()[3].text, "&4 " + std::string(55, 'c') + "...");
 
@@ -66,7 +67,8 @@ TEST_F(BookmarkTable, AddingTakesTheNewestPage) {
     bookmarks->OpenBookmark(1500);
     bookmarks->OpenBookmark(1504);  // no such record
     bookmarks->OpenBookmark(1499);
-    EXPECT_EQ(opened, (std::vector<std::string>{"/w/Werk \xC3\x84/daten/kap 1/\xC3\xBC" "bung.htm",
+    EXPECT_EQ(opened, (std::vector<std::string>{"/w/Werk \xC3\x84/daten/kap 1/\xC3\xBC"
+                                                "bung.htm",
                                                 "/w/Werk \xC3\x84/"}));
 }
 
@@ -124,14 +126,20 @@ TEST_F(BookmarkTable, LoadingReadsTheUserFile) {
     std::string text = "[Lesezeichen]\r\nAnzahl=25\r\n";
     std::string files = "[Lzfn]\r\n";
     for (int i = 0; i < 25; ++i) {
-        text += std::to_string(i) + "=Titel " + std::to_string(i) + (i == 0 ? std::string(70, 'x') : "") + "\r\n";
-        files += std::to_string(i) + "=daten/\xFC" "ber " + std::to_string(i) + ".htm\r\n";
+        text += std::to_string(i) + "=Titel " + std::to_string(i) +
+                (i == 0 ? std::string(70, 'x') : "") + "\r\n";
+        files += std::to_string(i) +
+                 "=daten/\xFC"
+                 "ber " +
+                 std::to_string(i) + ".htm\r\n";
     }
     dir.Write("Velmora/tarvik.ini", text + files);
     bookmarks->LoadBookmarks();
     ASSERT_EQ(bookmarks->Records().size(), 20u);  // the table holds 20
     EXPECT_EQ(bookmarks->Records()[0].title, ("Titel 0" + std::string(70, 'x')).substr(0, 58));
-    EXPECT_EQ(bookmarks->Records()[19].file, "daten/\xFC" "ber 19.htm");
+    EXPECT_EQ(bookmarks->Records()[19].file,
+              "daten/\xFC"
+              "ber 19.htm");
     EXPECT_EQ(bookmarks->MenuItems().size(), 20u);
     EXPECT_EQ(bookmarks->MenuItems()[19], (BookmarkMenuItem{1519, "&20 Titel 19"}));
     EXPECT_GE(menuChanges, 1);

@@ -10,7 +10,9 @@ namespace {
 TEST(History, CleansReportedUrls) {
     const std::pair<std::string, std::string> cases[] = {
         {"file:///w/daten/a.htm#abschnitt", "/w/daten/a.htm"},
-        {"file:///w/Mein%20Werk%20%C3%84/daten/%C3%BCber.htm", "/w/Mein Werk \xC4/daten/\xFC" "ber.htm"},
+        {"file:///w/Mein%20Werk%20%C3%84/daten/%C3%BCber.htm",
+         "/w/Mein Werk \xC4/daten/\xFC"
+         "ber.htm"},
         {"file:///w/daten/a.htm?q=%20#x", "/w/daten/a.htm?q=%20"},
         {"file:///#top", "/"},
         {"file:////w//a.htm", "/w//a.htm"},
@@ -34,7 +36,8 @@ TEST(History, TheRingKeepsTheNewestFortyNewestFirst) {
     EXPECT_EQ(history.CurrentVisit().url.size(), kHistoryUrlMax);
     EXPECT_EQ(history.CurrentVisit().title, std::string(79, 't'));
     EXPECT_EQ(history.Count(), 1u);
-    for (int i = 2; i <= 40; ++i) history.RecordVisit("u" + std::to_string(i), "T" + std::to_string(i));
+    for (int i = 2; i <= 40; ++i)
+        history.RecordVisit("u" + std::to_string(i), "T" + std::to_string(i));
     HistoryDialog dialog(history, {});
     auto lines = dialog.Lines();
     ASSERT_EQ(lines.size(), 40u);

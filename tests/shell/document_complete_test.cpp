@@ -21,6 +21,7 @@ TEST(FinishedDocuments, SkipRules) {
         {"file:///w/a.htm?x", true},
         {"file:///w/a.htm?X", false},
         {"file:///w/a.htm?xy", false},
+        {"file:///w/a.htx", false},
     };
     for (auto [url, skipped] : cases) EXPECT_EQ(IsSkippedDocument(url), skipped) << url;
 }
@@ -36,7 +37,9 @@ TEST(FinishedDocuments, EachOneReleasesThePageStepAndTheOthersUpdateInOrder) {
         },
         [&](const std::string& t) { calls.push_back("caption " + t); },
         [&](const std::string& u) { calls.push_back("order " + u); },
-        [&](const std::string& u, const std::string& t) { calls.push_back("visit " + u + " " + t); },
+        [&](const std::string& u, const std::string& t) {
+            calls.push_back("visit " + u + " " + t);
+        },
     });
     events.AddLoadObserver([&](const DocumentLoad&) { calls.push_back("observer"); });
     events.DocumentComplete({"file:///w/k.htm?x", "content", false});

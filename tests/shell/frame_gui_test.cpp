@@ -67,9 +67,15 @@ class Frame : public ::testing::Test {
         Write("daten/index.htm", Page("Einzelseite"));
         Write("daten/kap/a.htm", Page("Seite A"));
         Write("daten/kap/b.htm", Page("Seite B"));
-        Write("daten/kap/\xC3\x9C" "ber uns.htm", Page("\xC3\x9C" "ber uns"));
+        Write(
+            "daten/kap/\xC3\x9C"
+            "ber uns.htm",
+            Page("\xC3\x9C"
+                 "ber uns"));
         Write("daten/kap/hilfe.htm", Page("Hilfe"));
-        Write("daten/kap/ord.js", "var ord = [\r\n\"a.htm\",\r\n\"b.htm\",\r\n\"\xDC" "ber uns.htm\"\r\n];\r\n");
+        Write("daten/kap/ord.js",
+              "var ord = [\r\n\"a.htm\",\r\n\"b.htm\",\r\n\"\xDC"
+              "ber uns.htm\"\r\n];\r\n");
         Write("programm/menu.txt",
               "POPUP &Datei\r\nMENUITEM &Drucken\\tStrg+P,240\r\nMENUITEM &Beenden,57665\r\n}\r\n"
               "POPUP &Bearbeiten\r\n}\r\nPOPUP &Ansicht\r\nMENUITEM &Symbolleiste,59392\r\n"
@@ -126,7 +132,8 @@ class Frame : public ::testing::Test {
     CMainFrame& TheFrame() { return *theApp->MainWindow(); }
     WxBrowser& TheBrowser() { return theApp->View()->Browser(); }
     std::string ContentFile() {
-        auto name = TheBrowser().RunScript("content", "decodeURIComponent(location.pathname.split('/').pop())");
+        auto name = TheBrowser().RunScript(
+            "content", "decodeURIComponent(location.pathname.split('/').pop())");
         return name ? *name : "";
     }
     // Runs a command as a click on its menu item or toolbar button does.
@@ -258,12 +265,14 @@ TEST_F(Frame, WithoutAMenuBarTheKeysStillWorkAndF5DoesNotReload) {
     EXPECT_FALSE(TheFrame().GetToolBar()->IsShown());
     EXPECT_FALSE(TheFrame().GetStatusBar()->IsShown());
     ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
-    TheBrowser().RunScript("content", "window.marker = 'vorher'; window.keys = [];"
-                                      "document.addEventListener('keydown', function (e) {"
-                                      "  window.keys.push(e.key); })");
+    TheBrowser().RunScript("content",
+                           "window.marker = 'vorher'; window.keys = [];"
+                           "document.addEventListener('keydown', function (e) {"
+                           "  window.keys.push(e.key); })");
     PressInPage(WXK_F5);
     PressInPage('x');  // an ordinary key reaches the page
-    ASSERT_TRUE(WaitFor([&] { return TheBrowser().RunScript("content", "window.keys.length") == "1"; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return TheBrowser().RunScript("content", "window.keys.length") == "1"; }));
     EXPECT_EQ(TheBrowser().RunScript("content", "window.keys[0]"), "\"x\"");
     EXPECT_EQ(TheBrowser().RunScript("content", "window.marker"), "\"vorher\"");
     const size_t before = loads.size();
@@ -292,7 +301,9 @@ TEST_F(Frame, PageStepsFollowTheOrderListAndStepPages) {
     ASSERT_TRUE(WaitForLoad("/daten/kap/%C3%9Cber%20uns.htm", before));
     EXPECT_FALSE(Enabled(187));
     EXPECT_TRUE(Enabled(188));
-    EXPECT_EQ(ContentFile(), "\"\xDC" "ber uns.htm\"");
+    EXPECT_EQ(ContentFile(),
+              "\"\xDC"
+              "ber uns.htm\"");
 }
 
 TEST_F(Frame, ZoomChangesThePage) {
@@ -302,7 +313,8 @@ TEST_F(Frame, ZoomChangesThePage) {
     const auto normal = width();
     ASSERT_TRUE(normal);
     Click(MenuItem("Ansicht", "200 %"));
-    ASSERT_TRUE(WaitFor([&] { return width() && std::stoi(*width()) * 2 <= std::stoi(*normal) + 2; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return width() && std::stoi(*width()) * 2 <= std::stoi(*normal) + 2; }));
     TheFrame().Commands().PageZoom(0);  // any other value: 100 percent
     ASSERT_TRUE(WaitFor([&] { return width() == normal; }));
 }
@@ -335,13 +347,17 @@ TEST_F(Frame, HistoryListsVisitedPagesNewestFirstAndJumpsBack) {
 TEST_F(Frame, BookmarksAreAddedOpenedDeletedAndKeptAcrossARestart) {
     ASSERT_TRUE(Start("[Optionen]\r\nMenu=menu.txt\r\n"));
     size_t before = loads.size();
-    theApp->View()->Content().NavigateContent(root + "daten/kap/\xC3\x9C" "ber uns.htm");
+    theApp->View()->Content().NavigateContent(root +
+                                              "daten/kap/\xC3\x9C"
+                                              "ber uns.htm");
     ASSERT_TRUE(WaitForLoad("/daten/kap/%C3%9Cber%20uns.htm", before));
     Click(MenuItem("Lesezeichen", wxString::FromUTF8("Hinzufügen")));
     wxMenu* popup = TheFrame().GetMenuBar()->GetMenu(3);
     ASSERT_EQ(popup->GetMenuItemCount(), 4u);
     EXPECT_EQ(popup->FindItemByPosition(3)->GetItemLabel(), "&1 Werk");
-    EXPECT_EQ(GetProfileString("Lzfn", "0", "", UserIni(), 300), "daten/kap/\xDC" "ber uns.htm");
+    EXPECT_EQ(GetProfileString("Lzfn", "0", "", UserIni(), 300),
+              "daten/kap/\xDC"
+              "ber uns.htm");
 
     // A restart shows the bookmark again, and it opens the page.
     TheFrame().Destroy();
@@ -401,6 +417,13 @@ TEST_F(Frame, APageWithoutTheCheckAndTheSessionEndingCloseTheProgram) {
     for (int i = 0; i < 20; ++i) Pump();
     ASSERT_TRUE(Start("[Optionen]\r\nspeichern_beim_beenden=1\r\n"));
     raise(SIGTERM);
+    ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
+    for (int i = 0; i < 20; ++i) Pump();
+    // Also while a dialog is open: it goes first, then the window.
+    ASSERT_TRUE(Start("[Optionen]\r\nMenu=menu.txt\r\n"));
+    WhenShown<HistoryDialogView> dialog([](HistoryDialogView*) { raise(SIGHUP); });
+    Click(MenuItem("Lesezeichen", "Verlauf"));
+    EXPECT_TRUE(dialog.Done());
     ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
 }
 

@@ -31,9 +31,9 @@ TEST(MenuFile, BuildsPopupsItemsAndSeparatorsAsWritten) {
     const std::vector<E> expected = {
         E::Popup("&Datei", {E::Item("&Drucken\tStrg+P", 240), E::Separator(),
                             E::Item("Ende, Programm beenden", 57665)}),
-        E::Popup("Hilfe", {E::Item("Info", 57664), E::Separator(), E::Item("Suchen", 0),
-                           E::Item("A\tB", 10001), E::Item("Leer", 0),
-                           E::Item("\"Zitat\" \\x", -5)}),
+        E::Popup("Hilfe",
+                 {E::Item("Info", 57664), E::Separator(), E::Item("Suchen", 0),
+                  E::Item("A\tB", 10001), E::Item("Leer", 0), E::Item("\"Zitat\" \\x", -5)}),
     };
     EXPECT_EQ(m.bar, expected);
     EXPECT_EQ(m.top, expected);
@@ -41,8 +41,8 @@ TEST(MenuFile, BuildsPopupsItemsAndSeparatorsAsWritten) {
 }
 
 TEST(MenuFile, TheCharacterAfterTheWordIsSkippedWhateverItIs) {
-    const MenuDefinition m = ParseMenuDefinition(
-        "POPUPS Mehr\nMENUITEM,7\nMENUITEMxText,8\nMENUITEM\n}\nPOPUP\n}\n");
+    const MenuDefinition m =
+        ParseMenuDefinition("POPUPS Mehr\nMENUITEM,7\nMENUITEMxText,8\nMENUITEM\n}\nPOPUP\n}\n");
     ASSERT_EQ(m.bar.size(), 2u);
     EXPECT_EQ(m.bar[0], E::Popup(" Mehr", {E::Item("", 7), E::Item("Text", 8), E::Item("", 0)}));
     EXPECT_EQ(m.bar[1], E::Popup("", {}));
@@ -104,7 +104,8 @@ TEST(MenuFile, EncodingsAndTheBookmarkPopup) {
     EXPECT_TRUE(HasBookmarkPopup(bar("POPUP a\n}\nPOPUP b\n}\nPOPUP c\n}\nPOPUP d\n}\n")));
     EXPECT_FALSE(HasBookmarkPopup(bar("POPUP a\n}\nPOPUP b\n}\nPOPUP c\n}\n")));
     EXPECT_FALSE(HasBookmarkPopup(bar("POPUP a\n}\nPOPUP b\n}\nPOPUP c\n}\nMENUITEM d,1\n")));
-    EXPECT_TRUE(HasBookmarkPopup(bar("MENUITEM a,1\nMENUITEM SEPARATOR\nPOPUP c\n}\nPOPUP d\n}\n")));
+    EXPECT_TRUE(
+        HasBookmarkPopup(bar("MENUITEM a,1\nMENUITEM SEPARATOR\nPOPUP c\n}\nPOPUP d\n}\n")));
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ class Commands : public ::testing::Test {
 };
 
 TEST_F(Commands, PageCommandsReachTheContentPage) {
-    const std::pair<int, int> cases[] = {{180, 999},     {137, 10100},   {184, 10101},
-                                         {185, 10102},   {186, 10103},   {10000, 10000},
+    const std::pair<int, int> cases[] = {{180, 999},     {137, 10100},  {184, 10101},
+                                         {185, 10102},   {186, 10103},  {10000, 10000},
                                          {10001, 10001}, {10100, 10100}};
     for (auto [id, page] : cases) {
         browser.scripts.clear();
@@ -80,11 +80,11 @@ TEST_F(Commands, PageCommandsReachTheContentPage) {
 
 TEST_F(Commands, BrowserCommands) {
     const std::pair<int, const char*> cases[] = {
-        {181, "back"},         {230, "text 0"},    {232, "text 2"},    {234, "text 4"},
-        {250, "zoom 50"},      {251, "zoom 75"},   {252, "zoom 100"},  {253, "zoom 125"},
-        {254, "zoom 150"},     {255, "zoom 200"},  {256, "zoom 300"},  {257, "zoom 400"},
-        {238, "page setup"},   {239, "copy"},      {241, "paste"},     {57634, "copy"},
-        {57635, "cut"},        {57637, "paste"},   {57607, "print top"}, {410, "preview frame"},
+        {181, "back"},       {230, "text 0"},   {232, "text 2"},      {234, "text 4"},
+        {250, "zoom 50"},    {251, "zoom 75"},  {252, "zoom 100"},    {253, "zoom 125"},
+        {254, "zoom 150"},   {255, "zoom 200"}, {256, "zoom 300"},    {257, "zoom 400"},
+        {238, "page setup"}, {239, "copy"},     {241, "paste"},       {57634, "copy"},
+        {57635, "cut"},      {57637, "paste"},  {57607, "print top"}, {410, "preview frame"},
     };
     for (auto [id, expected] : cases) {
         EXPECT_TRUE(commands.Execute(id)) << id;
