@@ -1,0 +1,137 @@
+#include "shell/hash_commands.h"
+
+#include "platform/cp1252.h"
+#include "shell/url_text.h"
+
+namespace tarvik {
+namespace {
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size()) return false;
+    std::string_view tail = text.substr(text.size() - suffix.size());
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        if (Lower(tail[i]) != Lower(suffix[i])) return false;
+    }
+    return true;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           EndsWithIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// A local file of the work: a file URL whose decoded path lies under
+// contentRoot and does not climb out of it again.
+bool IsFileOfWork(std::string_view url, std::string_view contentRoot) {
+    std::string path = FileUrlToPath(url);
+    if (path.empty() || path.compare(0, contentRoot.size(), contentRoot) != 0) return false;
+    std::string_view rest(path);
+    rest.remove_prefix(contentRoot.size());
+    size_t start = 0;
+    while (start <= rest.size()) {
+        size_t end = rest.find('/', start);
+        if (end == std::string_view::npos) end = rest.size();
+        if (rest.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+bool Matches(const HashCommandEntry& entry, std::string_view url) {
+    if (entry.match == HashMatch::Contains) return url.find(entry.marker) != std::string_view::npos;
+    for (std::string_view suffix : kMediaSuffixes) {
+        if (url.size() > suffix.size() && EndsWithIgnoringCase(url, suffix)) return true;
+    }
+    return false;
+}
+
+// The first entry of the table from position `from` on that matches.
+size_t FirstMatch(std::string_view url, size_t from) {
+    for (size_t i = from; i < kHashCommandTable.size(); ++i) {
+        if (Matches(kHashCommandTable[i], url)) return i;
+    }
+    return kHashCommandTable.size();
+}
+
+std::string_view AfterMarker(std::string_view url, std::string_view marker) {
+    return url.substr(url.find(marker) + marker.size());
+}
+
+}  // namespace
+
+bool IsTrustedForHashCommands(std::string_view url, NavigationOrigin origin,
+                              std::string_view contentRoot) {
+    if (IsJavascriptUrl(url)) return origin != NavigationOrigin::Browser;
+    return IsFileOfWork(url, contentRoot);
+}
+
+bool MayOpenWithShell(std::string_view url, std::string_view contentRoot) {
+    return StartsWithIgnoringCase(url, "http://") || StartsWithIgnoringCase(url, "https://") ||
+           IsFileOfWork(url, contentRoot);
+}
+
+std::string DecodePresetSearchText(std::string_view text) {
+    text = text.substr(0, kPresetSearchTextMax);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%' && i + 2 < text.size()) {
+            c = static_cast<char>((HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])) &
+                                  0xFF);
+            i += 2;
+        }
+        if (c == '\0') break;
+        out += c;
+    }
+    bool ascii = true;
+    for (unsigned char c : out) ascii = ascii && c < 0x80;
+    if (!ascii && IsValidUtf8(out)) return Utf8ToCp1252(out);
+    return out;
+}
+
+HashDecision DecideHashCommand(std::string_view url, NavigationOrigin origin,
+                               std::string_view contentRoot) {
+    HashDecision decision;
+    size_t index = FirstMatch(url, 0);
+    if (index == kHashCommandTable.size()) return decision;
+    const HashCommandEntry& entry = kHashCommandTable[index];
+    if (entry.command == HashCommand::OpenWithShell) {
+        if (!MayOpenWithShell(url, contentRoot)) return decision;
+    } else if (!IsTrustedForHashCommands(url, origin, contentRoot)) {
+        return decision;
+    }
+    decision.command = entry.command;
+    decision.cancel = true;
+    switch (entry.command) {
+        case HashCommand::SetZoom: {
+            std::string_view rest = AfterMarker(url, entry.marker);
+            decision.zoomCharacter = rest.empty() ? '\0' : rest.front();
+            const char z = decision.zoomCharacter;
+            decision.zoomCommand =
+                z >= '0' && z <= '7' ? kFirstZoomCommand + (z - '0') : kDefaultZoomCommand;
+            break;
+        }
+        case HashCommand::StartSearchWithText:
+            decision.searchText = DecodePresetSearchText(AfterMarker(url, entry.marker));
+            break;
+        case HashCommand::AskSaveBeforeClose:
+            decision.thenPickImage = FirstMatch(url, index + 1) < kHashCommandTable.size();
+            break;
+        default:
+            break;
+    }
+    return decision;
+}
+
+}  // namespace tarvik

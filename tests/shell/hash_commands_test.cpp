@@ -1,0 +1,177 @@
+#include "shell/hash_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarvik {
+namespace {
+
+constexpr std::string_view kRoot = "/opt/werk/";
+const std::string kPage = "file:///opt/werk/daten/kap1/seite1.htm";
+
+struct Case {
+    std::string url;
+    HashCommand command;
+};
+
+TEST(HashCommands, TableOrderDecides) {
+    const Case cases[] = {
+        {kPage, HashCommand::None},
+        {kPage + "#_suchen", HashCommand::OpenSearchDialog},
+        {kPage + "?a=1#_suchen&b", HashCommand::OpenSearchDialog},  // marker anywhere
+        {kPage + "#_SUCHEN", HashCommand::None},                    // case-sensitive
+        {kPage + "#_sucherg_Haus", HashCommand::StartSearchWithText},
+        {kPage + "#_sucherg", HashCommand::ShowResultWindow},
+        {kPage + "#_suchergebnis", HashCommand::ShowResultWindow},
+        {kPage + "#_sucherg_x#_suchen", HashCommand::OpenSearchDialog},  // test 7 before 8
+        {kPage + "#_sucherg#_suchen", HashCommand::OpenSearchDialog},    // and before 9
+        {kPage + "#_suchvor", HashCommand::PreviousHit},
+        {kPage + "#_suchweiter", HashCommand::NextHit},
+        {kPage + "#_set_zoom_3#_suchen", HashCommand::SetZoom},
+        {kPage + "#_load_var", HashCommand::LoadFormInputs},
+        {kPage + "#_save_var", HashCommand::SaveFormInputs},
+        {kPage + "#_lindora_exe", HashCommand::StartLindora},
+        {kPage + "#_zeptik_exe", HashCommand::StartZeptik},
+        {kPage + "#_beenden1", HashCommand::ConfirmClose},
+        {kPage + "#_browse_img", HashCommand::PickImage},
+        {kPage + "#_load_var#_save_var", HashCommand::LoadFormInputs},
+        {"file:///opt/werk/daten/film.MP4", HashCommand::OpenWithShell},
+        {"file:///opt/werk/daten/a.Pdf", HashCommand::OpenWithShell},
+        {"file:///opt/werk/daten/a.mpg#_suchen", HashCommand::OpenSearchDialog},
+        {"file:///opt/werk/daten/a.pdf#page=2", HashCommand::None},
+        {"https://example.org/a.pdf", HashCommand::OpenWithShell},
+        {"http://example.org/a.mpg", HashCommand::OpenWithShell},
+        {"file:///opt/werk/daten/a.pdfx", HashCommand::None},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecideHashCommand(c.url, NavigationOrigin::Browser, kRoot).command, c.command)
+            << c.url;
+    }
+}
+
+TEST(HashCommands, MediaSuffixNeedsMoreThanFourCharacters) {
+    // Only the shell-open test looks at the length; the URL is not a file of
+    // the work, so the bare suffix is left to the browser at any rate.
+    EXPECT_EQ(DecideHashCommand(".pdf", NavigationOrigin::Program, "").command, HashCommand::None);
+    EXPECT_EQ(DecideHashCommand("x.pdf", NavigationOrigin::Program, "").command,
+              HashCommand::None);  // not http and not a file of the work
+    // With an empty root every local file is one of the work.
+    EXPECT_EQ(DecideHashCommand("file:///a.pdf", NavigationOrigin::Browser, "").command,
+              HashCommand::OpenWithShell);
+}
+
+TEST(HashCommands, OnlyTheWorksPagesAndOurScriptsMayCallServices) {
+    struct Trust {
+        std::string url;
+        NavigationOrigin origin;
+        HashCommand command;
+    };
+    const Trust cases[] = {
+        {"https://example.org/x#_suchen", NavigationOrigin::Browser, HashCommand::None},
+        {"file:///etc/x.htm#_suchen", NavigationOrigin::Browser, HashCommand::None},
+        {"file:///opt/werkzeug/x.htm#_suchen", NavigationOrigin::Browser, HashCommand::None},
+        {"file:///opt/werk/daten/../../etc/x#_suchen", NavigationOrigin::Browser,
+         HashCommand::None},
+        {"file:///opt/werk/daten/%2E%2E/x.htm#_suchen", NavigationOrigin::Browser,
+         HashCommand::None},  // a climbing path is never trusted
+        {"file://host/opt/werk/x.htm#_suchen", NavigationOrigin::Browser, HashCommand::None},
+        {"file:///opt/werk/daten/Seite%20mit%20%C3%A4.htm#_suchen", NavigationOrigin::Browser,
+         HashCommand::OpenSearchDialog},
+        {"ftp://example.org/a.pdf", NavigationOrigin::Browser, HashCommand::None},
+        {"file:///etc/a.pdf", NavigationOrigin::Browser, HashCommand::None},
+        {"javascript:x('#_suchen')", NavigationOrigin::Browser, HashCommand::None},
+        {"javascript:x('#_suchen')", NavigationOrigin::PageLink, HashCommand::OpenSearchDialog},
+        {"javascript:x('#_suchvor')", NavigationOrigin::Program, HashCommand::PreviousHit},
+        {"javascript:beenden_xx_2()", NavigationOrigin::PageFunction,
+         HashCommand::AskSaveBeforeClose},
+        {"javascript:beenden_xx_2()", NavigationOrigin::Browser, HashCommand::None},
+        {"JavaScript:menu_cmd(10100)", NavigationOrigin::Program, HashCommand::None},
+    };
+    for (const Trust& c : cases) {
+        EXPECT_EQ(DecideHashCommand(c.url, c.origin, kRoot).command, c.command) << c.url;
+    }
+}
+
+TEST(HashCommands, EveryCommandCancelsAndNothingElseDoes) {
+    EXPECT_TRUE(DecideHashCommand(kPage + "#_suchweiter", NavigationOrigin::Browser, kRoot).cancel);
+    EXPECT_FALSE(DecideHashCommand(kPage + "#_suchwei", NavigationOrigin::Browser, kRoot).cancel);
+    EXPECT_FALSE(DecideHashCommand("http://x/#_suchen", NavigationOrigin::Browser, kRoot).cancel);
+}
+
+TEST(HashCommands, ZoomCharacterSelectsThePageCommand) {
+    struct Zoom {
+        std::string tail;
+        char character;
+        int command;
+    };
+    const Zoom cases[] = {
+        {"#_set_zoom_0", '0', 250}, {"#_set_zoom_5", '5', 255},
+        {"#_set_zoom_7", '7', 257}, {"#_set_zoom_8", '8', 252},
+        {"#_set_zoom_9", '9', 252}, {"#_set_zoom_", '\0', 252},
+        {"#_set_zoom_x", 'x', 252}, {"#_set_zoom_1#_set_zoom_6", '1', 251},
+    };
+    for (const Zoom& z : cases) {
+        HashDecision d = DecideHashCommand(kPage + z.tail, NavigationOrigin::Browser, kRoot);
+        EXPECT_EQ(d.command, HashCommand::SetZoom) << z.tail;
+        EXPECT_EQ(d.zoomCharacter, z.character) << z.tail;
+        EXPECT_EQ(d.zoomCommand, z.command) << z.tail;
+    }
+}
+
+TEST(HashCommands, PresetSearchTextIsDecoded) {
+    struct Text {
+        std::string tail;
+        std::string query;  // Windows-1252
+    };
+    const Text cases[] = {
+        {"Haus%20und%20Hof", "Haus und Hof"},
+        {"a+b", "a+b"},
+        {"%4b", "K"},
+        {"%4B", "K"},
+        {"Haus%00Hof", "Haus"},
+        {"", ""},
+        {"L%C3%A4rm", "L\xE4rm"},  // UTF-8 of the page becomes Windows-1252
+        {"L%E4rm", "L\xE4rm"},
+        {"%C3%A4%E4", "\xC3\xA4\xE4"},  // not valid UTF-8: bytes as they are
+        {"%E2%82%AC", "\x80"},          // the euro sign
+        {"%zz", "\0"},                  // non-hex digits count 0: ends the text
+        {"%g1A",
+         "\x01"
+         "A"},
+        {"ab%", "ab%"},  // nothing read past the end
+        {"ab%4", "ab%4"},
+        {"x#_sucherg_y", "x#_sucherg_y"},  // after the first marker only
+        {"Haus#hl_x", "Haus#hl_x"},
+    };
+    for (const Text& t : cases) {
+        HashDecision d =
+            DecideHashCommand(kPage + "#_sucherg_" + t.tail, NavigationOrigin::Browser, kRoot);
+        EXPECT_EQ(d.command, HashCommand::StartSearchWithText) << t.tail;
+        EXPECT_EQ(d.searchText, std::string(t.query.c_str())) << t.tail;
+    }
+}
+
+TEST(HashCommands, PresetSearchTextKeepsAtMost127Characters) {
+    const std::string longText(200, 'a');
+    EXPECT_EQ(DecodePresetSearchText(longText), std::string(127, 'a'));
+    // The cut comes before decoding: an escape cut in half stays as written.
+    std::string cut = std::string(125, 'a') + "%41";
+    EXPECT_EQ(DecodePresetSearchText(cut), std::string(125, 'a') + "%4");
+    std::string whole = std::string(124, 'a') + "%41";
+    EXPECT_EQ(DecodePresetSearchText(whole), std::string(124, 'a') + "A");
+}
+
+TEST(HashCommands, SaveQuestionTellsWhetherThePicturePickerFollows) {
+    HashDecision plain =
+        DecideHashCommand("javascript:beenden_xx_2()", NavigationOrigin::PageFunction, kRoot);
+    EXPECT_EQ(plain.command, HashCommand::AskSaveBeforeClose);
+    EXPECT_FALSE(plain.thenPickImage);
+    HashDecision both = DecideHashCommand("javascript:beenden_xx_2()#_browse_img",
+                                          NavigationOrigin::PageFunction, kRoot);
+    EXPECT_EQ(both.command, HashCommand::AskSaveBeforeClose);
+    EXPECT_TRUE(both.thenPickImage);
+}
+
+}  // namespace
+}  // namespace tarvik

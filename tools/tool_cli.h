@@ -1,0 +1,49 @@
+// The one convention of the command-line tools' options: getopt_long with
+// --help and --version, "--" ends the options, a usage error names the
+// problem on stderr and exits 2; failures of the work itself exit 1.
+#pragma once
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <string>
+
+#ifndef TARVIK_VERSION
+#error "TARVIK_VERSION comes from the project version in CMake"
+#endif
+
+namespace tarvik::tools {
+
+inline constexpr int kExitUsage = 2;
+
+inline int UsageError(const char* tool, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", tool, message.c_str(),
+                 tool);
+    return kExitUsage;
+}
+
+inline void PrintVersion(const char* tool) {
+    std::printf("%s %s\n", tool, TARVIK_VERSION);
+}
+
+// The message for what getopt_long returned as '?' or ':' (opterr is off).
+inline std::string OptionProblem(int result, char** argv, const option* options) {
+    const std::string given = optind > 0 ? argv[optind - 1] : "";
+    if (result == ':') {
+        for (const option* o = options; o->name != nullptr; ++o) {
+            if (o->val == optopt) return "option --" + std::string(o->name) + " needs a value";
+        }
+        return "option " + given + " needs a value";
+    }
+    if (optopt != 0) {
+        for (const option* o = options; o->name != nullptr; ++o) {
+            if (o->val == optopt && o->has_arg == no_argument) {
+                return "option --" + std::string(o->name) + " takes no value";
+            }
+        }
+        return std::string("unknown option -") + static_cast<char>(optopt);
+    }
+    return "unknown or ambiguous option " + given;
+}
+
+}  // namespace tarvik::tools
