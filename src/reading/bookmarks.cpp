@@ -1,10 +1,10 @@
 #include "reading/bookmarks.h"
 
-#include <cstdio>
 
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "platform/profile.h"
+#include "shell/diagnostics.h"
 
 namespace tarvik {
 
@@ -62,8 +62,8 @@ bool Bookmarks::WriteRecords(size_t from) {
 
 void Bookmarks::Persist(size_t from) {
     if (!WriteRecords(from))
-        std::fprintf(stderr, "tarvik: %s: die Lesezeichen konnten nicht gespeichert werden\n",
-                     Cp1252ToUtf8(context_.userIniPath).c_str());
+        ReportDiagnosticUtf8(context_.userIniPath +
+                             ": die Lesezeichen konnten nicht gespeichert werden");
 }
 
 void Bookmarks::AddBookmark() {

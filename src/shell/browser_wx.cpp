@@ -111,7 +111,7 @@ void PrintJobEnded(WebKitPrintOperation* operation, gpointer data) {
 }
 
 void PrintJobFailed(WebKitPrintOperation*, GError* error, gpointer) {
-    if (error) fprintf(stderr, "tarvik: Drucken fehlgeschlagen: %s\n", error->message);
+    if (error) ReportDiagnosticUtf8(std::string("Drucken fehlgeschlagen: ") + error->message);
 }
 
 std::string Utf8(const std::string& cp1252) {

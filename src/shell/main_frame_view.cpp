@@ -12,13 +12,13 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-#include <cstdio>
 
 #include "platform/cp1252.h"
 #include "platform/registry.h"
 #include "reading/reading_dialogs_view.h"
 #include "resources/default_menu.h"
 #include "resources/frame_resources.h"
+#include "shell/diagnostics.h"
 #include "shell/menu_file.h"
 #include "shell/shell_texts.h"
 
@@ -176,9 +176,9 @@ void CMainFrame::Setup(const FrameServices& services) {
     BuildMenuFromFile();
     bookmarks_->SetMenuChanged([this] { ShowBookmarkItems(); });
     bookmarks_->LoadBookmarks();
-    services.addExitStep([bookmarks = bookmarks_] {
+    services.addExitStep([bookmarks = bookmarks_, ini = state.userIniPath] {
         if (!bookmarks->SaveBookmarks())
-            std::fprintf(stderr, "tarvik: die Lesezeichen konnten nicht gespeichert werden\n");
+            ReportDiagnosticUtf8(ini + ": die Lesezeichen konnten nicht gespeichert werden");
     });
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommand, this);

@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 #include "platform/cp1252.h"
 #include "platform/profile.h"
+#include "shell/diagnostics.h"
 
 namespace tarvik {
 namespace {
@@ -234,8 +234,7 @@ void ViewCommands::SaveDocument(bool askForName) {
         path = Cp1252ToUtf8(*chosen);
     }
     if (!WriteFileAtomically(path, "")) {
-        std::fprintf(stderr, "tarvik: %s: die Datei konnte nicht geschrieben werden\n",
-                     path.c_str());
+        ReportDiagnosticUtf8(path + ": die Datei konnte nicht geschrieben werden");
         return;
     }
     documentPath_ = path;

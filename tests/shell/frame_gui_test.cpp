@@ -464,6 +464,12 @@ TEST_F(Frame, PrintingWithAndWithoutBackgrounds) {
     EXPECT_TRUE(redShows(with));
     EXPECT_FALSE(redShows(without));
     EXPECT_NE(without.find("BT"), std::string::npos);  // the page's text is there
+    // The preview shows what the content frame prints, now with backgrounds.
+    const std::string preview = dir.Path() + "vorschau.pdf";
+    TheBrowser().SetPrintOutputFile(preview);
+    Click(410);
+    ASSERT_TRUE(WaitFor([&] { return TheBrowser().PrintsFinished() == 3; }));
+    EXPECT_TRUE(redShows(PdfContent(testing::TempDir::Read(preview))));
     RegistryStore registry(dir.Path() + "config/Velmora/registry.ini");
     EXPECT_EQ(registry.GetValue(kPageSetupKey, kPrintBackgroundValue), "yes");
     TheFrame().Destroy();
