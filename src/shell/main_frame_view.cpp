@@ -318,6 +318,7 @@ void CMainFrame::BuildMenuFromFile() {
         if (withBookmarks && i == 3) bookmarkPopup_ = menu;
     }
     if (bar->GetMenuCount() == 0) {
+        // A file without entries shows no empty strip.
         delete bar;
         SetMenuBar(nullptr);
     } else {
