@@ -1,6 +1,5 @@
 #include "reading/bookmarks.h"
 
-
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "platform/profile.h"

@@ -12,7 +12,6 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-
 #include "platform/cp1252.h"
 #include "platform/registry.h"
 #include "reading/reading_dialogs_view.h"

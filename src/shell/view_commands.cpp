@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "shell/diagnostics.h"

@@ -6,6 +6,7 @@
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -226,8 +227,49 @@ TEST_F(Frame, TheMenuFileBuildsTheMenuBarAndItsItemsSendPageCommands) {
     EXPECT_EQ(bar->FindItem(help)->GetHelp(), "");
     Click(help);
     ASSERT_TRUE(WaitForLoad("/daten/kap/hilfe.htm"));
+    // The lock panes follow the keys.
+    wxStatusBar* status = TheFrame().GetStatusBar();
+    EXPECT_EQ(status->GetStatusText(1), "");
+    wxUIActionSimulator sim;
+    sim.Char(WXK_CAPITAL);
+    const bool capsShown = WaitFor([&] { return status->GetStatusText(1) == "CAP"; });
+    sim.Char(WXK_CAPITAL);
+    EXPECT_TRUE(capsShown);
+    EXPECT_TRUE(WaitFor([&] { return status->GetStatusText(1).empty(); }));
     // Captions follow the top document's title.
     EXPECT_EQ(TheFrame().GetTitle(), "Werk");
+}
+
+TEST_F(Frame, OddMenuFilesStillGiveAWorkingMenuBar) {
+    Write("programm/odd.txt",
+          "MENUITEM Start,180\r\nMENUITEM SEPARATOR\r\nPOPUP\r\nMENUITEM,0\r\n"
+          "MENUITEM Ende,57665\r\nmenuitem Minus,-5\r\n}\r\n"
+          "POPUP Lesezeichen mit einer sehr langen Beschriftung\r\n"
+          "POPUP 2\r\nPOPUP 3\r\nPOPUP 4\r\nPOPUP 5\r\nMENUITEM tief,1\r\n}\r\n}\r\n}\r\n}\r\n"
+          "MENUITEM Hinzu,103\r\n}\r\nMENUITEM Hilfe\\tF1,10001\r\n");
+    ASSERT_TRUE(Start("[Optionen]\r\nMenu=odd.txt\r\n"));
+    wxMenuBar* bar = TheFrame().GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    // The separator holds a place on the bar but shows nothing; plain items
+    // open a menu with just themselves.
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "Start");
+    EXPECT_EQ(bar->GetMenuLabel(2), "Lesezeichen mit einer sehr langen Besch");  // 39
+    wxMenu* deep = bar->GetMenu(2)->FindItemByPosition(0)->GetSubMenu();
+    ASSERT_NE(deep, nullptr);
+    deep = deep->FindItemByPosition(0)->GetSubMenu()->FindItemByPosition(0)->GetSubMenu();
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->GetMenuItemCount(), 0u);  // the fifth level is left out
+    EXPECT_FALSE(Enabled(bar->GetMenu(1)->FindItemByPosition(0)->GetId()));  // id 0
+    EXPECT_TRUE(Enabled(bar->GetMenu(1)->FindItemByPosition(1)->GetId()));   // 57665
+    // The fourth entry is a popup: it takes the bookmarks.
+    ASSERT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 2u);
+    Click(bar->GetMenu(2)->FindItemByPosition(1)->GetId());
+    ASSERT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 3u);
+    EXPECT_EQ(bar->GetMenu(2)->FindItemByPosition(2)->GetId(), 1500);
+    const size_t before = loads.size();
+    Click(bar->GetMenu(3)->FindItemByPosition(0)->GetId());
+    ASSERT_TRUE(WaitForLoad("/daten/kap/hilfe.htm", before));
 }
 
 TEST_F(Frame, AMissingMenuFileGivesTheDefaultMenu) {
