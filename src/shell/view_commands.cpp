@@ -88,7 +88,10 @@ bool ViewCommands::Execute(int id) {
             StepPage(page_cmd::kPreviousPage);
             return true;
         case cmd::kNewSearch:
-            content_.SendPageCommand(page_cmd::kSearch);
+            if (newSearch_)
+                newSearch_();
+            else
+                content_.SendPageCommand(page_cmd::kSearch);
             return true;
         case cmd::kSearchResult:
             content_.SendPageCommand(page_cmd::kSearchResult);

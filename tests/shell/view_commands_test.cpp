@@ -78,6 +78,14 @@ TEST_F(Commands, PageCommandsReachTheContentPage) {
     EXPECT_TRUE(browser.commands.empty());
 }
 
+TEST_F(Commands, NewSearchRunsTheSearchUisCommandOnceItIsThere) {
+    int runs = 0;
+    commands.SetNewSearchCommand([&] { ++runs; });
+    EXPECT_TRUE(commands.Execute(137));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(browser.scripts.empty());
+}
+
 TEST_F(Commands, BrowserCommands) {
     const std::pair<int, const char*> cases[] = {
         {181, "back"},       {230, "text 0"},   {232, "text 2"},      {234, "text 4"},
