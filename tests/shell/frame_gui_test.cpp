@@ -469,6 +469,35 @@ TEST_F(Frame, APageWithoutTheCheckAndTheSessionEndingCloseTheProgram) {
     ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
 }
 
+TEST_F(Frame, TheDemoWorkStepsAlongItsOrderLists) {
+    if (!std::filesystem::exists(std::string(TARVIK_DEMO_WORK) + "/daten/index_tvk.html"))
+        GTEST_SKIP() << "the demo work is not assembled";
+    ProgramOptions options;
+    options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
+    std::string config = dir.Path() + "config";
+    options.env = [config](const std::string& name) -> std::optional<std::string> {
+        if (name == "XDG_CONFIG_HOME") return config;
+        return std::nullopt;
+    };
+    theApp->SetOptions(options);
+    ASSERT_TRUE(theApp->InitInstance());
+    theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
+    ASSERT_TRUE(WaitForLoad("/daten/index_tvk.html"));
+    size_t before = loads.size();
+    theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) +
+                                              "/daten/kapitel1/arbeitsschutzgesetz.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel1/arbeitsschutzgesetz.htm", before));
+    EXPECT_TRUE(Enabled(187));
+    EXPECT_FALSE(Enabled(188));
+    before = loads.size();
+    Click(187);
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel1/verantwortung.htm", before));
+    EXPECT_TRUE(Enabled(188));
+    before = loads.size();
+    Click(188);
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel1/arbeitsschutzgesetz.htm", before));
+}
+
 // The text of every content stream of a PDF, inflated.
 std::string PdfContent(const std::string& pdf) {
     std::string out;
