@@ -94,6 +94,13 @@ bool IsWithin(const wxWindow* window, const wxWindow* ancestor) {
     return false;
 }
 
+// The window active now owns a dialog, as the one with the focus.
+wxWindow* ActiveOwner(wxWindow* fallback) {
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
+    return top ? top : fallback;
+}
+
 gboolean SessionEnds(gpointer frame) {
     // Runs in the main loop, not in the signal handler: the program closes
     // through its normal steps without asking the page.
@@ -439,12 +446,6 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 void CMainFrame::InstallSignalHandlers() {
     for (int sig : kSessionSignals)
         signalSources_.push_back(g_unix_signal_add(sig, SessionEnds, this));
-}
-
-wxWindow* ActiveOwner(wxWindow* fallback) {
-    wxWindow* focus = wxWindow::FindFocus();
-    wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
-    return top ? top : fallback;
 }
 
 void CMainFrame::ShowHistoryDialog() {
