@@ -23,6 +23,11 @@ constexpr const char* kOpenPageFilter =
 constexpr const char* kSaveDocumentFilter = "Alle Dateien (*.*)|*";
 constexpr const char* kSaveDocumentName = "tarvik";
 
+// A folder of the file system (UTF-8 names) as core text for the dialogs.
+std::string CoreFolder(const std::string& folder) {
+    return IsValidUtf8(folder) ? Utf8ToCp1252(folder) : folder;
+}
+
 }  // namespace
 
 bool ViewCommands::IsEnabled(int id) const {
@@ -213,8 +218,8 @@ void ViewCommands::RestorePrintBackground() {
 
 void ViewCommands::OpenPage() {
     FileDialogRequest request;
-    request.startFolder =
-        state_.contentRoot.empty() ? state_.programFolder : state_.contentRoot + "daten";
+    request.startFolder = CoreFolder(state_.contentRoot.empty() ? state_.programFolder
+                                                                : state_.contentRoot + "daten");
     request.filter = kOpenPageFilter;
     auto chosen = dialogs_.OpenFile(request);
     if (!chosen || chosen->empty()) return;
@@ -228,7 +233,7 @@ void ViewCommands::SaveDocument(bool askForName) {
     std::string path = documentPath_;
     if (askForName) {
         FileDialogRequest request;
-        request.startFolder = state_.programFolder;
+        request.startFolder = CoreFolder(state_.programFolder);
         request.fileName = kSaveDocumentName;
         request.filter = kSaveDocumentFilter;
         auto chosen = dialogs_.SaveFile(request);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/testing.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -320,6 +322,38 @@ TEST_F(Frame, WithoutAMenuBarTheKeysStillWorkAndF5DoesNotReload) {
     const size_t before = loads.size();
     PressInPage(WXK_F1);
     ASSERT_TRUE(WaitForLoad("/daten/kap/hilfe.htm", before));
+}
+
+// Notes the folder the next file dialog opens in and cancels it.
+class CancelFileDialog : public wxExpectModal<wxFileDialog> {
+  public:
+    CancelFileDialog(wxString* folder, bool* shown)
+        : wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL), folder_(folder), shown_(shown) {}
+
+  protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        *folder_ = dialog->GetDirectory();
+        *shown_ = true;
+        return wxID_CANCEL;
+    }
+
+  private:
+    wxString* folder_;
+    bool* shown_;
+};
+
+TEST_F(Frame, CtrlF3InThePageAsksForAPageToOpen) {
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
+    wxString folder;
+    bool shown = false;
+    wxTEST_DIALOG(
+        {
+            PressInPage(WXK_F3, wxMOD_CONTROL);
+            WaitFor([&] { return shown; });
+        },
+        CancelFileDialog(&folder, &shown));
+    EXPECT_EQ(folder, wxString::FromUTF8(root + "daten"));
 }
 
 TEST_F(Frame, PageStepsFollowTheOrderListAndStepPages) {

@@ -189,11 +189,14 @@ TEST_F(Commands, OpenLoadsTheChosenPageIntoTheWholeView) {
     commands.Execute(32771);
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
     EXPECT_EQ(dialogs.openRequests[0].startFolder, dir.Path() + "daten");
+    // Folders of the file system reach the dialog as core text.
+    state.contentRoot = "/w/Werk \xC3\x84/";
+    commands.Execute(32771);
+    EXPECT_EQ(dialogs.openRequests[1].startFolder, "/w/Werk \xC4/daten");
     ASSERT_EQ(browser.navigations.size(), 1u);
     EXPECT_EQ(browser.navigations[0].url, dir.Path() + "daten/\xC3\x84rger.htm");
     EXPECT_EQ(browser.navigations[0].targetFrame, "");
-    commands.Execute(32771);  // cancelled
-    EXPECT_EQ(browser.navigations.size(), 1u);
+    EXPECT_EQ(browser.navigations.size(), 1u);  // cancelled
 }
 
 TEST_F(Commands, SavingTheDocumentWritesAnEmptyFile) {
