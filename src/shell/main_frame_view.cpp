@@ -343,9 +343,27 @@ void CMainFrame::ShowBookmarkItems() {
     }
 }
 
+bool CMainFrame::RunCommand(int command) {
+    if (!commands_) return false;
+    // A command may run dialogs of the toolkit or of the browser (print, page
+    // setup) in loops of their own; a close asked meanwhile waits for it.
+    ++commandDepth_;
+    const bool done = commands_->Execute(command);
+    --commandDepth_;
+    CloseIfAsked();
+    return done;
+}
+
+void CMainFrame::CloseIfAsked() {
+    if (closeWhenFree_ && modalDepth_ == 0 && commandDepth_ == 0) {
+        closeWhenFree_ = false;
+        CloseWhenFree();
+    }
+}
+
 void CMainFrame::OnCommand(wxCommandEvent& event) {
     const int command = CommandOf(event.GetId());
-    if (commands_ && commands_->Execute(command)) return;
+    if (RunCommand(command)) return;
     if (command != event.GetId()) {
         // The application's commands (the about box) under their own id.
         wxCommandEvent own(wxEVT_MENU, command);
@@ -374,7 +392,7 @@ bool CMainFrame::RunAccelerator(const KeyChord& chord) {
     // After the key's own event: a command may open a modal dialog.
     wxWeakRef<CMainFrame> self(this);
     CallAfter([self, id = *command] {
-        if (self && self->commands_) self->commands_->Execute(id);
+        if (self) self->RunCommand(id);
     });
     return true;  // also a key without handler (F5, Ctrl+Z) stays from the page
 }
@@ -398,7 +416,7 @@ void CMainFrame::CloseWhenFree() {
     // Asked from inside a browser event or a signal: the window closes after
     // it, and after every modal dialog, which would otherwise lose its owner
     // while it runs.
-    if (modalDepth_ > 0) {
+    if (modalDepth_ > 0 || commandDepth_ > 0) {
         closeWhenFree_ = true;
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
@@ -417,10 +435,8 @@ int CMainFrame::Enter(wxDialog*) {
 }
 
 void CMainFrame::Exit(wxDialog*) {
-    if (--modalDepth_ == 0 && closeWhenFree_) {
-        closeWhenFree_ = false;
-        CloseWhenFree();
-    }
+    --modalDepth_;
+    CloseIfAsked();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
