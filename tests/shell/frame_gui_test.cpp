@@ -132,6 +132,28 @@ class Frame : public ::testing::Test {
         return found;
     }
 
+    // Starts the program on the assembled demo work; false (test skipped) without it.
+    bool StartDemo() {
+        if (!std::filesystem::exists(std::string(TARVIK_DEMO_WORK) + "/daten/index_tvk.html")) {
+            ADD_FAILURE() << "the demo work is not assembled";
+            return false;
+        }
+        ProgramOptions options;
+        options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
+        std::string config = dir.Path() + "config";
+        options.env = [config](const std::string& name) -> std::optional<std::string> {
+            if (name == "XDG_CONFIG_HOME") return config;
+            return std::nullopt;
+        };
+        theApp->SetOptions(options);
+        loads.clear();
+        if (!theApp->InitInstance()) return false;
+        theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
+        theApp->Events().AddNavigationObserver(
+            [this](const NavigationRequest& r) { navigations.push_back(r); });
+        return WaitForLoad("/daten/index_tvk.html").has_value();
+    }
+
     CMainFrame& TheFrame() { return *theApp->MainWindow(); }
     WxBrowser& TheBrowser() { return theApp->View()->Browser(); }
     std::string ContentFile() {
@@ -463,25 +485,23 @@ TEST_F(Frame, BookmarksAreAddedOpenedDeletedAndKeptAcrossARestart) {
     EXPECT_EQ(GetProfileInt("Lesezeichen", "Anzahl", -1, UserIni()), 1);
 }
 
-TEST_F(Frame, ClosingAsksTheFormPageFirst) {
-    ASSERT_TRUE(Start("[Optionen]\r\nspeichern_beim_beenden=1\r\n"));
-    Write("daten/kap/formular.htm",
-          "<html><head><title>Formular</title><script>function pruefen_ob_gespeichert() {"
-          " location.href = location.href.split('#')[0] + '#_beenden1'; }</script></head>"
-          "<body></body></html>");
+TEST_F(Frame, ClosingAsksTheDemosFormPageFirst) {
+    // The demo's tarvik.ini asks for "speichern_beim_beenden=1".
+    ASSERT_TRUE(StartDemo());
     size_t before = loads.size();
-    theApp->View()->Content().NavigateContent(root + "daten/kap/formular.htm");
-    ASSERT_TRUE(WaitForLoad("/daten/kap/formular.htm", before));
+    theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) +
+                                              "/daten/kapitel6/formular.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm", before));
     navigations.clear();
-    EXPECT_FALSE(TheFrame().Close());  // the page is asked; the window stays
+    EXPECT_FALSE(TheFrame().Close());  // the page is asked; the window stays for now
+    EXPECT_NE(theApp->MainWindow(), nullptr);
+    // Nothing typed: the page answers that the program may close.
     ASSERT_TRUE(WaitFor([&] {
         for (const auto& n : navigations)
             if (EndsWith(n.url, "/formular.htm#_beenden1")) return true;
         return false;
     }));
-    EXPECT_NE(theApp->MainWindow(), nullptr);
-    // The page's answer closes the window.
-    TheFrame().Closing().ConfirmAndClose();
+    if (CMainFrame* frame = theApp->MainWindow()) frame->Closing().ConfirmAndClose();
     ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
 }
 
@@ -504,19 +524,7 @@ TEST_F(Frame, APageWithoutTheCheckAndTheSessionEndingCloseTheProgram) {
 }
 
 TEST_F(Frame, TheDemoWorkStepsAlongItsOrderLists) {
-    if (!std::filesystem::exists(std::string(TARVIK_DEMO_WORK) + "/daten/index_tvk.html"))
-        GTEST_SKIP() << "the demo work is not assembled";
-    ProgramOptions options;
-    options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
-    std::string config = dir.Path() + "config";
-    options.env = [config](const std::string& name) -> std::optional<std::string> {
-        if (name == "XDG_CONFIG_HOME") return config;
-        return std::nullopt;
-    };
-    theApp->SetOptions(options);
-    ASSERT_TRUE(theApp->InitInstance());
-    theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
-    ASSERT_TRUE(WaitForLoad("/daten/index_tvk.html"));
+    if (!StartDemo()) return;
     size_t before = loads.size();
     theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) +
                                               "/daten/kapitel1/arbeitsschutzgesetz.htm");
