@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
   xvfb xauth xdotool imagemagick
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -10,6 +10,8 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "searchui/search_ui.h"
+#include "searchui/search_windows_wx.h"
 #include "shell/dialogs_wx.h"
 #include "shell/document.h"
 #include "shell/main_frame_view.h"
@@ -21,8 +23,14 @@ namespace tarvik {
 // What the process brings along: where the executable lies, its command line,
 // its environment. Tests start the program on fixture folders through it.
 struct ProgramOptions {
+    // Where the program folder and the content root are taken from: the
+    // executable's path, or a name inside the folder given with --program-dir.
     std::string executablePath;
     std::string commandLine;
+    // What a second instance is started as, to open the same work: the file
+    // that runs, with the options that go before the page path.
+    std::string runningExecutable;
+    std::vector<std::string> instanceArguments;
     Environment env;
     wxString webViewBackend = wxASCII_STR(wxWebViewBackendDefault);
 
@@ -50,11 +58,15 @@ class CtarvikApp : public wxApp {
     Dialogs& DialogsPort() { return dialogs_; }
     CMainFrame* MainWindow() const { return mainWindow_; }
     CtarvikView* View() const { return view_; }
+    SearchUi* Search() const { return search_.get(); }
+    WxSearchWindows* SearchWindows() const { return searchWindows_.get(); }
     const ProgramOptions& Options() const { return options_; }
     // Lets a test start the program again with other options in the same process.
     void SetOptions(ProgramOptions options) { options_ = std::move(options); }
 
   private:
+    void ConnectSearch(CMainFrame& frame, CtarvikView& view);
+
     ProgramOptions options_;
     ShellState state_;
     NavigationEvents events_;
@@ -63,6 +75,8 @@ class CtarvikApp : public wxApp {
     CtarvikDoc document_;
     CMainFrame* mainWindow_ = nullptr;  // owner of message boxes and shell calls
     CtarvikView* view_ = nullptr;
+    std::unique_ptr<WxSearchWindows> searchWindows_;
+    std::unique_ptr<SearchUi> search_;
     std::vector<std::function<void()>> exitSteps_;
 };
 

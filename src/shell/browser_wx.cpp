@@ -4,6 +4,7 @@
 #include <wx/app.h>
 
 #include "platform/cp1252.h"
+#include "shell/diagnostics.h"
 #include "shell/dialogs_wx.h"
 #include "shell/json.h"
 #include "shell/url_text.h"
@@ -12,7 +13,14 @@ namespace tarvik {
 namespace {
 
 // Keeps the page shown when a load fails; WebKit would put its own error page in its place.
-gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer) {
+// A load the program or a download stopped on purpose is no failure.
+gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error,
+                              gpointer) {
+    if (error && !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) &&
+        !g_error_matches(error, WEBKIT_POLICY_ERROR,
+                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        ReportDiagnosticUtf8(std::string("page not loaded: ") + (uri ? uri : "") + ": " +
+                             error->message);
     return TRUE;
 }
 
@@ -221,15 +229,24 @@ void WxBrowser::Navigate(const std::string& url, const std::string& targetFrame)
         view_->LoadURL(wxString::FromUTF8(target));
         return;
     }
-    Evaluate("(function (f, url) { if (!f) return false; f.location.href = url; return true; })(" +
-             FindFrameByName(targetFrame) + ", " + JsStringLiteral(target) + ")");
+    auto done = Evaluate(
+        "(function (f, url) { if (!f) return false; f.location.href = url; return true; })(" +
+        FindFrameByName(targetFrame) + ", " + JsStringLiteral(target) + ")");
+    if (done && *done == "false")
+        ReportDiagnosticUtf8("no frame \"" + Utf8(targetFrame) + "\" to show " + target);
 }
 
 std::optional<std::string> WxBrowser::RunScript(const std::string& frameName,
                                                 const std::string& code) {
     auto result = Evaluate("(function (f, code) { if (!f) throw 0; return f.eval(code); })(" +
                            FindFrameByName(frameName) + ", " + JsStringLiteral(Utf8(code)) + ")");
-    if (!result) return std::nullopt;
+    if (!result) {
+        // A script of the page may fail on purpose; a missing frame is worth a line.
+        auto found = Evaluate(FindFrameByName(frameName) + " !== null");
+        if (found && *found == "false")
+            ReportDiagnosticUtf8("no frame \"" + Utf8(frameName) + "\" to run a script in");
+        return std::nullopt;
+    }
     return Utf8ToCp1252(*result);
 }
 

@@ -365,15 +365,21 @@ TEST_F(DemoWork, StartsAndAPageCommandAsksForTheSearch) {
     EXPECT_EQ(content->frameName, "content");
     EXPECT_FALSE(content->isTop);
     EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Arbeitsschutz kompakt");
-    // The demo page answers command 10100 with the hash command of the search.
-    Content().SendPageCommand(10100);
-    ASSERT_TRUE(WaitFor([&] {
-        for (const auto& n : navigations)
-            if (n.origin == NavigationOrigin::Browser &&
-                EndsWith(n.url, "/daten/index.htm#_suchen"))
-                return true;
-        return false;
-    }));
+    // The demo page answers command 10100 with the hash command of the search,
+    // which opens the search dialog once the browser's event has returned.
+    wxTEST_DIALOG(
+        {
+            Content().SendPageCommand(10100);
+            ASSERT_TRUE(WaitFor([&] {
+                for (const auto& n : navigations)
+                    if (n.origin == NavigationOrigin::Browser &&
+                        EndsWith(n.url, "/daten/index.htm#_suchen"))
+                        return true;
+                return false;
+            }));
+            ASSERT_TRUE(WaitFor([] { return !theApp->Events().HashCommandRunning(); }));
+        },
+        wxExpectAny(wxID_CANCEL));
 }
 
 TEST_F(DemoWork, TheCommandLineOpensAPage) {
