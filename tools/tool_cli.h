@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#ifndef TARVIK_VERSION
-#error "TARVIK_VERSION comes from the project version in CMake"
-#endif
+#include "tarvik_version.h"
 
 namespace tarvik::tools {
 

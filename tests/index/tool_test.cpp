@@ -4,6 +4,7 @@
 
 #include "index_builder.h"
 #include "index_test_util.h"
+#include "tarvik_version.h"
 
 namespace tarvik::index {
 namespace {

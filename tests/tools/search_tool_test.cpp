@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../search/fixture.h"
+#include "tarvik_version.h"
 
 namespace tarvik {
 namespace {

@@ -1,5 +1,6 @@
 #include "search_options.h"
 
+#include "tarvik_version.h"
 #include "tool_cli.h"
 
 namespace tarvik {
