@@ -58,6 +58,8 @@ TEST(IndexTool, OptionsAndTheirErrors) {
         {"-z " + dir, 2, "", "unknown option -z"},
         {"--quiet=ja " + dir, 2, "", "option --quiet takes no value"},
         {dir + " --stopwords", 2, "", "option --stopwords needs a value"},
+        {dir + " -s", 2, "", "option -s needs a value"},
+        {"--nix=1 " + dir, 2, "", "unknown or ambiguous option --nix=1"},
         {dir + " " + dir, 2, "", "only one PROGRAM_DIR may be given"},
         {"--quiet -- " + dir, 0, "", ""},
         {work.Root() + "/fehlt", 1, "", "program folder " + work.Root() + "/fehlt: not a folder"},
