@@ -133,8 +133,12 @@ TEST(IndexTool, WarnsAboutListsWrittenInUtf8) {
     TempWork work;
     work.Page("kap1/a.htm", "<title>A</title>");
     TempWork::Write(work.ProgramDir() + "synonym.dat", "L\xC3\xA4rm=Krach\r\n");
-    TempWork::Write(work.ProgramDir() + "SPERRWT.DAT", "\xFC" "ber\r\nder\r\n");  // Windows-1252
-    TempWork::Write(work.Root() + "/stop.dat", "\xC3\xBC" "ber\r\n");
+    TempWork::Write(work.ProgramDir() + "SPERRWT.DAT",
+                    "\xFC"
+                    "ber\r\nder\r\n");  // Windows-1252
+    TempWork::Write(work.Root() + "/stop.dat",
+                    "\xC3\xBC"
+                    "ber\r\n");
     const RunResult r =
         RunTool(work, "--quiet --stopwords " + work.Root() + "/stop.dat " + work.ProgramDir());
     EXPECT_EQ(r.status, 0);
