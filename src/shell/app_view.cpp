@@ -78,6 +78,8 @@ bool CtarvikApp::InitInstance() {
         return false;
     }
     frame->SetView(view);
+    frame->Setup({state_, events_, dialogs_, *registry_,
+                  [this](std::function<void()> step) { AddExitStep(std::move(step)); }});
     frame->Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
     view_ = view;

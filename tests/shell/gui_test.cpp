@@ -160,7 +160,8 @@ TEST_F(Program, StartsOnTheFramesetAndTheContentFrameReportsItsFirstPage) {
     CMainFrame* frame = theApp->MainWindow();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->GetTitle(), "");
+    // The caption follows the top document of the finished pages.
+    EXPECT_EQ(frame->GetTitle(), "Werk");
     EXPECT_TRUE(WaitFor([&] { return frame->GetRect() == wxGetClientDisplayRect(); }));
     EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Werk");
 }
