@@ -81,6 +81,7 @@ bool CtarvikApp::InitInstance() {
     frame->Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
     view_ = view;
+    ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 
     mainWindow_ = frame;
@@ -100,6 +101,29 @@ bool CtarvikApp::InitInstance() {
     frame->Show(true);
     frame->Update();
     return true;
+}
+
+// The search dialog and result window, the pages' search commands and view
+// command 137. Hash-command services run after the browser's event returns.
+void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
+    search_.reset();
+    searchWindows_ =
+        std::make_unique<WxSearchWindows>(dialogs_, [this]() -> wxWindow* { return mainWindow_; });
+    search_ = std::make_unique<SearchUi>(
+        dialogs_, *searchWindows_, *searchWindows_,
+        SearchUiPaths{state_.programIniPath, state_.userIniPath, ""},
+        [&view](const std::string& url) { view.Content().NavigateContent(url); },
+        [this] { return state_.contentRoot; });
+    search_->Hits().SetNewSearchCommand([&frame] {
+        wxCommandEvent command(wxEVT_MENU, kNewSearchViewCommand);
+        wxPostEvent(&frame, command);
+    });
+    frame.Bind(
+        wxEVT_MENU, [&view](wxCommandEvent&) { OnNewSearchViewCommand(view.Content()); },
+        kNewSearchViewCommand);
+    events_.AttachState(state_);
+    events_.SetDeferral([](std::function<void()> service) { wxTheApp->CallAfter(service); });
+    search_->ServeHashCommands(events_);
 }
 
 int CtarvikApp::ExitInstance() {

@@ -10,6 +10,8 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "searchui/search_ui.h"
+#include "searchui/search_windows_wx.h"
 #include "shell/dialogs_wx.h"
 #include "shell/document.h"
 #include "shell/main_frame_view.h"
@@ -56,11 +58,15 @@ class CtarvikApp : public wxApp {
     Dialogs& DialogsPort() { return dialogs_; }
     CMainFrame* MainWindow() const { return mainWindow_; }
     CtarvikView* View() const { return view_; }
+    SearchUi* Search() const { return search_.get(); }
+    WxSearchWindows* SearchWindows() const { return searchWindows_.get(); }
     const ProgramOptions& Options() const { return options_; }
     // Lets a test start the program again with other options in the same process.
     void SetOptions(ProgramOptions options) { options_ = std::move(options); }
 
   private:
+    void ConnectSearch(CMainFrame& frame, CtarvikView& view);
+
     ProgramOptions options_;
     ShellState state_;
     NavigationEvents events_;
@@ -69,6 +75,8 @@ class CtarvikApp : public wxApp {
     CtarvikDoc document_;
     CMainFrame* mainWindow_ = nullptr;  // owner of message boxes and shell calls
     CtarvikView* view_ = nullptr;
+    std::unique_ptr<WxSearchWindows> searchWindows_;
+    std::unique_ptr<SearchUi> search_;
     std::vector<std::function<void()>> exitSteps_;
 };
 

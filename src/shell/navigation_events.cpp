@@ -1,11 +1,34 @@
 #include "shell/navigation_events.h"
 
+#include "shell/hash_commands.h"
+#include "shell/startup.h"
+
 namespace tarvik {
 
 bool NavigationEvents::BeforeNavigate(const NavigationRequest& request) {
     for (const auto& observer : navigationObservers_) observer(request);
-    // The hash commands of the pages are matched here; none is served yet.
-    return false;
+    if (!state_) return false;
+    HashDecision decision = DecideHashCommand(request.url, request.origin, state_->contentRoot);
+    auto service = hashServices_.find(decision.command);
+    if (!decision.cancel || service == hashServices_.end()) return false;
+    // A modal dialog of a service lets further events in; a second service
+    // must not start inside it (the Return key can repeat the link).
+    if (hashCommandRunning_) return true;
+    hashCommandRunning_ = true;
+    auto run = [this, serve = service->second, decision = std::move(decision)] {
+        serve(decision);
+        hashCommandRunning_ = false;
+    };
+    if (deferral_) {
+        deferral_(std::move(run));
+    } else {
+        run();
+    }
+    return true;
+}
+
+void NavigationEvents::ServeHashCommand(HashCommand command, HashService service) {
+    hashServices_[command] = std::move(service);
 }
 
 void NavigationEvents::DocumentComplete(const DocumentLoad& load) {

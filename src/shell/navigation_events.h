@@ -4,10 +4,15 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace tarvik {
+
+struct ShellState;
+enum class HashCommand;
+struct HashDecision;
 
 enum class NavigationOrigin {
     Browser,       // a navigation of the view or of a frame, as the browser reports it
@@ -48,7 +53,24 @@ class NavigationEvents {
     void AddLoadObserver(LoadObserver observer);
     void AddNewWindowObserver(NewWindowObserver observer);
 
+    // Hash commands of the pages are honoured only once the shell's state (the
+    // content root) is known.
+    void AttachState(const ShellState& state) { state_ = &state; }
+    // A service for a hash command. It runs after the navigation event has
+    // returned (through the deferral; at once without one), and while it runs
+    // further hash commands are ignored. A command without a service is left
+    // to the browser.
+    using HashService = std::function<void(const HashDecision&)>;
+    using Deferral = std::function<void(std::function<void()>)>;
+    void ServeHashCommand(HashCommand command, HashService service);
+    void SetDeferral(Deferral deferral) { deferral_ = std::move(deferral); }
+    bool HashCommandRunning() const { return hashCommandRunning_; }
+
   private:
+    const ShellState* state_ = nullptr;
+    std::map<HashCommand, HashService> hashServices_;
+    Deferral deferral_;
+    bool hashCommandRunning_ = false;
     std::vector<NavigationObserver> navigationObservers_;
     std::vector<LoadObserver> loadObservers_;
     std::vector<NewWindowObserver> newWindowObservers_;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "shell/navigation_events.h"
+#include "shell/startup.h"
 
 namespace tarvik {
 namespace {
@@ -171,6 +176,78 @@ TEST(HashCommands, SaveQuestionTellsWhetherThePicturePickerFollows) {
                                           NavigationOrigin::PageFunction, kRoot);
     EXPECT_EQ(both.command, HashCommand::AskSaveBeforeClose);
     EXPECT_TRUE(both.thenPickImage);
+}
+
+}  // namespace
+}  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// Services run from a queue the test empties, as the toolkit runs them after
+// the browser's event has returned.
+struct DeferredQueue {
+    std::vector<std::function<void()>> calls;
+    void RunAll() {
+        auto pending = std::move(calls);
+        calls.clear();
+        for (auto& call : pending) call();
+    }
+};
+
+struct DispatchFixture {
+    ShellState state;
+    NavigationEvents events;
+    DeferredQueue queue;
+    std::vector<std::string> served;
+
+    DispatchFixture() {
+        state.contentRoot = std::string(kRoot);
+        events.AttachState(state);
+        events.SetDeferral([this](std::function<void()> call) { queue.calls.push_back(call); });
+        events.ServeHashCommand(HashCommand::StartSearchWithText, [this](const HashDecision& d) {
+            served.push_back("search:" + d.searchText);
+        });
+        events.ServeHashCommand(HashCommand::NextHit, [this](const HashDecision&) {
+            served.push_back("next");
+            // A page reacting inside the service (a modal box lets events in).
+            EXPECT_TRUE(events.BeforeNavigate({kPage + "#_suchweiter", NavigationOrigin::Browser}));
+        });
+    }
+};
+
+TEST(HashCommandDispatch, ServiceRunsAfterTheEventAndCancelsIt) {
+    DispatchFixture f;
+    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_L%E4rm", NavigationOrigin::Browser}));
+    EXPECT_TRUE(f.served.empty());
+    f.queue.RunAll();
+    EXPECT_EQ(f.served, std::vector<std::string>{"search:L\xE4rm"});
+    EXPECT_FALSE(f.events.HashCommandRunning());
+}
+
+TEST(HashCommandDispatch, FurtherCommandsAreIgnoredWhileOneRuns) {
+    DispatchFixture f;
+    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_suchweiter", NavigationOrigin::Browser}));
+    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_x", NavigationOrigin::Browser}));
+    f.queue.RunAll();
+    f.queue.RunAll();
+    EXPECT_EQ(f.served, std::vector<std::string>{"next"});
+    // Once it has ended, the next one is served again.
+    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_y", NavigationOrigin::Browser}));
+    f.queue.RunAll();
+    EXPECT_EQ(f.served, (std::vector<std::string>{"next", "search:y"}));
+}
+
+TEST(HashCommandDispatch, UnservedUntrustedAndPlainNavigationsGoAhead) {
+    DispatchFixture f;
+    EXPECT_FALSE(f.events.BeforeNavigate({kPage, NavigationOrigin::Browser}));
+    EXPECT_FALSE(f.events.BeforeNavigate({kPage + "#_set_zoom_3", NavigationOrigin::Browser}));
+    EXPECT_FALSE(
+        f.events.BeforeNavigate({"https://example.org/#_sucherg_x", NavigationOrigin::Browser}));
+    EXPECT_TRUE(f.queue.calls.empty());
+    NavigationEvents detached;
+    detached.ServeHashCommand(HashCommand::NextHit, [](const HashDecision&) { FAIL(); });
+    EXPECT_FALSE(detached.BeforeNavigate({kPage + "#_suchweiter", NavigationOrigin::Browser}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "search/search_state.h"
 #include "search/suggestions.h"
 #include "search_options.h"
+#include "searchui/search_action.h"
 
 namespace tarvik {
 namespace {
@@ -47,19 +48,13 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
            PrintingDialogs& dialogs, std::FILE* out) {
     SearchState& state = engine.State();
     Print(out, "? " + raw + "\n");
-    state.queryText = Utf8ToCp1252(raw).substr(0, kMaxTypedQuery);
-    state.expandedQuery = ExpandSynonyms(state.queryText, kSynonymFile);
-    const int code = engine.RunSearch();
-    if (code != kSearchOk) {
-        ShowError(dialogs, "Fehler " + std::to_string(code) + " aufgetreten");
-    } else if (state.results.empty()) {
-        const std::string text =
-            options.area ? "Der Suchausdruck '" + state.queryText +
-                               "' wurde im ausgew\xE4hlten Suchbereich nicht gefunden"
-                         : "Der Suchausdruck '" + state.queryText + "' wurde nicht gefunden";
-        dialogs.ShowMessage(
-            Message{text, "Hinweis", Buttons::Ok, Icon::Information, Owner::Active});
-    }
+    SearchActionInput input;
+    input.fieldText = Utf8ToCp1252(raw);
+    // A given area stands for configured search areas with that area chosen.
+    if (options.area) input.areaPosition = 1;
+    SearchActionHooks hooks;
+    hooks.areaFilterOf = [&options](int) { return Utf8ToCp1252(*options.area); };
+    const int code = RunSearchAction(input, engine, dialogs, hooks).code;
     std::string hits;
     for (size_t k = 0; k < state.results.size(); ++k) {
         const SearchResult& r = state.results[k];

@@ -68,11 +68,23 @@ function tvkSuchwoerter() {
   return ergebnis;
 }
 
+// Nimmt die Markierungen einer früheren Suche zurück.
+function tvkMarkierungenEntfernen() {
+  var alte = document.querySelectorAll ? document.querySelectorAll("mark.tvk-treffer") : [];
+  for (var i = 0; i < alte.length; i++) {
+    var eltern = alte[i].parentNode;
+    eltern.replaceChild(document.createTextNode(alte[i].textContent), alte[i]);
+    eltern.normalize();
+  }
+}
+
 // Markiert die Suchwörter als Textknoten in <mark>-Elementen; der Seitentext
 // wird nie als HTML behandelt.
 function tvkHervorheben() {
+  if (!document.body) return;
+  tvkMarkierungenEntfernen();
   var woerter = tvkSuchwoerter();
-  if (woerter.length === 0 || !document.body) return;
+  if (woerter.length === 0) return;
   var knoten = [];
   var gang = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT, null, false);
   while (gang.nextNode()) {
@@ -102,5 +114,15 @@ function tvkHervorheben() {
   if (erster && erster.scrollIntoView) erster.scrollIntoView();
 }
 
+// F9 und F8: nächste und vorherige Fundstelle, wie die Schaltflächen des Programms.
+function tvkTaste(ereignis) {
+  if (ereignis.altKey || ereignis.ctrlKey || ereignis.metaKey || ereignis.shiftKey) return;
+  if (ereignis.key === "F9") menu_cmd(10102);
+  else if (ereignis.key === "F8") menu_cmd(10103);
+  else return;
+  ereignis.preventDefault();
+}
+
+document.addEventListener("keydown", tvkTaste);
 window.addEventListener("load", tvkHervorheben);
 window.addEventListener("hashchange", tvkHervorheben);

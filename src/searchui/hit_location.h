@@ -1,0 +1,40 @@
+// Where a hit lies: its path from the document file, the highlight anchor of
+// the query, and the file URL the content frame is sent to.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ports/dialogs.h"
+
+namespace tarvik {
+
+// Room of the path line read from the document file.
+inline constexpr size_t kHitPathLineRead = 253;
+// Characters of the query text the highlight anchor carries.
+inline constexpr size_t kAnchorQueryChars = 60;
+
+// The path of document number d (1-based), relative to "daten" with the
+// work's backslashes, up to the first byte below 32. Each of the two files is
+// opened, read at one place and closed. A missing file is reported with its
+// message (nothing results); a directory or record that cannot be read gives
+// nothing and a line on stderr.
+std::optional<std::string> ReadDocumentPath(Dialogs& dialogs, int documentNumber,
+                                            const std::string& programDir = "");
+
+// "#hl_" and the first 60 characters of the query text, blanks as "_".
+std::string HighlightAnchor(std::string_view queryText);
+
+// Whether the path is a page that gets the anchor: at least 5 characters,
+// ending in ".htm" or "html" without regard to case.
+bool IsHtmlPath(std::string_view path);
+
+// The file URL of contentRoot + "daten/" + path (backslashes as "/", the
+// Windows-1252 name as the UTF-8 name on disk), percent-encoded so that any
+// file name opens; the anchor (Windows-1252) follows percent-encoded as UTF-8,
+// which the pages decode back exactly. contentRoot is a folder of the file
+// system ending in "/".
+std::string HitUrl(std::string_view contentRoot, std::string_view path, std::string_view anchor);
+
+}  // namespace tarvik

@@ -1,0 +1,52 @@
+// The search as the search dialog starts it: the query text from the field,
+// synonym expansion, the area filter of the chosen area, the search itself
+// under the wait cursor, and its messages. The command-line search runs the
+// same function, so both report alike.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ports/dialogs.h"
+#include "search/ranking.h"
+#include "search/search_state.h"
+
+namespace tarvik {
+
+enum class SearchOutcome {
+    Failed,    // an error code was reported; the dialog closes
+    NotFound,  // the not-found message was shown; the dialog stays
+    Found,     // the hits were handed to the result window; the dialog closes
+};
+
+struct SearchActionInput {
+    std::string fieldText;  // Windows-1252, as typed
+    // The position chosen in "Suchen in:" (-1 for none) when search areas are
+    // configured; nothing without them.
+    std::optional<int> areaPosition;
+    std::string synonymFile = kSynonymFile;
+};
+
+struct SearchActionHooks {
+    // The filter of the area at a list position greater than 0.
+    std::function<std::string(int position)> areaFilterOf;
+    std::function<void()> closeResultWindow;
+    std::function<void()> showSearchResults;
+};
+
+struct SearchActionResult {
+    SearchOutcome outcome;
+    int code;  // of the search: 0 or an error code
+};
+
+// Carries out the search action on engine.State(): query text, expanded query
+// and area filter are set, the result table replaced.
+SearchActionResult RunSearchAction(const SearchActionInput& input, SearchEngine& engine,
+                                   Dialogs& dialogs, const SearchActionHooks& hooks);
+
+// The texts of the search's messages.
+std::string SearchErrorText(int code);
+std::string NotFoundText(const std::string& queryText, bool areasConfigured);
+
+}  // namespace tarvik

@@ -1,0 +1,173 @@
+#include "searchui/search_dialog.h"
+
+#include "platform/profile.h"
+#include "search/suggestions.h"
+#include "searchui/search_action.h"
+#include "searchui/search_ui.h"
+
+namespace tarvik {
+namespace {
+
+constexpr const char* kPromptText =
+    "&Geben Sie einen Begriff oder einen Teil des zu suchenden Begriffs ein:";
+constexpr const char* kOperatorHintText =
+    "Sie k\xF6"
+    "nnen mehrere Begriffe mit ODER bzw. UND verkn\xFCpfen.";
+constexpr const char* kDoubleClickHintText =
+    "Mit Doppelklick k\xF6"
+    "nnen Sie einen Begriff aus der Liste ausw\xE4hlen.";
+constexpr const char* kInformalPromptText =
+    "&Gebe einen Begriff oder einen Teil des zu suchenden Begriffs ein:";
+constexpr const char* kInformalOperatorHintText =
+    "Du kannst mehrere Begriffe mit ODER bzw. UND verkn\xFCpfen.";
+constexpr const char* kInformalDoubleClickHintText =
+    "Mit Doppelklick kannst du einen Begriff aus der Liste ausw\xE4hlen.";
+constexpr const char* kSearchButtonText = "&Suche starten";
+constexpr const char* kCancelButtonText = "Abbrechen";
+constexpr const char* kWholeWordsText = "&Nur ganze W\xF6rter suchen";
+
+constexpr ControlTemplate kPlainControls[] = {
+    {kFieldId, ControlKind::Field, "", 3, 26, 181, 12},
+    {kSuggestionListId, ControlKind::SuggestionList, "", 4, 70, 180, 123},
+    {kSearchButtonId, ControlKind::DefaultButton, kSearchButtonText, 76, 217, 52, 14},
+    {kCancelButtonId, ControlKind::Button, kCancelButtonText, 133, 217, 52, 14},
+    {kPromptId, ControlKind::Label, kPromptText, 4, 6, 143, 18},
+    {kOperatorHintId, ControlKind::Label, kOperatorHintText, 3, 52, 181, 17},
+    {kWholeWordsId, ControlKind::CheckBox, kWholeWordsText, 4, 41, 113, 12},
+    {kDoubleClickHintId, ControlKind::Label, kDoubleClickHintText, 4, 196, 180, 15},
+};
+
+constexpr ControlTemplate kAreaControls[] = {
+    {kFieldId, ControlKind::Field, "", 4, 26, 186, 12},
+    {kSuggestionListId, ControlKind::SuggestionList, "", 4, 92, 185, 126},
+    {kSearchButtonId, ControlKind::DefaultButton, kSearchButtonText, 20, 234, 52, 14},
+    {kCancelButtonId, ControlKind::Button, kCancelButtonText, 120, 234, 52, 14},
+    {kPromptId, ControlKind::Label, kPromptText, 4, 6, 184, 18},
+    {kOperatorHintId, ControlKind::Label, kOperatorHintText, 4, 53, 183, 17},
+    {kWholeWordsId, ControlKind::CheckBox, kWholeWordsText, 4, 41, 113, 12},
+    {kDoubleClickHintId, ControlKind::Label, kDoubleClickHintText, 5, 215, 183, 15},
+    {kAreaChoiceId, ControlKind::AreaChoice, "", 46, 74, 143, 130},
+    {-1, ControlKind::Label, "Suchen in:", 4, 76, 35, 8},
+};
+
+constexpr DialogTemplate kPlainTemplate = {"SuchenDialog", "Suchen", 190, 238, 105, 45,
+                                           kPlainControls};
+constexpr DialogTemplate kAreaTemplate = {"SuchenDialog1", "Suchen", 194, 252, 105, 45,
+                                          kAreaControls};
+
+}  // namespace
+
+const DialogTemplate& SearchDialogTemplate() {
+    return kPlainTemplate;
+}
+
+const DialogTemplate& SearchDialogAreaTemplate() {
+    return kAreaTemplate;
+}
+
+bool UsesInformalWording(const std::string& userIniPath) {
+    const size_t slash = userIniPath.find_last_of("/\\");
+    const std::string name =
+        slash == std::string::npos ? userIniPath : userIniPath.substr(slash + 1);
+    return EqualNoCase(name, kInformalIniName);
+}
+
+void SearchDialog::Initialize(SearchDialogView& view) {
+    view_ = &view;
+    SearchDialogState& dialog = ui_.DialogState();
+    view.SetFieldText(ui_.State().queryText);
+    OnFieldChanged();
+    view.SetWholeWords(ui_.State().wholeWords == 1);
+    view.FocusField();
+    view.StartTimer(kRefreshTimerMs);
+    if (UsesInformalWording(ui_.Paths().userIniPath)) {
+        view.SetControlText(kPromptId, kInformalPromptText);
+        view.SetControlText(kOperatorHintId, kInformalOperatorHintText);
+        view.SetControlText(kDoubleClickHintId, kInformalDoubleClickHintText);
+    }
+    if (dialog.AreasConfigured()) {
+        std::vector<std::string> names;
+        for (const std::string& slot : dialog.areaSlots) {
+            if (!slot.empty()) names.push_back(slot);
+        }
+        view.SetAreas(names, dialog.selectedAreaPosition);
+    }
+    if (dialog.autoStart) {
+        dialog.autoStart = false;
+        OnSearch();
+    }
+}
+
+void SearchDialog::OnFieldChanged() {
+    if (!view_) return;
+    SearchDialogState& dialog = ui_.DialogState();
+    dialog.typedPrefix = view_->FieldText().substr(0, kMaxTypedPrefix);
+    dialog.changeCounter = 1;
+}
+
+void SearchDialog::OnTimer() {
+    if (!view_ || closed_) return;
+    SearchDialogState& dialog = ui_.DialogState();
+    if (dialog.changeCounter == 0) return;
+    if (dialog.changeCounter == 1) {
+        dialog.changeCounter = 2;
+        return;
+    }
+    dialog.changeCounter = 0;
+    if (dialog.typedPrefix.empty() || dialog.typedPrefix.front() == ' ') return;
+    auto lines = RefreshSuggestions(ui_.DialogsPort(), dialog.typedPrefix, ui_.State().areaFilter,
+                                    ui_.Paths().programDir);
+    if (lines) view_->SetSuggestions(*lines);
+    view_->SelectSuggestion(0);
+}
+
+void SearchDialog::OnSuggestionDoubleClicked() {
+    if (!view_) return;
+    std::optional<std::string> line = view_->SelectedSuggestion();
+    if (!line) return;
+    std::string word = line->substr(0, line->find('\t'));
+    ui_.State().queryText = word;
+    view_->SetFieldText(word);
+    OnFieldChanged();
+}
+
+void SearchDialog::OnWholeWordsClicked(bool checked) {
+    ui_.State().wholeWords = checked ? 1 : 2;
+}
+
+void SearchDialog::OnSearch() {
+    if (!view_ || closed_) return;
+    SearchDialogState& dialog = ui_.DialogState();
+    SearchActionInput input;
+    input.fieldText = view_->FieldText();
+    input.synonymFile = ui_.Paths().programDir + kSynonymFile;
+    if (dialog.AreasConfigured()) {
+        dialog.selectedAreaPosition = view_->SelectedArea();
+        input.areaPosition = dialog.selectedAreaPosition;
+    }
+    const std::string iniPath = ui_.Paths().programIniPath;
+    SearchActionHooks hooks;
+    hooks.areaFilterOf = [&iniPath](int position) {
+        return GetProfileString(kAreaSection, "verz" + std::to_string(position), "", iniPath,
+                                kMaxAreaFilter + 1);
+    };
+    HitNavigator& hits = ui_.Hits();
+    hooks.closeResultWindow = [&hits] { hits.CloseResultWindow(); };
+    hooks.showSearchResults = [&hits] { hits.ShowSearchResults(); };
+    if (RunSearchAction(input, ui_.Engine(), ui_.DialogsPort(), hooks).outcome !=
+        SearchOutcome::NotFound) {
+        Close();
+    }
+}
+
+void SearchDialog::OnCancel() {
+    Close();
+}
+
+void SearchDialog::Close() {
+    if (closed_ || !view_) return;
+    closed_ = true;
+    view_->EndDialog();
+}
+
+}  // namespace tarvik

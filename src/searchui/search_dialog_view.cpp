@@ -1,0 +1,216 @@
+#include "searchui/search_dialog_view.h"
+
+#include <gtk/gtk.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dataview.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "platform/cp1252.h"
+
+namespace tarvik {
+namespace {
+
+wxString Shown(const std::string& cp1252) {
+    return wxString::FromUTF8(Cp1252ToUtf8(cp1252));
+}
+
+std::string Core(const wxString& text) {
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return Utf8ToCp1252(std::string_view(utf8.data(), utf8.length()));
+}
+
+// The columns of a suggestion line: the text between its tabs, the last
+// column taking the rest with its tabs.
+wxVector<wxVariant> Columns(const std::string& line, size_t count) {
+    wxVector<wxVariant> values;
+    size_t start = 0;
+    for (size_t c = 0; c < count; ++c) {
+        size_t tab = c + 1 < count ? line.find('\t', start) : std::string::npos;
+        if (start > line.size()) {
+            values.push_back(wxVariant(wxString()));
+            continue;
+        }
+        values.push_back(
+            wxVariant(Shown(line.substr(start, tab == std::string::npos ? tab : tab - start))));
+        start = tab == std::string::npos ? line.size() + 1 : tab + 1;
+    }
+    return values;
+}
+
+// A label's mnemonic moves the focus to the control it names, and a screen
+// reader reads the label as that control's name.
+void LabelFor(wxStaticText* label, wxWindow* control) {
+    GtkWidget* l = label ? static_cast<GtkWidget*>(label->GetHandle()) : nullptr;
+    GtkWidget* c = control ? static_cast<GtkWidget*>(control->GetHandle()) : nullptr;
+    if (l && c && GTK_IS_LABEL(l)) gtk_label_set_mnemonic_widget(GTK_LABEL(l), c);
+}
+
+}  // namespace
+
+SearchDialogWx::SearchDialogWx(wxWindow* owner, const DialogTemplate& dialogTemplate,
+                               SearchDialog& logic)
+    : wxDialog(owner, wxID_ANY, Shown(dialogTemplate.caption), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
+      logic_(logic),
+      timer_(this) {
+    Build(dialogTemplate);
+    SetClientSize(ConvertDialogToPixels(wxSize(dialogTemplate.width, dialogTemplate.height)));
+    wxPoint origin = owner ? owner->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
+    SetPosition(origin +
+                ConvertDialogToPixels(wxPoint(dialogTemplate.offsetX, dialogTemplate.offsetY)));
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { logic_.OnTimer(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { logic_.OnCancel(); });
+}
+
+SearchDialogWx::~SearchDialogWx() {
+    timer_.Stop();
+}
+
+void SearchDialogWx::Build(const DialogTemplate& t) {
+    wxStaticText* prompt = nullptr;
+    wxStaticText* areaLabel = nullptr;
+    for (const ControlTemplate& c : t.controls) {
+        const wxPoint pos = ConvertDialogToPixels(wxPoint(c.x, c.y));
+        const wxSize size = ConvertDialogToPixels(wxSize(c.width, c.height));
+        const int id = c.id < 0 ? wxID_ANY : c.id;
+        switch (c.kind) {
+            case ControlKind::Field:
+                field_ = new wxTextCtrl(this, id, wxString(), pos, size);
+                field_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { logic_.OnFieldChanged(); });
+                break;
+            case ControlKind::SuggestionList: {
+                suggestions_ =
+                    new wxDataViewListCtrl(this, id, pos, size, wxDV_NO_HEADER | wxDV_SINGLE);
+                // The tab stops of the lines become column borders.
+                int left = 0;
+                for (size_t k = 0; k <= kSuggestionTabStops.size(); ++k) {
+                    int width =
+                        k < kSuggestionTabStops.size()
+                            ? ConvertDialogToPixels(wxPoint(kSuggestionTabStops[k], 0)).x - left
+                            : size.x;
+                    suggestions_->AppendTextColumn(wxString(), wxDATAVIEW_CELL_INERT, width);
+                    left += width;
+                }
+                suggestions_->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+                    logic_.OnSuggestionDoubleClicked();
+                });
+                break;
+            }
+            case ControlKind::DefaultButton: {
+                auto* b = new wxButton(this, id, Shown(c.text), pos, size);
+                b->SetDefault();
+                b->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.OnSearch(); });
+                break;
+            }
+            case ControlKind::Button: {
+                auto* b = new wxButton(this, id, Shown(c.text), pos, size);
+                b->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { logic_.OnCancel(); });
+                break;
+            }
+            case ControlKind::Label: {
+                auto* label = new wxStaticText(this, id, Shown(c.text), pos, size);
+                label->Wrap(size.x);
+                if (c.id == kPromptId) prompt = label;
+                if (c.id < 0) areaLabel = label;
+                break;
+            }
+            case ControlKind::CheckBox:
+                wholeWords_ = new wxCheckBox(this, id, Shown(c.text), pos, size);
+                wholeWords_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) {
+                    logic_.OnWholeWordsClicked(e.IsChecked());
+                });
+                break;
+            case ControlKind::AreaChoice:
+                areas_ = new wxChoice(this, id, pos, wxSize(size.x, -1));
+                break;
+        }
+    }
+    LabelFor(prompt, field_);
+    LabelFor(areaLabel, areas_);
+    SetEscapeId(kCancelButtonId);
+    SetAffirmativeId(kSearchButtonId);
+}
+
+void SearchDialogWx::Run() {
+    logic_.Initialize(*this);
+    if (logic_.Closed()) return;
+    running_ = true;
+    ShowModal();
+    running_ = false;
+    timer_.Stop();
+}
+
+std::string SearchDialogWx::FieldText() {
+    return field_ ? Core(field_->GetValue()) : std::string();
+}
+
+void SearchDialogWx::SetFieldText(const std::string& text) {
+    if (!field_) return;
+    field_->ChangeValue(Shown(text));
+    field_->SetInsertionPointEnd();
+}
+
+void SearchDialogWx::SetSuggestions(const std::vector<std::string>& lines) {
+    if (!suggestions_) return;
+    lines_ = lines;
+    const size_t columns = suggestions_->GetColumnCount();
+    suggestions_->Freeze();
+    suggestions_->DeleteAllItems();
+    for (const std::string& line : lines_) suggestions_->AppendItem(Columns(line, columns));
+    suggestions_->Thaw();
+}
+
+void SearchDialogWx::SelectSuggestion(size_t index) {
+    if (!suggestions_ || index >= lines_.size()) return;
+    suggestions_->SelectRow(static_cast<unsigned>(index));
+    suggestions_->EnsureVisible(suggestions_->RowToItem(static_cast<int>(index)));
+}
+
+std::optional<std::string> SearchDialogWx::SelectedSuggestion() {
+    if (!suggestions_) return std::nullopt;
+    const int row = suggestions_->GetSelectedRow();
+    if (row < 0 || static_cast<size_t>(row) >= lines_.size()) return std::nullopt;
+    return lines_[static_cast<size_t>(row)];
+}
+
+void SearchDialogWx::SetWholeWords(bool checked) {
+    if (wholeWords_) wholeWords_->SetValue(checked);
+}
+
+void SearchDialogWx::FocusField() {
+    if (field_) field_->SetFocus();
+}
+
+void SearchDialogWx::StartTimer(int periodMs) {
+    timer_.Start(periodMs);
+}
+
+void SearchDialogWx::SetControlText(int id, const std::string& text) {
+    if (auto* label = dynamic_cast<wxStaticText*>(FindWindow(id))) {
+        const int width = label->GetSize().x;
+        label->SetLabel(Shown(text));
+        label->Wrap(width);
+    }
+}
+
+void SearchDialogWx::SetAreas(const std::vector<std::string>& names, int selection) {
+    if (!areas_) return;
+    areas_->Clear();
+    for (const std::string& name : names) areas_->Append(Shown(name));
+    if (selection >= 0 && static_cast<unsigned>(selection) < areas_->GetCount())
+        areas_->SetSelection(selection);
+}
+
+int SearchDialogWx::SelectedArea() {
+    return areas_ ? areas_->GetSelection() : -1;
+}
+
+void SearchDialogWx::EndDialog() {
+    timer_.Stop();
+    if (running_ && IsModal()) EndModal(kCancelButtonId);
+}
+
+}  // namespace tarvik

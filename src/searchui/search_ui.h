@@ -1,0 +1,61 @@
+// The search as the program offers it: the search state of the run, the
+// dialog, the hits and the result window, and the page commands that reach them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ports/dialogs.h"
+#include "search/ranking.h"
+#include "search/search_state.h"
+#include "searchui/result_window.h"
+#include "searchui/search_dialog.h"
+
+namespace tarvik {
+
+class ContentNavigation;
+class NavigationEvents;
+
+struct SearchUiPaths {
+    std::string programIniPath;
+    std::string userIniPath;
+    std::string programDir;  // "" for the working directory, else ending in "/"
+};
+
+// View command 137 ("&Neue Suche..." of the result window) becomes page command 10100.
+inline constexpr int kNewSearchViewCommand = 137;
+inline constexpr int kSearchPageCommand = 10100;
+void OnNewSearchViewCommand(ContentNavigation& content);
+
+class SearchUi {
+  public:
+    SearchUi(Dialogs& dialogs, SearchDialogRunner& dialogRunner, ResultWindowPort& resultPort,
+             SearchUiPaths paths, std::function<void(const std::string&)> navigateContent,
+             std::function<std::string()> contentRoot);
+
+    // Reads the search areas and runs the dialog modally.
+    void OpenSearchDialog();
+    // The query text becomes text and the dialog starts the search at once.
+    void StartSearchWithText(const std::string& text);
+
+    // Serves "#_suchen", "#_sucherg_", "#_sucherg", "#_suchvor", "#_suchweiter".
+    void ServeHashCommands(NavigationEvents& events);
+
+    SearchState& State() { return state_; }
+    SearchDialogState& DialogState() { return dialogState_; }
+    SearchEngine& Engine() { return engine_; }
+    HitNavigator& Hits() { return hits_; }
+    Dialogs& DialogsPort() { return dialogs_; }
+    const SearchUiPaths& Paths() const { return paths_; }
+
+  private:
+    Dialogs& dialogs_;
+    SearchDialogRunner& dialogRunner_;
+    SearchUiPaths paths_;
+    SearchState state_;
+    SearchDialogState dialogState_;
+    SearchEngine engine_;
+    HitNavigator hits_;
+};
+
+}  // namespace tarvik

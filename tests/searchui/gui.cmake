@@ -1,0 +1,1 @@
+# The search windows under a virtual display (filled in with the views).
