@@ -5,10 +5,6 @@
 
 namespace tarvik {
 
-void PlaceAt(wxWindow* dialog, wxWindow* control, const DialogRect& r);
-wxString DialogText(const std::string& cp1252);
-bool IsInList(wxWindow* list, wxWindow* focus);
-
 BookmarkDialogView::BookmarkDialogView(wxWindow* parent, BookmarkDialog& logic)
     : wxDialog(parent, wxID_ANY, DialogText(kBookmarkDialogCaption)), logic_(logic) {
     SetClientSize(

@@ -1,6 +1,5 @@
 #include "reading/bookmarks.h"
 
-
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "platform/profile.h"
@@ -89,6 +88,7 @@ void Bookmarks::OpenBookmark(int commandId) {
     if (index < 0 || static_cast<size_t>(index) >= records_.size()) return;
     std::string location =
         (context_.contentRoot ? context_.contentRoot() : std::string{}) + records_[index].file;
+    // A longer location is cut, as the page path of a bookmark is.
     location.resize(std::min(location.size(), kBookmarkUrlMax));
     // Stored paths use the separators the browser reported; a backslash from
     // an older file names a folder all the same.

@@ -5,22 +5,14 @@
 #include "reading/reading_dialogs_view.h"
 
 namespace tarvik {
-namespace {
 
-wxString Text(const std::string& cp1252) {
-    return wxString::FromUTF8(Cp1252ToUtf8(cp1252));
-}
-
-}  // namespace
-
-// Shared by both dialogs: a control at its template place.
 void PlaceAt(wxWindow* dialog, wxWindow* control, const DialogRect& r) {
     control->SetSize(wxRect(dialog->ConvertDialogToPixels(wxPoint(r.x, r.y)),
                             dialog->ConvertDialogToPixels(wxSize(r.width, r.height))));
 }
 
 wxString DialogText(const std::string& cp1252) {
-    return Text(cp1252);
+    return wxString::FromUTF8(Cp1252ToUtf8(cp1252));
 }
 
 bool IsInList(wxWindow* list, wxWindow* focus) {
@@ -30,14 +22,14 @@ bool IsInList(wxWindow* list, wxWindow* focus) {
 }
 
 HistoryDialogView::HistoryDialogView(wxWindow* parent, HistoryDialog& logic)
-    : wxDialog(parent, wxID_ANY, Text(kHistoryDialogCaption)), logic_(logic) {
+    : wxDialog(parent, wxID_ANY, DialogText(kHistoryDialogCaption)), logic_(logic) {
     SetClientSize(
         ConvertDialogToPixels(wxSize(kHistoryDialogSize.width, kHistoryDialogSize.height)));
     list_ = new wxListBox(this, kDialogListId);
-    list_->SetName(Text(kHistoryDialogCaption));
-    for (const std::string& line : logic_.Lines()) list_->Append(Text(line));
-    auto* jump = new wxButton(this, wxID_OK, Text(kHistoryJumpLabel));
-    auto* close = new wxButton(this, wxID_CANCEL, Text(kDialogCloseLabel));
+    list_->SetName(DialogText(kHistoryDialogCaption));
+    for (const std::string& line : logic_.Lines()) list_->Append(DialogText(line));
+    auto* jump = new wxButton(this, wxID_OK, DialogText(kHistoryJumpLabel));
+    auto* close = new wxButton(this, wxID_CANCEL, DialogText(kDialogCloseLabel));
     PlaceAt(this, list_, kHistoryList);
     PlaceAt(this, jump, kHistoryJumpButton);
     PlaceAt(this, close, kHistoryCloseButton);

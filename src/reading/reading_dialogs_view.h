@@ -10,6 +10,12 @@ class wxListBox;
 
 namespace tarvik {
 
+// Shared by both views: a control at its template place, a core text as a
+// wx string, whether the focus is in the list.
+void PlaceAt(wxWindow* dialog, wxWindow* control, const DialogRect& r);
+wxString DialogText(const std::string& cp1252);
+bool IsInList(wxWindow* list, wxWindow* focus);
+
 class HistoryDialogView : public wxDialog {
   public:
     HistoryDialogView(wxWindow* parent, HistoryDialog& logic);

@@ -120,9 +120,7 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
         wxCommandEvent command(wxEVT_MENU, kNewSearchViewCommand);
         wxPostEvent(&frame, command);
     });
-    frame.Bind(
-        wxEVT_MENU, [&view](wxCommandEvent&) { OnNewSearchViewCommand(view.Content()); },
-        kNewSearchViewCommand);
+    frame.Commands().SetNewSearchCommand([&view] { OnNewSearchViewCommand(view.Content()); });
     events_.AttachState(state_);
     events_.SetDeferral([](std::function<void()> service) { wxTheApp->CallAfter(service); });
     search_->ServeHashCommands(events_);

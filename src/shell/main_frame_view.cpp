@@ -12,7 +12,6 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-
 #include "platform/cp1252.h"
 #include "platform/registry.h"
 #include "reading/reading_dialogs_view.h"
@@ -93,6 +92,13 @@ bool IsWithin(const wxWindow* window, const wxWindow* ancestor) {
     for (; window; window = window->GetParent())
         if (window == ancestor) return true;
     return false;
+}
+
+// The window active now owns a dialog, as the one with the focus.
+wxWindow* ActiveOwner(wxWindow* fallback) {
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
+    return top ? top : fallback;
 }
 
 gboolean SessionEnds(gpointer frame) {
@@ -318,6 +324,7 @@ void CMainFrame::BuildMenuFromFile() {
         if (withBookmarks && i == 3) bookmarkPopup_ = menu;
     }
     if (bar->GetMenuCount() == 0) {
+        // A file without entries shows no empty strip.
         delete bar;
         SetMenuBar(nullptr);
     } else {
@@ -336,9 +343,27 @@ void CMainFrame::ShowBookmarkItems() {
     }
 }
 
+bool CMainFrame::RunCommand(int command) {
+    if (!commands_) return false;
+    // A command may run dialogs of the toolkit or of the browser (print, page
+    // setup) in loops of their own; a close asked meanwhile waits for it.
+    ++commandDepth_;
+    const bool done = commands_->Execute(command);
+    --commandDepth_;
+    CloseIfAsked();
+    return done;
+}
+
+void CMainFrame::CloseIfAsked() {
+    if (closeWhenFree_ && modalDepth_ == 0 && commandDepth_ == 0) {
+        closeWhenFree_ = false;
+        CloseWhenFree();
+    }
+}
+
 void CMainFrame::OnCommand(wxCommandEvent& event) {
     const int command = CommandOf(event.GetId());
-    if (commands_ && commands_->Execute(command)) return;
+    if (RunCommand(command)) return;
     if (command != event.GetId()) {
         // The application's commands (the about box) under their own id.
         wxCommandEvent own(wxEVT_MENU, command);
@@ -367,7 +392,7 @@ bool CMainFrame::RunAccelerator(const KeyChord& chord) {
     // After the key's own event: a command may open a modal dialog.
     wxWeakRef<CMainFrame> self(this);
     CallAfter([self, id = *command] {
-        if (self && self->commands_) self->commands_->Execute(id);
+        if (self) self->RunCommand(id);
     });
     return true;  // also a key without handler (F5, Ctrl+Z) stays from the page
 }
@@ -391,7 +416,7 @@ void CMainFrame::CloseWhenFree() {
     // Asked from inside a browser event or a signal: the window closes after
     // it, and after every modal dialog, which would otherwise lose its owner
     // while it runs.
-    if (modalDepth_ > 0) {
+    if (modalDepth_ > 0 || commandDepth_ > 0) {
         closeWhenFree_ = true;
         for (wxWindow* window : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
@@ -410,10 +435,8 @@ int CMainFrame::Enter(wxDialog*) {
 }
 
 void CMainFrame::Exit(wxDialog*) {
-    if (--modalDepth_ == 0 && closeWhenFree_) {
-        closeWhenFree_ = false;
-        CloseWhenFree();
-    }
+    --modalDepth_;
+    CloseIfAsked();
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
@@ -439,12 +462,6 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
 void CMainFrame::InstallSignalHandlers() {
     for (int sig : kSessionSignals)
         signalSources_.push_back(g_unix_signal_add(sig, SessionEnds, this));
-}
-
-wxWindow* ActiveOwner(wxWindow* fallback) {
-    wxWindow* focus = wxWindow::FindFocus();
-    wxWindow* top = focus ? wxGetTopLevelParent(focus) : nullptr;
-    return top ? top : fallback;
 }
 
 void CMainFrame::ShowHistoryDialog() {

@@ -108,6 +108,8 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     bool RunAccelerator(const KeyChord& chord);
     void InstallSignalHandlers();
     void CloseWhenFree();
+    void CloseIfAsked();
+    bool RunCommand(int command);
     // wxModalDialogHook: counts the modal dialogs running.
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
@@ -127,6 +129,7 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     std::vector<unsigned> signalSources_;
     bool lockKeys_[3] = {};
     int modalDepth_ = 0;
+    int commandDepth_ = 0;
     bool closeWhenFree_ = false;
 };
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "shell/diagnostics.h"
@@ -23,6 +22,11 @@ constexpr const char* kOpenPageFilter =
     "HTML-Dateien (*.htm;*.html)|*.htm;*.html|Alle Dateien (*.*)|*";
 constexpr const char* kSaveDocumentFilter = "Alle Dateien (*.*)|*";
 constexpr const char* kSaveDocumentName = "tarvik";
+
+// A folder of the file system (UTF-8 names) as core text for the dialogs.
+std::string CoreFolder(const std::string& folder) {
+    return IsValidUtf8(folder) ? Utf8ToCp1252(folder) : folder;
+}
 
 }  // namespace
 
@@ -89,7 +93,10 @@ bool ViewCommands::Execute(int id) {
             StepPage(page_cmd::kPreviousPage);
             return true;
         case cmd::kNewSearch:
-            content_.SendPageCommand(page_cmd::kSearch);
+            if (newSearch_)
+                newSearch_();
+            else
+                content_.SendPageCommand(page_cmd::kSearch);
             return true;
         case cmd::kSearchResult:
             content_.SendPageCommand(page_cmd::kSearchResult);
@@ -211,8 +218,8 @@ void ViewCommands::RestorePrintBackground() {
 
 void ViewCommands::OpenPage() {
     FileDialogRequest request;
-    request.startFolder =
-        state_.contentRoot.empty() ? state_.programFolder : state_.contentRoot + "daten";
+    request.startFolder = CoreFolder(state_.contentRoot.empty() ? state_.programFolder
+                                                                : state_.contentRoot + "daten");
     request.filter = kOpenPageFilter;
     auto chosen = dialogs_.OpenFile(request);
     if (!chosen || chosen->empty()) return;
@@ -226,7 +233,7 @@ void ViewCommands::SaveDocument(bool askForName) {
     std::string path = documentPath_;
     if (askForName) {
         FileDialogRequest request;
-        request.startFolder = state_.programFolder;
+        request.startFolder = CoreFolder(state_.programFolder);
         request.fileName = kSaveDocumentName;
         request.filter = kSaveDocumentFilter;
         auto chosen = dialogs_.SaveFile(request);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/registry.h"
@@ -93,6 +94,10 @@ class ViewCommands {
     // Check marks: the toolbar and status bar items.
     bool IsChecked(int id) const;
 
+    // What command 137 ("&Neue Suche..." of the result window) runs; without
+    // it, page command 10100 is sent.
+    void SetNewSearchCommand(std::function<void()> run) { newSearch_ = std::move(run); }
+
     // Page zoom by command id 250 to 257; any other value gives 100 percent.
     void PageZoom(int id);
     // The page order rule for a finished document's URL.
@@ -125,6 +130,7 @@ class ViewCommands {
     bool printRestorePending_ = false;
     std::string savedPrintBackground_;
     std::string documentPath_;  // where "Speichern" writes once a name was chosen
+    std::function<void()> newSearch_;
 };
 
 }  // namespace tarvik

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/testing.h>
 #include <wx/timer.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
@@ -129,6 +132,28 @@ class Frame : public ::testing::Test {
         return found;
     }
 
+    // Starts the program on the assembled demo work; false (test skipped) without it.
+    bool StartDemo() {
+        if (!std::filesystem::exists(std::string(TARVIK_DEMO_WORK) + "/daten/index_tvk.html")) {
+            ADD_FAILURE() << "the demo work is not assembled";
+            return false;
+        }
+        ProgramOptions options;
+        options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
+        std::string config = dir.Path() + "config";
+        options.env = [config](const std::string& name) -> std::optional<std::string> {
+            if (name == "XDG_CONFIG_HOME") return config;
+            return std::nullopt;
+        };
+        theApp->SetOptions(options);
+        loads.clear();
+        if (!theApp->InitInstance()) return false;
+        theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
+        theApp->Events().AddNavigationObserver(
+            [this](const NavigationRequest& r) { navigations.push_back(r); });
+        return WaitForLoad("/daten/index_tvk.html").has_value();
+    }
+
     CMainFrame& TheFrame() { return *theApp->MainWindow(); }
     WxBrowser& TheBrowser() { return theApp->View()->Browser(); }
     std::string ContentFile() {
@@ -226,8 +251,49 @@ TEST_F(Frame, TheMenuFileBuildsTheMenuBarAndItsItemsSendPageCommands) {
     EXPECT_EQ(bar->FindItem(help)->GetHelp(), "");
     Click(help);
     ASSERT_TRUE(WaitForLoad("/daten/kap/hilfe.htm"));
+    // The lock panes follow the keys.
+    wxStatusBar* status = TheFrame().GetStatusBar();
+    EXPECT_EQ(status->GetStatusText(1), "");
+    wxUIActionSimulator sim;
+    sim.Char(WXK_CAPITAL);
+    const bool capsShown = WaitFor([&] { return status->GetStatusText(1) == "CAP"; });
+    sim.Char(WXK_CAPITAL);
+    EXPECT_TRUE(capsShown);
+    EXPECT_TRUE(WaitFor([&] { return status->GetStatusText(1).empty(); }));
     // Captions follow the top document's title.
     EXPECT_EQ(TheFrame().GetTitle(), "Werk");
+}
+
+TEST_F(Frame, OddMenuFilesStillGiveAWorkingMenuBar) {
+    Write("programm/odd.txt",
+          "MENUITEM Start,180\r\nMENUITEM SEPARATOR\r\nPOPUP\r\nMENUITEM,0\r\n"
+          "MENUITEM Ende,57665\r\nmenuitem Minus,-5\r\n}\r\n"
+          "POPUP Lesezeichen mit einer sehr langen Beschriftung\r\n"
+          "POPUP 2\r\nPOPUP 3\r\nPOPUP 4\r\nPOPUP 5\r\nMENUITEM tief,1\r\n}\r\n}\r\n}\r\n}\r\n"
+          "MENUITEM Hinzu,103\r\n}\r\nMENUITEM Hilfe\\tF1,10001\r\n");
+    ASSERT_TRUE(Start("[Optionen]\r\nMenu=odd.txt\r\n"));
+    wxMenuBar* bar = TheFrame().GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    // The separator holds a place on the bar but shows nothing; plain items
+    // open a menu with just themselves.
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "Start");
+    EXPECT_EQ(bar->GetMenuLabel(2), "Lesezeichen mit einer sehr langen Besch");  // 39
+    wxMenu* deep = bar->GetMenu(2)->FindItemByPosition(0)->GetSubMenu();
+    ASSERT_NE(deep, nullptr);
+    deep = deep->FindItemByPosition(0)->GetSubMenu()->FindItemByPosition(0)->GetSubMenu();
+    ASSERT_NE(deep, nullptr);
+    EXPECT_EQ(deep->GetMenuItemCount(), 0u);  // the fifth level is left out
+    EXPECT_FALSE(Enabled(bar->GetMenu(1)->FindItemByPosition(0)->GetId()));  // id 0
+    EXPECT_TRUE(Enabled(bar->GetMenu(1)->FindItemByPosition(1)->GetId()));   // 57665
+    // The fourth entry is a popup: it takes the bookmarks.
+    ASSERT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 2u);
+    Click(bar->GetMenu(2)->FindItemByPosition(1)->GetId());
+    ASSERT_EQ(bar->GetMenu(2)->GetMenuItemCount(), 3u);
+    EXPECT_EQ(bar->GetMenu(2)->FindItemByPosition(2)->GetId(), 1500);
+    const size_t before = loads.size();
+    Click(bar->GetMenu(3)->FindItemByPosition(0)->GetId());
+    ASSERT_TRUE(WaitForLoad("/daten/kap/hilfe.htm", before));
 }
 
 TEST_F(Frame, AMissingMenuFileGivesTheDefaultMenu) {
@@ -278,6 +344,38 @@ TEST_F(Frame, WithoutAMenuBarTheKeysStillWorkAndF5DoesNotReload) {
     const size_t before = loads.size();
     PressInPage(WXK_F1);
     ASSERT_TRUE(WaitForLoad("/daten/kap/hilfe.htm", before));
+}
+
+// Notes the folder the next file dialog opens in and cancels it.
+class CancelFileDialog : public wxExpectModal<wxFileDialog> {
+  public:
+    CancelFileDialog(wxString* folder, bool* shown)
+        : wxExpectModal<wxFileDialog>(wxString(), wxID_CANCEL), folder_(folder), shown_(shown) {}
+
+  protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        *folder_ = dialog->GetDirectory();
+        *shown_ = true;
+        return wxID_CANCEL;
+    }
+
+  private:
+    wxString* folder_;
+    bool* shown_;
+};
+
+TEST_F(Frame, CtrlF3InThePageAsksForAPageToOpen) {
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
+    wxString folder;
+    bool shown = false;
+    wxTEST_DIALOG(
+        {
+            PressInPage(WXK_F3, wxMOD_CONTROL);
+            WaitFor([&] { return shown; });
+        },
+        CancelFileDialog(&folder, &shown));
+    EXPECT_EQ(folder, wxString::FromUTF8(root + "daten"));
 }
 
 TEST_F(Frame, PageStepsFollowTheOrderListAndStepPages) {
@@ -387,25 +485,23 @@ TEST_F(Frame, BookmarksAreAddedOpenedDeletedAndKeptAcrossARestart) {
     EXPECT_EQ(GetProfileInt("Lesezeichen", "Anzahl", -1, UserIni()), 1);
 }
 
-TEST_F(Frame, ClosingAsksTheFormPageFirst) {
-    ASSERT_TRUE(Start("[Optionen]\r\nspeichern_beim_beenden=1\r\n"));
-    Write("daten/kap/formular.htm",
-          "<html><head><title>Formular</title><script>function pruefen_ob_gespeichert() {"
-          " location.href = location.href.split('#')[0] + '#_beenden1'; }</script></head>"
-          "<body></body></html>");
+TEST_F(Frame, ClosingAsksTheDemosFormPageFirst) {
+    // The demo's tarvik.ini asks for "speichern_beim_beenden=1".
+    ASSERT_TRUE(StartDemo());
     size_t before = loads.size();
-    theApp->View()->Content().NavigateContent(root + "daten/kap/formular.htm");
-    ASSERT_TRUE(WaitForLoad("/daten/kap/formular.htm", before));
+    theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) +
+                                              "/daten/kapitel6/formular.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm", before));
     navigations.clear();
-    EXPECT_FALSE(TheFrame().Close());  // the page is asked; the window stays
+    EXPECT_FALSE(TheFrame().Close());  // the page is asked; the window stays for now
+    EXPECT_NE(theApp->MainWindow(), nullptr);
+    // Nothing typed: the page answers that the program may close.
     ASSERT_TRUE(WaitFor([&] {
         for (const auto& n : navigations)
             if (EndsWith(n.url, "/formular.htm#_beenden1")) return true;
         return false;
     }));
-    EXPECT_NE(theApp->MainWindow(), nullptr);
-    // The page's answer closes the window.
-    TheFrame().Closing().ConfirmAndClose();
+    if (CMainFrame* frame = theApp->MainWindow()) frame->Closing().ConfirmAndClose();
     ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
 }
 
@@ -425,6 +521,23 @@ TEST_F(Frame, APageWithoutTheCheckAndTheSessionEndingCloseTheProgram) {
     Click(MenuItem("Lesezeichen", "Verlauf"));
     EXPECT_TRUE(dialog.Done());
     ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
+}
+
+TEST_F(Frame, TheDemoWorkStepsAlongItsOrderLists) {
+    if (!StartDemo()) return;
+    size_t before = loads.size();
+    theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) +
+                                              "/daten/kapitel1/arbeitsschutzgesetz.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel1/arbeitsschutzgesetz.htm", before));
+    EXPECT_TRUE(Enabled(187));
+    EXPECT_FALSE(Enabled(188));
+    before = loads.size();
+    Click(187);
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel1/verantwortung.htm", before));
+    EXPECT_TRUE(Enabled(188));
+    before = loads.size();
+    Click(188);
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel1/arbeitsschutzgesetz.htm", before));
 }
 
 // The text of every content stream of a PDF, inflated.

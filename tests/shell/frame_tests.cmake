@@ -13,6 +13,10 @@ if(TARVIK_GUI)
   add_executable(frame_gui_test frame_gui_test.cpp)
   target_link_libraries(frame_gui_test PRIVATE tarvik_shell_wx tarvik_test_fakes ZLIB::ZLIB
     GTest::gtest)
+  target_compile_definitions(frame_gui_test PRIVATE TARVIK_DEMO_WORK="${CMAKE_BINARY_DIR}/demo-work")
+  if(TARGET demo_work)
+    add_dependencies(frame_gui_test demo_work)
+  endif()
   if(XVFB_RUN)
     add_test(NAME frame_gui
       COMMAND ${CMAKE_COMMAND} -E env LANG=C.UTF-8 GSETTINGS_BACKEND=memory

@@ -78,6 +78,14 @@ TEST_F(Commands, PageCommandsReachTheContentPage) {
     EXPECT_TRUE(browser.commands.empty());
 }
 
+TEST_F(Commands, NewSearchRunsTheSearchUisCommandOnceItIsThere) {
+    int runs = 0;
+    commands.SetNewSearchCommand([&] { ++runs; });
+    EXPECT_TRUE(commands.Execute(137));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(browser.scripts.empty());
+}
+
 TEST_F(Commands, BrowserCommands) {
     const std::pair<int, const char*> cases[] = {
         {181, "back"},       {230, "text 0"},   {232, "text 2"},      {234, "text 4"},
@@ -181,11 +189,14 @@ TEST_F(Commands, OpenLoadsTheChosenPageIntoTheWholeView) {
     commands.Execute(32771);
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
     EXPECT_EQ(dialogs.openRequests[0].startFolder, dir.Path() + "daten");
+    // Folders of the file system reach the dialog as core text.
+    state.contentRoot = "/w/Werk \xC3\x84/";
+    commands.Execute(32771);
+    EXPECT_EQ(dialogs.openRequests[1].startFolder, "/w/Werk \xC4/daten");
     ASSERT_EQ(browser.navigations.size(), 1u);
     EXPECT_EQ(browser.navigations[0].url, dir.Path() + "daten/\xC3\x84rger.htm");
     EXPECT_EQ(browser.navigations[0].targetFrame, "");
-    commands.Execute(32771);  // cancelled
-    EXPECT_EQ(browser.navigations.size(), 1u);
+    EXPECT_EQ(browser.navigations.size(), 1u);  // cancelled
 }
 
 TEST_F(Commands, SavingTheDocumentWritesAnEmptyFile) {
