@@ -7,6 +7,7 @@
 #include <string>
 
 #include "index_builder.h"
+#include "page_files.h"
 #include "page_text.h"
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
@@ -40,10 +41,9 @@ int main(int argc, char** argv) {
     }
     const std::string database = argv[1];
     std::filesystem::remove(database);
-    std::vector<tarvik::index::PageFile> pages;
-    std::vector<std::string> warnings;
+    tarvik::index::FoundPages found;
     std::string error;
-    if (!tarvik::index::FindPages(argv[2], {}, pages, warnings, error)) {
+    if (!tarvik::index::FindPages(argv[2], {}, found, error)) {
         std::fprintf(stderr, "tarvik-fts5-index: %s\n", error.c_str());
         return 1;
     }
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
                        &insert, nullptr);
     int64_t rowid = 0;
     std::string bytes;
-    for (const auto& page : pages) {
+    for (const auto& page : found.pages) {
         if (!tarvik::index::ReadPageFile(page.path, bytes)) {
             std::fprintf(stderr, "tarvik-fts5-index: cannot read %s\n", page.path.c_str());
             return 1;

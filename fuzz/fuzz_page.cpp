@@ -11,6 +11,7 @@
 #include "word_splitter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace tarvik;
     using namespace tarvik::index;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const PageText page = ExtractPageText(bytes);

@@ -3,21 +3,24 @@
 
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "fakes/temp_dir.h"
 #include "search/collation.h"
 
 namespace tarvik::fuzz {
 
+// The folders live as long as the process and are removed when it ends.
 inline std::string MakeProgramFolder() {
-    char pattern[] = "/tmp/tarvik-fuzz-XXXXXX";
-    const std::string root = ::mkdtemp(pattern);
-    std::filesystem::create_directories(root + "/programm/index");
-    std::filesystem::create_directories(root + "/daten/index");
-    return root + "/programm/";
+    static std::deque<testing::TempDir> folders;
+    const std::string root = folders.emplace_back().Path();
+    std::filesystem::create_directories(root + "programm/index");
+    std::filesystem::create_directories(root + "daten/index");
+    return root + "programm/";
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {

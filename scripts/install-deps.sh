@@ -6,8 +6,10 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev
+  nlohmann-json3-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev zlib1g-dev
   xvfb xauth xdotool imagemagick
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -16,11 +17,24 @@ namespace {
 constexpr off_t kSmallFile = 64 * 1024;
 }  // namespace
 
-std::optional<ByteFile> ByteFile::Open(const std::string& path) {
+int OpenForReading(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<ByteFile> ByteFile::Open(const std::string& path) {
+    const int fd = OpenForReading(path);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return std::nullopt;
     }
@@ -117,8 +131,7 @@ namespace {}  // namespace
 
 std::optional<FileLineReader> FileLineReader::Open(const std::string& path, size_t firstChunk,
                                                    ReadBuffer* buffer) {
-    // A folder opens like an empty file, as a buffered C stream would have it.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) return std::nullopt;
     FileLineReader reader;
     reader.fd_ = fd;

@@ -13,6 +13,10 @@
 
 namespace tarvik {
 
+// Opens a file for reading; -1 with errno set when it cannot be opened. A
+// folder cannot be opened as a file (EISDIR).
+int OpenForReading(const std::string& path);
+
 class ByteFile {
   public:
     // Nothing when the file cannot be opened for reading (or is a folder).

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <thread>
 
+#include "platform/ascii.h"
+
 extern char** environ;
 
 namespace tarvik {
@@ -51,9 +53,8 @@ bool StartNamedProgram(const std::string& windowsName, const std::string& progra
     std::string stem = windowsName;
     constexpr std::string_view kExe = ".exe";
     if (stem.size() > kExe.size()) {
-        std::string tail = stem.substr(stem.size() - kExe.size());
-        for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        if (tail == kExe) stem.resize(stem.size() - kExe.size());
+        if (AsciiLower(std::string_view(stem).substr(stem.size() - kExe.size())) == kExe)
+            stem.resize(stem.size() - kExe.size());
     }
     for (const std::string& name : {stem, windowsName}) {
         std::string path = programFolder + name;

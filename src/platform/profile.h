@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/atomic_files.h"
+
 namespace tarvik {
 
 // The value of a key, cut to capacity - 1 bytes like a C buffer of that size;
@@ -59,10 +61,6 @@ class Profile {
     };
     std::vector<Entry> entries_;
 };
-
-// Writes bytes to a file completely or not at all (temporary file in the same
-// folder, flushed, renamed over the target).
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Case-insensitive comparison of Windows-1252 names (ASCII and Latin-1 letters).
 bool EqualNoCase(std::string_view a, std::string_view b);

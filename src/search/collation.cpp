@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/ascii.h"
+
 namespace tarvik {
 
 Collation BuildCollation() {
@@ -30,19 +32,12 @@ const Collation& CollationTable() {
     return table;
 }
 
-namespace {
-// Bytes past the end of a text read as its terminating zero.
-inline unsigned char At(std::string_view s, size_t i) {
-    return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-}
-}  // namespace
-
 int CompareKeyPrefix(std::string_view line, std::string_view key, size_t n) {
     const Collation& rank = CollationTable();
     long counter = static_cast<long>(n);
     for (size_t i = 0;; ++i) {
-        const unsigned char lb = At(line, i);
-        const unsigned char kb = At(key, i);
+        const unsigned char lb = ByteAt(line, i);
+        const unsigned char kb = ByteAt(key, i);
         const uint8_t rl = rank[lb];
         const uint8_t rk = rank[kb];
         if (rl == rk) {
@@ -60,14 +55,14 @@ int CompareWordLine(std::string_view line, std::string_view prefix) {
     const Collation& rank = CollationTable();
     size_t i = 0;
     for (;; ++i) {
-        const unsigned char lb = At(line, i);
-        const unsigned char pb = At(prefix, i);
+        const unsigned char lb = ByteAt(line, i);
+        const unsigned char pb = ByteAt(prefix, i);
         if (rank[lb] != rank[pb]) break;
         if (rank[lb] == 0) return 0;
         if (lb == 0 && pb == 0) return 1;  // the prefix is used up: the word begins with it
     }
-    unsigned char lb = At(line, i);
-    const unsigned char pb = At(prefix, i);
+    unsigned char lb = ByteAt(line, i);
+    const unsigned char pb = ByteAt(prefix, i);
     if (lb == '=') lb = 0;
     if (pb == '=' || pb == 0) return 1;
     if (lb == 0) return -1;
@@ -92,33 +87,34 @@ unsigned char FoldLetter(unsigned char b) {
 }
 
 int BucketNumber(unsigned char first, unsigned char second) {
-    auto value = [](unsigned char b) { return (b >= 65 && b <= 121) ? b % 32 : 0; };
-    return value(first) * 32 + value(second);
+    auto value = [](unsigned char b) { return (b >= 65 && b <= 121) ? b % kBucketColumns : 0; };
+    return value(first) * kBucketColumns + value(second);
 }
 
 int BucketNumberOf(std::string_view key) {
-    return BucketNumber(At(key, 0), key.empty() ? 0 : At(key, 1));
+    return BucketNumber(ByteAt(key, 0), key.empty() ? 0 : ByteAt(key, 1));
 }
 
 int64_t FindStartOffsetAt(int fd, int bucket) {
     if (bucket < 0) return 0;
     // Most buckets are taken: read a few entries first, the rest only when needed.
-    unsigned char buf[4 * 64];
-    uint64_t pos = static_cast<uint64_t>(bucket) * 4;
+    constexpr size_t kEntry = kBucketEntryBytes;
+    unsigned char buf[kEntry * 64];
+    uint64_t pos = static_cast<uint64_t>(bucket) * kEntry;
     for (;;) {
         const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(pos));
-        if (n < 4) return 0;  // the directory ran out: start of the data file
-        for (ssize_t k = 0; k + 4 <= n; k += 4) {
+        if (n < static_cast<ssize_t>(kEntry)) return 0;  // ran out: start of the data file
+        for (size_t k = 0; k + kEntry <= static_cast<size_t>(n); k += kEntry) {
             const uint32_t v = buf[k] | (buf[k + 1] << 8) | (buf[k + 2] << 16) |
                                (static_cast<uint32_t>(buf[k + 3]) << 24);
             if (static_cast<int32_t>(v) != -1) return static_cast<int32_t>(v);
         }
-        pos += static_cast<uint64_t>(n) & ~uint64_t{3};
+        pos += static_cast<uint64_t>(n) / kEntry * kEntry;
     }
 }
 
 std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int bucket) {
-    const int fd = ::open(directoryPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(directoryPath);
     if (fd < 0) return std::nullopt;
     const int64_t offset = FindStartOffsetAt(fd, bucket);
     ::close(fd);
@@ -128,18 +124,9 @@ std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int buc
 uint32_t ReadHexValue(std::string_view text, size_t& pos) {
     uint32_t v = 0;
     for (; pos < text.size(); ++pos) {
-        const unsigned char c = static_cast<unsigned char>(text[pos]);
-        uint32_t d;
-        if (c >= '0' && c <= '9') {
-            d = c - '0';
-        } else if (c >= 'A' && c <= 'F') {
-            d = c - 'A' + 10;
-        } else if (c >= 'a' && c <= 'f') {
-            d = c - 'a' + 10;
-        } else {
-            break;
-        }
-        v = v * 16 + d;
+        const int d = HexDigitValue(static_cast<unsigned char>(text[pos]));
+        if (d < 0) break;
+        v = v * 16 + static_cast<uint32_t>(d);
     }
     return v;
 }
@@ -155,13 +142,13 @@ TitleParts SplitTitleLine(std::string_view t) {
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] == ',') {
             const bool afterHyphen = i > 0 && t[i - 1] == '-';
-            const bool beforeNbsp = At(t, i + 1) == 0xA0;
+            const bool beforeNbsp = ByteAt(t, i + 1) == 0xA0;
             if (afterHyphen || beforeNbsp) continue;
             std::string_view section = t.substr(i + 1);
             if (section.substr(0, 3) == " - ") section.remove_prefix(3);
             return {std::string(t.substr(0, i)), std::string(section)};
         }
-        if (t[i] == ' ' && At(t, i + 1) == '-' && At(t, i + 2) == ' ') {
+        if (t[i] == ' ' && ByteAt(t, i + 1) == '-' && ByteAt(t, i + 2) == ' ') {
             return {std::string(t.substr(0, i)), std::string(t.substr(i + 3))};
         }
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/line_reader.h"
+#include "search/index_format.h"
 
 namespace tarvik {
 
@@ -39,8 +40,6 @@ unsigned char FoldLetter(unsigned char byte);
 // 0..1023 from the first two bytes of a key (0 where the key is shorter).
 int BucketNumber(unsigned char first, unsigned char second);
 int BucketNumberOf(std::string_view key);
-
-inline constexpr int kBucketCount = 1024;
 
 // The offset at which a reader starts in the data file of the bucket directory
 // at path; nothing when the directory cannot be opened. Negative offsets are

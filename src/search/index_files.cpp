@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "search/search_state.h"
+#include "platform/line_reader.h"
+#include "search/index_format.h"
 
 namespace tarvik {
 
 namespace {
 constexpr const char* kPaths[] = {kPhon0Idx, kPhon0Dat, kFtsIdx, kFtsDat, kDocumentDat};
-constexpr const char* kFolders[] = {"index", "../daten/index"};
+constexpr const char* kFolders[] = {kProgramIndexFolder, kPagesIndexFolder};
 }  // namespace
 
 bool IndexFiles::FolderState::operator==(const FolderState& o) const {
@@ -60,7 +61,7 @@ void IndexFiles::Refresh() {
 int IndexFiles::Descriptor(File file) {
     if (!tried_[file]) {
         tried_[file] = true;
-        fds_[file] = ::open((programDir_ + kPaths[file]).c_str(), O_RDONLY | O_CLOEXEC);
+        fds_[file] = OpenForReading(programDir_ + kPaths[file]);
     }
     return fds_[file];
 }

@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/line_reader.h"
 #include "search/collation.h"
 #include "search/query_parser.h"
@@ -11,31 +12,22 @@
 
 namespace tarvik {
 
-namespace {
-inline unsigned char FoldAscii(unsigned char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
-}
-}  // namespace
-
 bool MatchSearchArea(std::string_view filter, std::string_view path) {
     filter = CutAtZero(filter);
     path = CutAtZero(path);
     if (filter.empty()) return true;
-    auto pathAt = [&path](size_t k) -> unsigned char {
-        return k < path.size() ? static_cast<unsigned char>(path[k]) : 0;
-    };
     size_t p = 0;
     while (p < filter.size()) {
         size_t k = 0;
-        while (p + k < filter.size() &&
-               FoldAscii(static_cast<unsigned char>(filter[p + k])) == FoldAscii(pathAt(k))) {
+        while (p + k < filter.size() && AsciiUpper(static_cast<unsigned char>(filter[p + k])) ==
+                                            AsciiUpper(ByteAt(path, k))) {
             ++k;
         }
         const unsigned char fb =
             p + k < filter.size() ? static_cast<unsigned char>(filter[p + k]) : 0;
         if (fb == '*') return true;
         if (fb == ';') {
-            const unsigned char pb = pathAt(k);
+            const unsigned char pb = ByteAt(path, k);
             if (pb == '\\' || pb == 0) return true;
             p = p + k + 1;
             continue;
@@ -50,8 +42,8 @@ bool MatchSearchArea(std::string_view filter, std::string_view path) {
 int PostingScore(Posting posting) {
     const int kind = HitKindOf(posting);
     int score = kind + 1;
-    if (kind == 7) score += 1000;
-    if (kind == 5) score += 10;
+    if (kind == kHitPhon0EqualHeading) score += 1000;
+    if (kind == kHitPhon0LongerHeading) score += 10;
     return score;
 }
 
@@ -68,9 +60,9 @@ bool SearchEngine::LoadDocumentOffsets() {
     // A directory that cannot be opened is looked for again at the next search.
     if (!file) return false;
     offsetsLoaded_ = true;
-    const size_t entries = std::min(file->Size() / 4, kDocumentTableSize);
+    const size_t entries = std::min(file->Size() / kDocumentEntryBytes, kDocumentTableSize);
     for (size_t k = 0; k < entries; ++k) {
-        documentOffsets_[k] = static_cast<uint32_t>(*file->ReadInt32(k * 4));
+        documentOffsets_[k] = static_cast<uint32_t>(*file->ReadInt32(k * kDocumentEntryBytes));
     }
     if (entries == kDocumentTableSize) {
         ShowError(dialogs_, "Zu viele Dateien (Fehler 27)");
@@ -107,7 +99,7 @@ int SearchEngine::RunSearch() try {
 
     state_.errorCode = 0;
     files_.Refresh();
-    LookupContext context{dialogs_, state_, stopWords_, programDir_, &lineBuffer_, &files_};
+    LookupContext context{dialogs_, state_, stopWords_, files_, lineBuffer_};
     QueryParser parser(context, std::move(buffer));
     PostingList postings = parser.EvaluateQuery();
     if (postings.size() > kMaxRankedPostings) postings.resize(kMaxRankedPostings);

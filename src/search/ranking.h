@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ports/dialogs.h"
+#include "search/index_format.h"
 #include "search/search_state.h"
 #include "search/term_lookup.h"
 
@@ -15,17 +16,6 @@ namespace tarvik {
 
 inline constexpr size_t kQueryBufferChars = 140;
 inline constexpr size_t kMaxRankedPostings = 5999;
-inline constexpr size_t kDocumentTableSize = 30000;
-inline constexpr size_t kPathLineRead = 255;
-inline constexpr size_t kTitleLineRead = 139;
-
-// Result codes of RunSearch.
-inline constexpr int kSearchOk = 0;
-inline constexpr int kSearchNoMemory = -1;
-inline constexpr int kNoDocumentFile = 10;
-inline constexpr int kNoDocumentDirectory = 11;
-inline constexpr int kNoKeyDirectory = 12;
-inline constexpr int kNoKeyData = 13;
 
 // Whether a document's path line (as read, line end included) lies in the area filter.
 bool MatchSearchArea(std::string_view areaFilter, std::string_view pathLine);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "search/index_format.h"
+
 namespace tarvik {
 
 // document number * 8 + hit kind.
@@ -13,10 +15,10 @@ using Posting = int32_t;
 using PostingList = std::vector<Posting>;
 
 inline int DocumentOf(Posting p) {
-    return p / 8;
+    return p / kHitKindsPerDocument;
 }
 inline int HitKindOf(Posting p) {
-    return p % 8;
+    return p % kHitKindsPerDocument;
 }
 
 struct SearchResult {
@@ -39,17 +41,5 @@ struct SearchState {
     std::vector<SearchResult> results;  // in rank order; the count is its size
     size_t currentHit = 0;
 };
-
-// Index files, relative to the program folder.
-inline constexpr const char* kWordsIdx = "index/words.idx";
-inline constexpr const char* kWordsDat = "../daten/index/words.dat";
-inline constexpr const char* kPhon0Idx = "index/phon0.idx";
-inline constexpr const char* kPhon0Dat = "../daten/index/phon0.dat";
-inline constexpr const char* kFtsIdx = "index/fts.idx";
-inline constexpr const char* kFtsDat = "../daten/index/fts.dat";
-inline constexpr const char* kDocumentIdx = "index/dateien.idx";
-inline constexpr const char* kDocumentDat = "index/dateien.dat";
-inline constexpr const char* kSynonymFile = "synonym.dat";
-inline constexpr const char* kStopWordFile = "SPERRWT.DAT";
 
 }  // namespace tarvik

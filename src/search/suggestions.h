@@ -12,7 +12,6 @@
 namespace tarvik {
 
 inline constexpr size_t kMaxTypedPrefix = 39;
-inline constexpr size_t kWordLineRead = 179;
 inline constexpr int kMaxSuggestionReads = 25000;
 inline constexpr size_t kMaxSuggestions = 102;
 

@@ -4,25 +4,12 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/line_reader.h"
 #include "search/collation.h"
 #include "search/search_key.h"
 
 namespace tarvik {
-
-namespace {
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-}  // namespace
 
 void StopWords::Load() {
     firstOfLetter_.fill(0);
@@ -77,10 +64,6 @@ std::string StopWordWarning(std::string_view loweredTerm) {
 
 namespace {
 
-inline unsigned char ByteAt(std::string_view s, size_t i) {
-    return i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-}
-
 // The position of byte c in the C-string view of line from pos, or npos.
 inline size_t FindInCString(std::string_view line, size_t pos, char c) {
     for (; pos < line.size(); ++pos) {
@@ -97,8 +80,6 @@ constexpr size_t kFirstRead = 64 * 1024;
 enum class PassResult { Done, CapReached, NoDirectory, NoData };
 
 struct Pass {
-    const char* directory;
-    const char* data;
     IndexFiles::File directoryFile;
     IndexFiles::File dataFile;
     bool fts;
@@ -106,24 +87,15 @@ struct Pass {
 
 PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_view key, int bucket,
                    int wholeWords, size_t& counted, PostingList& list) {
-    std::optional<int64_t> start;
-    std::optional<FileLineReader> data;
-    if (context.files) {
-        const int dir = context.files->Descriptor(pass.directoryFile);
-        if (dir < 0) return PassResult::NoDirectory;
-        start = FindStartOffsetAt(dir, bucket);
-        const int fd = context.files->Descriptor(pass.dataFile);
-        if (fd < 0) return PassResult::NoData;
-        data = FileLineReader::OnDescriptor(fd, kFirstRead, context.lineBuffer, kFirstRead);
-    } else {
-        start = FindStartOffset(context.programDir + pass.directory, bucket);
-        if (!start) return PassResult::NoDirectory;
-        // Read from the start offset on: a lookup needs a short stretch of a large file.
-        data = FileLineReader::Open(context.programDir + pass.data, kFirstRead, context.lineBuffer);
-        if (!data) return PassResult::NoData;
-    }
-    FileLineReader& reader = *data;
-    reader.Seek(*start);
+    const int dir = context.files.Descriptor(pass.directoryFile);
+    if (dir < 0) return PassResult::NoDirectory;
+    const int64_t start = FindStartOffsetAt(dir, bucket);
+    const int fd = context.files.Descriptor(pass.dataFile);
+    if (fd < 0) return PassResult::NoData;
+    // Read from the start offset on: a lookup needs a short stretch of a large file.
+    FileLineReader reader =
+        FileLineReader::OnDescriptor(fd, kFirstRead, &context.lineBuffer, kFirstRead);
+    reader.Seek(start);
     const size_t n = key.size();
 
     std::string_view line;
@@ -144,17 +116,17 @@ PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_v
     do {
         const bool exact = ByteAt(line, n) == '=';
         if (wholeWords == 1 && !exact) continue;
-        const int baseKind = pass.fts ? 0 : (exact ? 2 : 1);
+        const int baseKind = pass.fts ? kHitFtsText : (exact ? kHitPhon0Equal : kHitPhon0Longer);
         size_t pos = FindInCString(line, 0, '=');
         if (pos == std::string_view::npos) continue;
         ++pos;
         for (;;) {
             if (++counted == kMaxTermPostings + 1) return PassResult::CapReached;
             const uint32_t v = ReadHexValue(line, pos);
-            const int cls = static_cast<int>(v % 8);
+            const int cls = static_cast<int>(v % kClassesPerDocument);
             int kind = baseKind;
-            if (baseKind == 2 && cls != 0) kind = 3;
-            if (cls >= 5) kind += 4;
+            if (baseKind == kHitPhon0Equal && cls != kClassBody) kind = kHitPhon0Marked;
+            if (cls >= kFirstHeadingClass) kind += kHeadingHitOffset;
             list.push_back(
                 static_cast<Posting>(v - static_cast<uint32_t>(cls) + static_cast<uint32_t>(kind)));
             const size_t comma = FindInCString(line, pos, ',');
@@ -180,16 +152,14 @@ LookupStatus LookupTerm(LookupContext& context, std::string& term, PostingList& 
     const int bucket = BucketNumberOf(key);
     const int wholeWords = context.state.wholeWords;
 
-    static constexpr Pass kPhon0{kPhon0Idx, kPhon0Dat, IndexFiles::kPhon0Directory,
-                                 IndexFiles::kPhon0Data, false};
-    static constexpr Pass kFts{kFtsIdx, kFtsDat, IndexFiles::kFtsDirectory, IndexFiles::kFtsData,
-                               true};
+    static constexpr Pass kPhon0{IndexFiles::kPhon0Directory, IndexFiles::kPhon0Data, false};
+    static constexpr Pass kFts{IndexFiles::kFtsDirectory, IndexFiles::kFtsData, true};
     size_t counted = 0;
     for (const Pass* pass : {&kPhon0, &kFts}) {
         if (pass == &kFts && wholeWords != 2) break;
         const PassResult r = RunPass(context, *pass, key, bucket, wholeWords, counted, list);
         if (r == PassResult::NoDirectory || r == PassResult::NoData) {
-            context.state.errorCode = r == PassResult::NoDirectory ? 12 : 13;
+            context.state.errorCode = r == PassResult::NoDirectory ? kNoKeyDirectory : kNoKeyData;
             list.clear();
             return LookupStatus::Stop;
         }

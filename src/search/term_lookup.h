@@ -9,15 +9,14 @@
 #include "platform/line_reader.h"
 #include "ports/dialogs.h"
 #include "search/index_files.h"
+#include "search/index_format.h"
 #include "search/search_state.h"
 
 namespace tarvik {
 
 inline constexpr size_t kMaxTermPostings = 23993;
-inline constexpr size_t kKeyLineRead = 179999;  // a line buffer of 180000 bytes
 inline constexpr int kMaxSkippedLines = 25000;
 inline constexpr size_t kStopWordStore = 1000;
-inline constexpr size_t kStopWordLineRead = 39;
 inline constexpr size_t kStopWordWarningBuffer = 180;
 
 // The stop-word list, loaded at the first check for which the file opens.
@@ -40,9 +39,8 @@ struct LookupContext {
     Dialogs& dialogs;
     SearchState& state;
     StopWords& stopWords;
-    std::string programDir;            // "" for the working directory, else ending in "/"
-    ReadBuffer* lineBuffer = nullptr;  // kept between lookups; null: one per lookup
-    IndexFiles* files = nullptr;       // kept open between lookups; null: opened per lookup
+    IndexFiles& files;       // kept open between lookups; refreshed when a search starts
+    ReadBuffer& lineBuffer;  // kept between lookups
 };
 
 // Fills list with the postings of term, sorted and without duplicates; the

@@ -8,15 +8,23 @@
 #include "platform/cp1252.h"
 #include "platform/process.h"
 #include "shell/about_dialog_view.h"
+#include "shell/diagnostics.h"
 #include "shell/shell_texts.h"
 
 namespace tarvik {
 namespace {
 
-// Messages of the toolkit (a failed script, a missing file) never open a box.
-class SilentLog : public wxLog {
+// Messages of the toolkit (a failed script, a missing file) go to stderr, one
+// line each, and never open a box. Status and debugging texts are no message.
+class StderrLog : public wxLog {
   protected:
-    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override {}
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override {
+        if (level > wxLOG_Message) return;
+        const char* kind = level <= wxLOG_Error     ? "error: "
+                           : level == wxLOG_Warning ? "warning: "
+                                                    : "";
+        ReportDiagnosticUtf8(kind + text.utf8_string());
+    }
 };
 
 }  // namespace
@@ -24,6 +32,7 @@ class SilentLog : public wxLog {
 ProgramOptions ProgramOptions::FromProcess(int argc, const char* const* argv) {
     ProgramOptions options;
     options.executablePath = ExecutablePath();
+    options.runningExecutable = options.executablePath;
     options.commandLine = Utf8ToCp1252(CommandLineOf(argc, argv));
     options.env = ProcessEnvironment();
     return options;
@@ -36,8 +45,9 @@ CtarvikApp::~CtarvikApp() = default;
 
 bool CtarvikApp::InitInstance() {
     wxUILocale::UseDefault();
-    delete wxLog::SetActiveTarget(new SilentLog);
+    delete wxLog::SetActiveTarget(new StderrLog);
     SetAppName(wxString::FromUTF8(kAppTitle));
+    UseProgramIconForAllWindows();
 
     // Without a browser there is nothing to show.
     if (!wxWebView::IsBackendAvailable(options_.webViewBackend)) {
@@ -68,6 +78,8 @@ bool CtarvikApp::InitInstance() {
         return false;
     }
     frame->SetView(view);
+    frame->Setup({state_, events_, dialogs_, *registry_,
+                  [this](std::function<void()> step) { AddExitStep(std::move(step)); }});
     frame->Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
     view_ = view;
@@ -83,6 +95,7 @@ bool CtarvikApp::InitInstance() {
         e.Skip();
     });
     SetTopWindow(frame);
+    frame->SetIcons(ProgramIcons());
     frame->SetTitle(wxString());
     // Without a window manager maximising does nothing; the frame fills the screen all the same.
     frame->SetSize(wxGetClientDisplayRect());
@@ -107,9 +120,7 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
         wxCommandEvent command(wxEVT_MENU, kNewSearchViewCommand);
         wxPostEvent(&frame, command);
     });
-    frame.Bind(
-        wxEVT_MENU, [&view](wxCommandEvent&) { OnNewSearchViewCommand(view.Content()); },
-        kNewSearchViewCommand);
+    frame.Commands().SetNewSearchCommand([&view] { OnNewSearchViewCommand(view.Content()); });
     events_.AttachState(state_);
     events_.SetDeferral([](std::function<void()> service) { wxTheApp->CallAfter(service); });
     search_->ServeHashCommands(events_);

@@ -23,8 +23,14 @@ namespace tarvik {
 // What the process brings along: where the executable lies, its command line,
 // its environment. Tests start the program on fixture folders through it.
 struct ProgramOptions {
+    // Where the program folder and the content root are taken from: the
+    // executable's path, or a name inside the folder given with --program-dir.
     std::string executablePath;
     std::string commandLine;
+    // What a second instance is started as, to open the same work: the file
+    // that runs, with the options that go before the page path.
+    std::string runningExecutable;
+    std::vector<std::string> instanceArguments;
     Environment env;
     wxString webViewBackend = wxASCII_STR(wxWebViewBackendDefault);
 

@@ -1,8 +1,8 @@
 #include "shell/json.h"
 
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 
-#include "platform/cp1252.h"
+#include "platform/ascii.h"
 
 namespace tarvik {
 
@@ -25,191 +25,86 @@ const JsonValue* JsonValue::Member(std::string_view name) const {
 
 namespace {
 
-class Parser {
-  public:
-    explicit Parser(std::string_view text) : s_(text) {}
-
-    std::optional<JsonValue> Document() {
-        auto v = Value(0);
-        SkipBlanks();
-        if (!v || pos_ != s_.size()) return std::nullopt;
-        return v;
-    }
-
-  private:
-    std::string_view s_;
-    size_t pos_ = 0;
-
-    void SkipBlanks() {
-        while (pos_ < s_.size() &&
-               (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r'))
-            ++pos_;
-    }
-    bool Eat(char c) {
-        SkipBlanks();
-        if (pos_ < s_.size() && s_[pos_] == c) {
-            ++pos_;
-            return true;
-        }
-        return false;
-    }
-    bool Word(std::string_view w) {
-        if (s_.substr(pos_, w.size()) != w) return false;
-        pos_ += w.size();
-        return true;
-    }
-
-    std::optional<JsonValue> Value(int depth) {
-        if (depth > kJsonMaxDepth) return std::nullopt;
-        SkipBlanks();
-        if (pos_ >= s_.size()) return std::nullopt;
-        char c = s_[pos_];
-        if (c == '{') return ObjectValue(depth);
-        if (c == '[') return ArrayValue(depth);
-        if (c == '"') {
-            auto str = StringValue();
-            if (!str) return std::nullopt;
-            return JsonValue{std::move(*str)};
-        }
-        if (Word("true")) return JsonValue{true};
-        if (Word("false")) return JsonValue{false};
-        if (Word("null")) return JsonValue{nullptr};
-        return NumberValue();
-    }
-
-    std::optional<JsonValue> NumberValue() {
-        size_t start = pos_;
-        if (pos_ < s_.size() && s_[pos_] == '-') ++pos_;
-        size_t digits = pos_;
-        while (pos_ < s_.size() &&
-               ((s_[pos_] >= '0' && s_[pos_] <= '9') || s_[pos_] == '.' || s_[pos_] == 'e' ||
-                s_[pos_] == 'E' || s_[pos_] == '+' || s_[pos_] == '-'))
-            ++pos_;
-        if (pos_ == digits) return std::nullopt;
-        std::string text(s_.substr(start, pos_ - start));
-        char* end = nullptr;
-        double d = std::strtod(text.c_str(), &end);
-        if (end != text.c_str() + text.size()) return std::nullopt;
-        return JsonValue{d};
-    }
-
-    std::optional<unsigned> Hex4() {
-        if (pos_ + 4 > s_.size()) return std::nullopt;
+// Escaped surrogates that do not make a pair become U+FFFD; the library
+// would refuse the whole text for them, as for other malformed text.
+std::string MendLoneSurrogates(std::string_view text) {
+    auto surrogateAt = [&text](size_t i, unsigned lo, unsigned hi) {
+        if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return false;
         unsigned v = 0;
-        for (int i = 0; i < 4; ++i) {
-            char c = s_[pos_++];
-            v <<= 4;
-            if (c >= '0' && c <= '9')
-                v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                v |= static_cast<unsigned>(c - 'A' + 10);
-            else
-                return std::nullopt;
+        for (size_t k = 2; k < 6; ++k) {
+            const int d = HexDigitValue(static_cast<unsigned char>(text[i + k]));
+            if (d < 0) return false;
+            v = v * 16 + static_cast<unsigned>(d);
         }
-        return v;
-    }
-
-    std::optional<std::string> StringValue() {
-        if (!Eat('"')) return std::nullopt;
-        std::string out;
-        while (pos_ < s_.size()) {
-            char c = s_[pos_++];
-            if (c == '"') return out;
-            if (static_cast<unsigned char>(c) < 0x20) return std::nullopt;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (pos_ >= s_.size()) return std::nullopt;
-            char e = s_[pos_++];
-            switch (e) {
-                case '"':
-                    out += '"';
-                    break;
-                case '\\':
-                    out += '\\';
-                    break;
-                case '/':
-                    out += '/';
-                    break;
-                case 'b':
-                    out += '\b';
-                    break;
-                case 'f':
-                    out += '\f';
-                    break;
-                case 'n':
-                    out += '\n';
-                    break;
-                case 'r':
-                    out += '\r';
-                    break;
-                case 't':
-                    out += '\t';
-                    break;
-                case 'u': {
-                    auto cp = Hex4();
-                    if (!cp) return std::nullopt;
-                    unsigned code = *cp;
-                    if (code >= 0xD800 && code <= 0xDBFF && s_.substr(pos_, 2) == "\\u") {
-                        size_t save = pos_;
-                        pos_ += 2;
-                        auto low = Hex4();
-                        if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
-                            code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
-                        } else {
-                            pos_ = save;
-                            code = 0xFFFD;
-                        }
-                    } else if (code >= 0xD800 && code <= 0xDFFF) {
-                        code = 0xFFFD;
-                    }
-                    tarvik::AppendUtf8(out, code);
-                    break;
-                }
-                default:
-                    return std::nullopt;
-            }
+        return v >= lo && v <= hi;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            out += text[i++];
+            continue;
         }
-        return std::nullopt;
+        if (surrogateAt(i, 0xD800, 0xDBFF) && surrogateAt(i + 6, 0xDC00, 0xDFFF)) {
+            out.append(text.substr(i, 12));
+            i += 12;
+        } else if (surrogateAt(i, 0xD800, 0xDFFF)) {
+            out += "\\uFFFD";
+            i += 6;
+        } else {
+            out.append(text.substr(i, 2));  // any other escape, kept whole
+            i += 2;
+        }
     }
+    return out;
+}
 
-    std::optional<JsonValue> ArrayValue(int depth) {
-        ++pos_;
-        auto array = std::make_shared<JsonArray>();
-        if (Eat(']')) return JsonValue{array};
-        do {
-            auto v = Value(depth + 1);
-            if (!v) return std::nullopt;
-            array->push_back(std::move(*v));
-        } while (Eat(','));
-        if (!Eat(']')) return std::nullopt;
-        return JsonValue{array};
+JsonValue Convert(const nlohmann::json& j) {
+    JsonValue v;
+    switch (j.type()) {
+        case nlohmann::json::value_t::boolean:
+            v.value = j.get<bool>();
+            break;
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float:
+            v.value = j.get<double>();
+            break;
+        case nlohmann::json::value_t::string:
+            v.value = j.get<std::string>();
+            break;
+        case nlohmann::json::value_t::array: {
+            auto array = std::make_shared<JsonArray>();
+            array->reserve(j.size());
+            for (const auto& item : j) array->push_back(Convert(item));
+            v.value = std::move(array);
+            break;
+        }
+        case nlohmann::json::value_t::object: {
+            auto object = std::make_shared<JsonObject>();
+            for (const auto& [key, item] : j.items()) object->emplace(key, Convert(item));
+            v.value = std::move(object);
+            break;
+        }
+        default:
+            break;
     }
-
-    std::optional<JsonValue> ObjectValue(int depth) {
-        ++pos_;
-        auto object = std::make_shared<JsonObject>();
-        if (Eat('}')) return JsonValue{object};
-        do {
-            SkipBlanks();
-            auto key = StringValue();
-            if (!key || !Eat(':')) return std::nullopt;
-            auto v = Value(depth + 1);
-            if (!v) return std::nullopt;
-            object->emplace(std::move(*key), std::move(*v));  // first one wins
-        } while (Eat(','));
-        if (!Eat('}')) return std::nullopt;
-        return JsonValue{object};
-    }
-};
+    return v;
+}
 
 }  // namespace
 
 std::optional<JsonValue> ParseJson(std::string_view text) {
-    return Parser(text).Document();
+    bool tooDeep = false;
+    const nlohmann::json::parser_callback_t limitDepth =
+        [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kJsonMaxDepth) tooDeep = true;
+            return !tooDeep;
+        };
+    const std::string mended = MendLoneSurrogates(text);
+    const nlohmann::json j = nlohmann::json::parse(mended, limitDepth, false);
+    if (tooDeep || j.is_discarded()) return std::nullopt;
+    return Convert(j);
 }
 
 }  // namespace tarvik

@@ -1,5 +1,6 @@
-// A small JSON reader for the messages of the page bridge and the results of
-// scripts. Hostile text gives nothing, never a crash; nesting is limited.
+// The messages of the page bridge and the results of scripts, read with
+// nlohmann-json (numbers independent of the locale) into a small value tree.
+// Hostile text gives nothing, never a crash; nesting is limited.
 #pragma once
 
 #include <map>

@@ -1,6 +1,8 @@
 // Texts the shell shows (Windows-1252) and its command numbers.
 #pragma once
 
+#include "tarvik_version.h"
+
 namespace tarvik {
 
 inline constexpr const char* kAppTitle = "tarvik";
@@ -14,7 +16,7 @@ inline constexpr int kAboutCommand = 57664;
 inline constexpr const char* kAboutCaption =
     "Info \xFC"
     "ber tarvik";
-inline constexpr const char* kAboutVersionText = "tarvik, Version 1.0";
+inline constexpr const char* kAboutVersionText = "tarvik, Version " TARVIK_VERSION_SHORT;
 inline constexpr const char* kOkLabel = "OK";
 
 // The about box's template in dialog units: size, icon, text, button.

@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/profile.h"
+#include "shell/diagnostics.h"
 
 namespace tarvik {
 namespace {
@@ -16,8 +20,9 @@ std::string CutPath(std::string path) {
 
 void LoadSettings(ShellState& state, const std::string& executablePath, const Environment& env) {
     state.programFolder = ProgramFolderOf(executablePath.substr(0, kMaxPathLength));
-    if (!state.programFolder.empty()) {
-        [[maybe_unused]] int ignored = chdir(state.programFolder.c_str());
+    if (!state.programFolder.empty() && chdir(state.programFolder.c_str()) != 0) {
+        ReportDiagnostic("cannot make " + state.programFolder +
+                         " the working folder: " + std::strerror(errno));
     }
     state.programIniPath = CutPath(state.programFolder + kProgramIniName);
     const std::string& ini = state.programIniPath;
@@ -38,6 +43,8 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
     if (!appData.empty()) {
         CreateFolderTree(appData);
         CreateFolder(userFolder);  // usually exists already
+        if (!IsDirectory(userFolder))
+            ReportDiagnostic("cannot make the folder " + userFolder + "; bookmarks cannot be kept");
     }
     std::string iniName =
         GetProfileString(kOptionsSection, "IniName", kProgramIniName, ini, kIniNameCapacity);
@@ -48,8 +55,10 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
 }
 
 bool WriteBrowserEmulation(RegistryStore& registry) {
-    return registry.SetValue(kBrowserEmulationKey, kBrowserEmulationValueName,
-                             kBrowserEmulationValue);
+    if (registry.SetValue(kBrowserEmulationKey, kBrowserEmulationValueName, kBrowserEmulationValue))
+        return true;
+    ReportDiagnostic("cannot write the browser emulation value to " + registry.FilePath());
+    return false;
 }
 
 std::string PrepareStartLocation(ShellState& state, const std::string& executablePath,

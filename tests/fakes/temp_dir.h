@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 namespace tarvik::testing {
@@ -14,7 +15,11 @@ class TempDir {
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tarvik-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string{};
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder under " +
+                                     std::filesystem::temp_directory_path().string());
+        }
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
@@ -30,7 +35,9 @@ class TempDir {
     std::string Write(const std::string& name, const std::string& bytes) const {
         std::filesystem::path p = std::filesystem::path(path_) / name;
         std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
+        std::ofstream out(p, std::ios::binary);
+        out << bytes;
+        if (!out.flush()) throw std::runtime_error("cannot write " + p.string());
         return p.string();
     }
     static std::string Read(const std::string& path) {

@@ -48,7 +48,8 @@ class EndToEnd : public ::testing::Test {
         SearchState state;
         state.wholeWords = wholeWords;
         StopWords stopWords(work_.ProgramDir() + "SPERRWT.DAT");
-        LookupContext context{dialogs_, state, stopWords, work_.ProgramDir()};
+        files_.Refresh();
+        LookupContext context{dialogs_, state, stopWords, files_, lineBuffer_};
         PostingList list;
         EXPECT_EQ(LookupTerm(context, query, list), LookupStatus::Done);
         EXPECT_EQ(state.errorCode, 0);
@@ -60,6 +61,8 @@ class EndToEnd : public ::testing::Test {
     TempWork work_;
     test::SilentDialogs dialogs_;
     std::vector<std::string> texts_;
+    IndexFiles files_{work_.ProgramDir()};
+    ReadBuffer lineBuffer_;
 };
 
 TEST_F(EndToEnd, EveryWordOfThePagesIsFoundAsAWholeWord) {

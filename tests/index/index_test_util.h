@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fakes/temp_dir.h"
 #include "ports/dialogs.h"
 
 namespace tarvik::index::test {
@@ -20,17 +21,9 @@ namespace fs = std::filesystem;
 // content root with programm/ and daten/; removed at the end of the test.
 class TempWork {
   public:
-    TempWork() {
-        static int counter = 0;
-        root_ = fs::temp_directory_path() / ("tarvik-index-test-" + std::to_string(::getpid()) +
-                                             "-" + std::to_string(++counter));
-        fs::remove_all(root_);
+    TempWork() : root_(fs::path(dir_.Path()).parent_path()) {
         fs::create_directories(root_ / "programm");
         fs::create_directories(root_ / "daten");
-    }
-    ~TempWork() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     std::string Root() const { return root_.string(); }
     std::string ProgramDir() const { return (root_ / "programm").string() + "/"; }
@@ -60,6 +53,7 @@ class TempWork {
     }
 
   private:
+    ::tarvik::testing::TempDir dir_;  // removed with everything in it
     fs::path root_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "index_builder.h"
 #include "index_test_util.h"
+#include "tarvik_version.h"
 
 namespace tarvik::index {
 namespace {
@@ -39,23 +40,114 @@ std::vector<std::string> LeftoverTemps(const TempWork& work) {
     return found;
 }
 
-TEST(IndexTool, UsageAndHelp) {
+TEST(IndexTool, OptionsAndTheirErrors) {
     TempWork work;
-    RunResult r = RunTool(work, "--help");
+    work.Page("kap1/a.htm", "<title>A</title>");
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string inOut, inErr;
+    };
+    const std::string dir = work.ProgramDir();
+    const Case cases[] = {
+        {"--help", 0, "Usage: tarvik-index [OPTION]... PROGRAM_DIR", ""},
+        {"-h", 0, "--exclude PATTERN", ""},
+        {"--version", 0, "tarvik-index " TARVIK_VERSION "\n", ""},
+        {"", 2, "", "tarvik-index: PROGRAM_DIR is missing\nTry 'tarvik-index --help'"},
+        {"--frobnicate " + dir, 2, "", "unknown or ambiguous option --frobnicate"},
+        {"-z " + dir, 2, "", "unknown option -z"},
+        {"--quiet=ja " + dir, 2, "", "option --quiet takes no value"},
+        {dir + " --stopwords", 2, "", "option --stopwords needs a value"},
+        {dir + " -s", 2, "", "option -s needs a value"},
+        {"--nix=1 " + dir, 2, "", "unknown or ambiguous option --nix=1"},
+        {dir + " " + dir, 2, "", "only one PROGRAM_DIR may be given"},
+        {"--quiet -- " + dir, 0, "", ""},
+        {work.Root() + "/fehlt", 1, "", "program folder " + work.Root() + "/fehlt: not a folder"},
+        {"--stopwords " + work.Root() + "/keine.dat " + dir, 1, "",
+         "stop-word list " + work.Root() + "/keine.dat: No such file"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = RunTool(work, c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << "\n" << r.err;
+        EXPECT_NE(r.out.find(c.inOut), std::string::npos) << c.arguments << "\n" << r.out;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << c.arguments << "\n" << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "") << c.arguments;
+        }
+    }
+}
+
+TEST(IndexTool, SaysWhatItDidAndWhatItLeftOut) {
+    TempWork work;
+    work.Page("index.htm", "<title>Start</title>");
+    work.Page("kap1/a.htm", "<title>A</title><p>L&auml;rm und Schutz</p>");
+    work.Page("kap1/b.htm", "<title>B</title><p>Schutz</p>");
+    work.Page("entwurf/c.htm", "<title>C</title>");
+    RunResult r = RunTool(work, "--exclude 'entwurf/*' " + work.ProgramDir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Words: the keys A, B, LARM, SCHUTZ, UND.
+    EXPECT_TRUE(r.out.rfind("tarvik-index: 2 pages, 5 words, ", 0) == 0) << r.out;
+    EXPECT_EQ(r.out.back(), '\n');
+    EXPECT_EQ(r.err, "");
+
+    r = RunTool(work, "--verbose --quiet --exclude 'entwurf/*' " + work.ProgramDir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("left out " + work.Daten("index.htm") + ": a start page\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("left out " + work.Daten("entwurf/c.htm") + ": excluded by entwurf/*"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("left out " + work.Daten("index") + "/: the index folder"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST(IndexTool, RefusesAWorkItWouldSpoil) {
+    TempWork work;
+    // No page at all.
+    RunResult r = RunTool(work, work.ProgramDir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no pages to index under " + work.Root() + "/daten"), std::string::npos)
+        << r.err;
+    // The pages folder given for the program folder.
+    work.Page("kap1/a.htm", "<title>A</title>");
+    r = RunTool(work, work.Root() + "/daten");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(work.Root() + "/daten is the pages folder daten itself"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(work.Daten("index")));
+    // A program folder without ../daten: the folder is named.
+    fs::create_directories(work.Root() + "/anders/programm");
+    r = RunTool(work, work.Root() + "/anders/programm");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the program folder " + work.Root() + "/anders/programm has no pages"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(LeftoverTemps(work).empty());
+}
+
+TEST(IndexTool, WarnsAboutListsWrittenInUtf8) {
+    TempWork work;
+    work.Page("kap1/a.htm", "<title>A</title>");
+    TempWork::Write(work.ProgramDir() + "synonym.dat", "L\xC3\xA4rm=Krach\r\n");
+    TempWork::Write(work.ProgramDir() + "SPERRWT.DAT",
+                    "\xFC"
+                    "ber\r\nder\r\n");  // Windows-1252
+    TempWork::Write(work.Root() + "/stop.dat",
+                    "\xC3\xBC"
+                    "ber\r\n");
+    const RunResult r =
+        RunTool(work, "--quiet --stopwords " + work.Root() + "/stop.dat " + work.ProgramDir());
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Usage: tarvik-index [--stopwords FILE]"), std::string::npos);
-    r = RunTool(work, "");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("PROGRAM_DIR is missing"), std::string::npos);
-    r = RunTool(work, "--frobnicate " + work.ProgramDir());
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("unknown option --frobnicate"), std::string::npos);
-    r = RunTool(work, work.Root() + "/fehlt");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(work.Root() + "/fehlt"), std::string::npos);
-    r = RunTool(work, "--stopwords " + work.Root() + "/keine.dat " + work.ProgramDir());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(work.Root() + "/keine.dat"), std::string::npos);
+    EXPECT_NE(r.err.find("warning: " + work.ProgramDir() + "synonym.dat is UTF-8"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("warning: " + work.Root() + "/stop.dat is UTF-8"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("SPERRWT.DAT"), std::string::npos) << r.err;
 }
 
 TEST(IndexTool, IndexesThePagesItShouldAndNothingElse) {

@@ -143,26 +143,5 @@ TEST(Profile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_FALSE(WriteProfileString("A", "k", "v", dir.Path() + "missing/t.ini"));
 }
 
-TEST(Profile, FailedRenameLeavesNoTemporaryFile) {
-    TempDir dir;
-    dir.Write("target/inside", "x");  // a non-empty folder cannot be replaced by a file
-    EXPECT_FALSE(WriteFileAtomically(dir.Path() + "target", "[A]\n"));
-    size_t entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
-    EXPECT_EQ(entries, 1u);
-    EXPECT_EQ(TempDir::Read(dir.Path() + "target/inside"), "x");
-}
-
-TEST(Profile, AtomicWriteKeepsTheFileMode) {
-    TempDir dir;
-    std::string path = dir.Write("t.ini", "[A]\n");
-    chmod(path.c_str(), 0600);
-    ASSERT_TRUE(WriteFileAtomically(path, "[A]\nk=1\n"));
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(TempDir::Read(path), "[A]\nk=1\n");
-}
-
 }  // namespace
 }  // namespace tarvik

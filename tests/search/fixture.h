@@ -11,20 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "fakes/temp_dir.h"
 #include "search/collation.h"
 
 namespace tarvik::testing {
 
 class IndexFixture {
   public:
-    IndexFixture() {
-        char pattern[] = "/tmp/tarvik-test-XXXXXX";
-        root_ = ::mkdtemp(pattern);
-        std::filesystem::create_directories(root_ + "/programm/index");
-        std::filesystem::create_directories(root_ + "/daten/index");
-        programDir_ = root_ + "/programm/";
+    IndexFixture() : programDir_(dir_.Path() + "programm/") {
+        std::filesystem::create_directories(programDir_ + "index");
+        std::filesystem::create_directories(dir_.Path() + "daten/index");
     }
-    ~IndexFixture() { std::filesystem::remove_all(root_); }
 
     const std::string& ProgramDir() const { return programDir_; }
 
@@ -76,7 +73,7 @@ class IndexFixture {
     }
 
   private:
-    std::string root_;
+    TempDir dir_;  // removed with everything in it
     std::string programDir_;
 };
 

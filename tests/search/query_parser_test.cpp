@@ -62,7 +62,7 @@ TEST(SetOperations, Caps) {
 
 class ParserTest : public ::testing::Test {
   protected:
-    ParserTest() : stopWords(fx.ProgramDir() + "SPERRWT.DAT") {
+    ParserTest() : stopWords(fx.ProgramDir() + "SPERRWT.DAT"), files(fx.ProgramDir()) {
         // d * 8 + class, in hexadecimal.
         fx.KeyIndex("phon0", {"5=38", "KRACH=18,20", "LARM=8,10,18", "NICHT=8",
                               "SCHUTZ=10,19,20,28", "UND=10"});
@@ -71,7 +71,8 @@ class ParserTest : public ::testing::Test {
     }
 
     PostingList Evaluate(const std::string& query) {
-        LookupContext ctx{dialogs, state, stopWords, fx.ProgramDir()};
+        files.Refresh();
+        LookupContext ctx{dialogs, state, stopWords, files, lineBuffer};
         std::string buffer = query;
         NormalizeRegulationCodes(buffer);
         QueryParser parser(ctx, buffer);
@@ -92,6 +93,8 @@ class ParserTest : public ::testing::Test {
     testing::RecordingDialogs dialogs;
     SearchState state;
     StopWords stopWords;
+    IndexFiles files;
+    ReadBuffer lineBuffer;
 };
 
 TEST_F(ParserTest, LeftToRightWithGroupsAndQuirks) {

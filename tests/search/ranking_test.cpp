@@ -86,7 +86,9 @@ TEST_F(RankingTest, ScoresAndTieOrder) {
     // Document 7 with kinds 2 and 5 (3 + 16) before document 9 with kind 3 (4).
     ASSERT_EQ(Search("pegel ODER larmpegel"), 0);
     EXPECT_EQ(Documents(), (std::vector<int>{7, 9}));
-    EXPECT_EQ(PostingScore(0x3F), 1008);
+    // Points per hit kind 0 to 7.
+    const int points[] = {1, 2, 3, 4, 5, 16, 7, 1008};
+    for (int kind = 0; kind < 8; ++kind) EXPECT_EQ(PostingScore(0x38 + kind), points[kind]);
 }
 
 TEST_F(RankingTest, AreaFilterDropsAfterRanking) {
@@ -152,6 +154,14 @@ TEST_F(RankingTest, TooManyDocumentsShownOnce) {
     EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Fehler: Zu viele Dateien (Fehler 27)"});
 }
 
+TEST_F(RankingTest, TitleLineReadsAtMost139Bytes) {
+    fx.Documents({{"a.htm", std::string(150, 't') + ", Rest"}});
+    ASSERT_EQ(Search("larm"), 0);
+    ASSERT_FALSE(state.results.empty());
+    EXPECT_EQ(state.results.back().title, std::string(139, 't'));
+    EXPECT_EQ(state.results.back().section, "");
+}
+
 TEST_F(RankingTest, QueryBufferTakes140Characters) {
     std::string query(136, ' ');
     query += "larmpegel";  // cut at the 140th character: "larm"
@@ -165,6 +175,105 @@ TEST_F(RankingTest, GarbledDocumentFileNeverCrashes) {
     ASSERT_EQ(Search("larm"), 0);
     EXPECT_EQ(state.results.size(), 4u);
     for (const SearchResult& r : state.results) EXPECT_TRUE(r.title.empty() || r.title == "\xFF");
+}
+
+// Titles are read one way for a few hits and another for many: both ways
+// against the same records, stored out of document order.
+TEST(ResultTitles, FewAndManyHitsReadTheirOwnRecords) {
+    IndexFixture fx;
+    constexpr int kDocuments = 150;
+    std::string dat;
+    std::vector<int32_t> offsets(kDocuments);
+    for (int d = kDocuments; d >= 1; --d) {
+        offsets[d - 1] = static_cast<int32_t>(dat.size());
+        const std::string area = d % 3 == 0 ? "drei" : "rest";
+        dat += area + "\\s" + std::to_string(d) + ".htm\r\nTitel " + std::to_string(d) +
+               ", Abschnitt " + std::to_string(d) + "\r\n";
+    }
+    fx.Write("index/dateien.dat", dat);
+    fx.Write("index/dateien.idx", IndexFixture::Directory(offsets));
+    std::string all = "ALLE=", few = "WENIG=";
+    for (int d = 1; d <= kDocuments; ++d) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X,", d * 8);
+        all += hex;
+        if (d <= 10) few += hex;
+    }
+    fx.KeyIndex("phon0", {all, few});
+    fx.KeyIndex("fts", {});
+    testing::RecordingDialogs dialogs;
+    SearchState state;
+    state.wholeWords = 1;
+    SearchEngine engine(dialogs, state, fx.ProgramDir());
+    auto check = [&](const std::string& query, const std::string& area, size_t count) {
+        state.expandedQuery = query;
+        state.areaFilter = area;
+        ASSERT_EQ(engine.RunSearch(), 0);
+        ASSERT_EQ(state.results.size(), count) << query << " " << area;
+        int previous = kDocuments + 1;
+        for (const SearchResult& r : state.results) {
+            const std::string d = std::to_string(r.documentNumber);
+            EXPECT_LT(r.documentNumber, previous);  // equal scores: highest number first
+            previous = r.documentNumber;
+            EXPECT_EQ(r.title, "Titel " + d);
+            EXPECT_EQ(r.section, " Abschnitt " + d);
+            if (!area.empty()) {
+                EXPECT_EQ(r.documentNumber % 3, 0);
+            }
+        }
+    };
+    check("wenig", "", 10);
+    check("alle", "", kDocuments);
+    check("alle", "drei;", kDocuments / 3);
+    check("wenig", "drei;", 3);
+}
+
+TEST(ResultTitles, OnlyThe5999FirstPostingsAreRanked) {
+    IndexFixture fx;
+    std::vector<std::pair<std::string, std::string>> docs(6001, {"x.htm", "X"});
+    fx.Documents(docs);
+    std::string line = "VIEL=";
+    for (int d = 1; d <= 6001; ++d) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", d * 8 + (d == 6000 ? 5 : 0));
+        line += std::string(d > 1 ? "," : "") + hex;
+    }
+    fx.KeyIndex("phon0", {line});
+    fx.KeyIndex("fts", {});
+    testing::RecordingDialogs dialogs;
+    SearchState state;
+    state.wholeWords = 1;
+    SearchEngine engine(dialogs, state, fx.ProgramDir());
+    state.expandedQuery = "viel";
+    ASSERT_EQ(engine.RunSearch(), 0);
+    ASSERT_EQ(state.results.size(), 5999u);
+    // Document 6000's title hit lies behind the cut.
+    EXPECT_EQ(state.results.front().documentNumber, 5999);
+    EXPECT_EQ(state.results.back().documentNumber, 1);
+}
+
+// A folder where an index file belongs cannot be opened, as a missing file.
+TEST(ResultTitles, FolderInPlaceOfAnIndexFile) {
+    struct Case {
+        const char* file;
+        int code;
+    } cases[] = {{"index/dateien.dat", 10},
+                 {"index/dateien.idx", 11},
+                 {"index/phon0.idx", 12},
+                 {"../daten/index/phon0.dat", 13}};
+    for (const Case& c : cases) {
+        IndexFixture fx;
+        fx.Documents({{"a.htm", "Eins"}});
+        fx.KeyIndex("phon0", {"LARM=8"});
+        fx.KeyIndex("fts", {});
+        fx.Remove(c.file);
+        std::filesystem::create_directory(fx.ProgramDir() + c.file);
+        testing::RecordingDialogs dialogs;
+        SearchState state;
+        SearchEngine engine(dialogs, state, fx.ProgramDir());
+        state.expandedQuery = "larm";
+        EXPECT_EQ(engine.RunSearch(), c.code) << c.file;
+    }
 }
 
 TEST(Synonyms, ExpandWholeWordsByRank) {

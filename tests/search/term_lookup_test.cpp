@@ -13,10 +13,12 @@ using testing::RecordingDialogs;
 
 class TermLookupTest : public ::testing::Test {
   protected:
-    TermLookupTest() : stopWords(fx.ProgramDir() + "SPERRWT.DAT") {}
+    TermLookupTest() : stopWords(fx.ProgramDir() + "SPERRWT.DAT"), files(fx.ProgramDir()) {}
 
+    // As a search does: the kept files are checked when it starts.
     PostingList Lookup(std::string term, LookupStatus* status = nullptr) {
-        LookupContext ctx{dialogs, state, stopWords, fx.ProgramDir()};
+        files.Refresh();
+        LookupContext ctx{dialogs, state, stopWords, files, lineBuffer};
         PostingList list;
         const LookupStatus s = LookupTerm(ctx, term, list);
         if (status) *status = s;
@@ -33,6 +35,8 @@ class TermLookupTest : public ::testing::Test {
     RecordingDialogs dialogs;
     SearchState state;
     StopWords stopWords;
+    IndexFiles files;
+    ReadBuffer lineBuffer;
 };
 
 TEST_F(TermLookupTest, HitKindsByIndexKeyAndClass) {
@@ -96,6 +100,21 @@ TEST_F(TermLookupTest, SkipLimitOf25000Lines) {
     lines.erase(lines.begin());
     fx.KeyIndex("phon0", lines);
     EXPECT_EQ(Lookup("aaz"), PostingList{0x12});
+}
+
+TEST_F(TermLookupTest, StartsAtItsBucketBehindManyLines) {
+    // More lines precede the bucket of LA than the skip limit: only its
+    // directory entry leads there.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 25001; ++i) lines.push_back("AA" + std::to_string(100000 + i) + "=8");
+    lines.push_back("LARM=1A8,1A9");
+    lines.push_back("LARMSCHUTZ=1AD");
+    fx.KeyIndex("phon0", lines);
+    fx.KeyIndex("fts", {"ARMSCHUTZ=10", "LARM=20", "LARMSCHUTZ=1A8"});
+    state.wholeWords = 2;
+    EXPECT_EQ(Lookup("l\xE4rm"), (PostingList{0x20, 0x1A8, 0x1AA, 0x1AB, 0x1AD}));
+    state.wholeWords = 1;
+    EXPECT_EQ(Lookup("LARMSCHUTZ"), (PostingList{0x1AF}));
 }
 
 TEST_F(TermLookupTest, CapOf23993ValuesAndFtsNotRead) {

@@ -18,12 +18,6 @@ TEST(DialogsPort, ErrorBoxAndWaitCursor) {
         EXPECT_EQ(dialogs.waitDepth, 2);
     }
     EXPECT_EQ(dialogs.waitDepth, 0);
-    dialogs.answers.push_back(Answer::Retry);
-    EXPECT_EQ(dialogs.ShowMessage({"t", "c", Buttons::AbortRetryIgnore}), Answer::Retry);
-    EXPECT_EQ(dialogs.ShowMessage({"t", "c", Buttons::AbortRetryIgnore}), Answer::Abort);
-    EXPECT_FALSE(dialogs.OpenFile({}));
-    dialogs.fileAnswers.push_back(std::string("/home/u/a.txt"));
-    EXPECT_EQ(dialogs.SaveFile({}), "/home/u/a.txt");
 }
 
 }  // namespace

@@ -160,7 +160,8 @@ TEST_F(Program, StartsOnTheFramesetAndTheContentFrameReportsItsFirstPage) {
     CMainFrame* frame = theApp->MainWindow();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->GetTitle(), "");
+    // The caption follows the top document of the finished pages.
+    EXPECT_EQ(frame->GetTitle(), "Werk");
     EXPECT_TRUE(WaitFor([&] { return frame->GetRect() == wxGetClientDisplayRect(); }));
     EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Werk");
 }
@@ -169,7 +170,9 @@ TEST_F(Program, PageCommandsAndFormsReachTheContentPage) {
     ASSERT_TRUE(Start("[Optionen]\r\nframes=1\r\n"));
     ASSERT_TRUE(WaitForLoad("/daten/index_tvk.html"));
     Content().SendPageCommand(10100);
-    EXPECT_EQ(TheBrowser().RunScript("content", "lastCommand"), "10100");
+    // The page runs its commands as its own script, soon after.
+    EXPECT_TRUE(
+        WaitFor([&] { return TheBrowser().RunScript("content", "lastCommand") == "10100"; }));
     EXPECT_EQ(TheBrowser().RunScript("", "typeof lastCommand"), "\"undefined\"");
     ASSERT_FALSE(navigations.empty());
     EXPECT_EQ(navigations.back().url, "javascript:menu_cmd(10100)");
@@ -216,7 +219,7 @@ TEST_F(Program, WithoutFramesTheWholeViewIsTheContent) {
     EXPECT_EQ(theApp->State().contentFrameName, "");
     EXPECT_FALSE(Content().GetContentDocument());
     Content().SendPageCommand(188);
-    EXPECT_EQ(TheBrowser().RunScript("", "lastCommand"), "188");
+    EXPECT_TRUE(WaitFor([&] { return TheBrowser().RunScript("", "lastCommand") == "188"; }));
     size_t before = loads.size();
     Content().NavigateContent(root + "daten/kap2.htm");
     auto load = WaitForLoad("/daten/kap2.htm", before);
@@ -229,6 +232,7 @@ TEST_F(Program, AFailedLoadKeepsThePageShown) {
     ASSERT_TRUE(Start("[Optionen]\nframes=0\n"));
     ASSERT_TRUE(WaitForLoad("/daten/index.htm"));
     Content().SendPageCommand(7);
+    ASSERT_TRUE(WaitFor([&] { return TheBrowser().RunScript("", "lastCommand") == "7"; }));
     bool failed = false;
     theApp->View()->Browser().View()->Bind(wxEVT_WEBVIEW_ERROR, [&](wxWebViewEvent& e) {
         failed = true;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace tarvik {
 namespace {
 
@@ -27,6 +30,20 @@ TEST(Json, RejectsMalformedText) {
     for (const char* text : bad) EXPECT_FALSE(ParseJson(text)) << text;
     EXPECT_FALSE(ParseJson(std::string(100000, '[')));  // deep nesting ends, no stack overflow
     EXPECT_TRUE(ParseJson(std::string(kJsonMaxDepth, '[') + std::string(kJsonMaxDepth, ']')));
+}
+
+TEST(Json, NumbersDoNotDependOnTheLocale) {
+    // A locale with a decimal comma, where one is installed.
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name)) break;
+    }
+    const auto v = ParseJson("[1.5, -2.25e1]");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_TRUE(v);
+    EXPECT_EQ(*(*v->Array())[0].Number(), 1.5);
+    EXPECT_EQ(*(*v->Array())[1].Number(), -22.5);
 }
 
 }  // namespace

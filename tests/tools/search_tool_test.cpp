@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../search/fixture.h"
+#include "tarvik_version.h"
 
 namespace tarvik {
 namespace {
@@ -112,19 +113,72 @@ TEST_F(SearchToolTest, SuggestPrintsTheList) {
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(SearchToolTest, UsageErrors) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{},
-                                                 {"--bogus", "x"},
-                                                 {"--batch"},
-                                                 {"--suggest", "a", "b"},
-                                                 {"--program-dir", "/nonexistent/folder", "x"},
-                                                 {"--batch", "/nonexistent/file"}}) {
-        const ToolRun r = Tool(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find("Usage"), std::string::npos);
+TEST_F(SearchToolTest, UsageErrorsAndFailuresToRead) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string inErr;
+    } cases[] = {
+        {{}, 2, "tarvik-search: no query given\nTry 'tarvik-search --help'"},
+        {{"--bogus", "x"}, 2, "unknown or ambiguous option --bogus"},
+        {{"-w", "x"}, 2, "unknown option -w"},
+        {{"--batch"}, 2, "option --batch needs a value"},
+        {{"--whole-words=ja", "x"}, 2, "option --whole-words takes no value"},
+        {{"--suggest", "a", "b"}, 2, "give either queries, --batch or --suggest"},
+        {{"--program-dir", "/nonexistent/folder", "x"},
+         1,
+         "cannot enter the program folder /nonexistent/folder: No such file"},
+        {{"--batch", "/nonexistent/file"}, 1, "cannot open the batch file /nonexistent/file"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = Tool(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
-    EXPECT_EQ(Tool({"--help"}).status, 0);
+    ToolRun r = Tool({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Usage:\n  tarvik-search [OPTION]... QUERY...\n"), std::string::npos);
+    r = Tool({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "tarvik-search " TARVIK_VERSION "\n");
+}
+
+TEST_F(SearchToolTest, OptionsMayFollowTheQueryAndDashWordsFollowTwoDashes) {
+    ToolRun r = Tool({"l\xC3\xA4rm", "--program-dir", fx.ProgramDir(), "--whole-words"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "? l\xC3\xA4rm\n1\t1\tL\xC3\xA4rm\t Grenzwerte\n= 0 1\n");
+    r = Tool({"--program-dir", fx.ProgramDir(), "--", "-w", "l\xC3\xA4rm"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("? -w l\xC3\xA4rm\n", 0), 0u) << r.out;
+}
+
+// A failed search still prints its lines; stderr names what could not be
+// opened, and the status is 1 when any search of the run failed.
+TEST_F(SearchToolTest, FailedSearchesNameTheFileAndExitWithOne) {
+    struct Case {
+        const char* removed;
+        int code;
+        const char* named;
+    } cases[] = {// Each file is needed before the one removed before it.
+                 {"index/dateien.dat", 10, "/programm/index/dateien.dat: No such file"},
+                 {"../daten/index/fts.dat", 13, "/daten/index/fts.dat: No such file"},
+                 {"index/phon0.idx", 12, "/programm/index/phon0.idx: No such file"},
+                 {"index/dateien.idx", 11, "/programm/index/dateien.idx: No such file"}};
+    for (const Case& c : cases) {
+        fx.Remove(c.removed);
+        const ToolRun r = Tool({"--program-dir", fx.ProgramDir(), "--batch", "-"}, "schutz\n");
+        EXPECT_EQ(r.status, 1) << c.removed;
+        EXPECT_NE(r.out.find("! Fehler: Fehler " + std::to_string(c.code) + " aufgetreten\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.err.find("tarvik-search: the search for 'schutz' ended with code " +
+                             std::to_string(c.code) + ": cannot open "),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("/programm/../"), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

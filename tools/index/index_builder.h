@@ -1,4 +1,5 @@
-// Building the full-text index files of a reference work from its pages.
+// Building the full-text index files of a reference work from its pages: the
+// pages are added one by one, then every file is written in one set.
 #pragma once
 
 #include <cstdint>
@@ -8,27 +9,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "key_file_writer.h"
+#include "output_files.h"
 #include "page_text.h"
+#include "search/index_format.h"
 #include "string_table.h"
 
 namespace tarvik::index {
 
-inline constexpr size_t kMaxPages = 29999;          // the readers keep at most 30000 offsets
-inline constexpr size_t kMaxKeyLineBytes = 179999;  // line end included; readers hold 180000
-inline constexpr size_t kMaxWordLineBytes = 179;    // line end included
-inline constexpr size_t kMaxPathLineChars = 253;
-inline constexpr size_t kMaxTitleLineBytes = 137;  // 139 bytes are read, the line end included
 inline constexpr size_t kMinSuffixBytes = 3;
-
-// Where the files go; the temporary names are these plus a suffix.
-struct IndexPaths {
-    std::string wordsIdx, wordsDat, phon0Idx, phon0Dat, ftsIdx, ftsDat, documentIdx, documentDat;
-    static IndexPaths ForProgramDir(const std::string& programDir);
-    std::vector<const std::string*> All() const {
-        return {&wordsIdx, &wordsDat, &phon0Idx,    &phon0Dat,
-                &ftsIdx,   &ftsDat,   &documentIdx, &documentDat};
-    }
-};
 
 // Step callback of the writing phase: (done, total).
 using ProgressFn = std::function<void(size_t, size_t)>;
@@ -67,17 +56,32 @@ class IndexBuilder {
     void AddPage(PreparedPage page);
 
     size_t PageCount() const { return documents_.size(); }
+    // Distinct search keys (phon0 lines' keys) so far.
+    size_t KeyCount() const { return keys_.Size(); }
 
-    // Writes every file under a temporary name and renames them all at the
-    // end; on failure removes what it wrote, leaves the old files and returns
-    // false with error naming the file.
+    // Writes every file as one set: on failure the old files stay as they
+    // were and error names the file.
     bool Write(const IndexPaths& paths, std::string& error, const ProgressFn& progress = {});
 
     // Title line of a page as stored: whitespace collapsed, cut to the limit.
     static std::string TitleLine(const PageText& page, std::string_view fallbackTitle);
 
   private:
+    // The postings of each key: key k's run is postings[start[k], start[k + 1]).
+    struct KeyPostings {
+        std::vector<uint32_t> start;
+        std::vector<uint32_t> postings;  // document << 8 | class bits
+        size_t Count(uint32_t key) const { return start[key + 1] - start[key]; }
+        const uint32_t* Of(uint32_t key) const { return &postings[start[key]]; }
+    };
+
     void AddWord(std::string_view word, uint64_t hash, uint8_t classes, uint32_t count);
+    void WritePhon0(const KeyPostings& keys, OutFile& out, Directory& directory) const;
+    void WriteWords(const KeyPostings& keys, OutFile& out, Directory& directory) const;
+    // The fts lines (every proper suffix of the keys); its own file.
+    void WriteFts(const KeyPostings& keys, OutFile& out, Directory& directory,
+                  const ProgressFn& progress) const;
+    void WriteDocuments(OutFile& directory, OutFile& records) const;
 
     struct Document {
         std::string pathLine;
@@ -95,35 +99,5 @@ class IndexBuilder {
     std::vector<uint64_t> postings_;  // key << 32 | document << 8 | class bits
     std::vector<Document> documents_;
 };
-
-// Runs of a whole index build as the command line asks for it.
-struct IndexOptions {
-    std::string programDir;
-    std::string stopWordFile;           // empty: no stop words
-    std::vector<std::string> excludes;  // shell patterns on the path below daten, with "/"
-    bool progress = false;              // draw a progress bar on stderr
-};
-
-struct PageFile {
-    std::string path;      // to open
-    std::string pathLine;  // Windows-1252, relative to daten, backslashes
-    std::string relative;  // as found, with "/": the pages are taken in its byte order
-};
-
-// The pages below datenDir in byte order of their paths (with "/"). Pages whose
-// path cannot be stored are reported in warnings and left out.
-bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
-               std::vector<PageFile>& pages, std::vector<std::string>& warnings,
-               std::string& error);
-
-// Reads a whole file into bytes (reusing its memory); false with errno set
-// when it cannot be read.
-bool ReadPageFile(const std::string& path, std::string& bytes);
-
-// Reads a stop-word list (one word per line, Windows-1252).
-bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error);
-
-// Returns 0 on success, 1 on failure (message on stderr).
-int RunIndexer(const IndexOptions& options);
 
 }  // namespace tarvik::index

@@ -3,35 +3,37 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "index_builder.h"
+#include "run_indexer.h"
+#include "tool_cli.h"
 
 namespace {
 
+constexpr const char* kTool = "tarvik-index";
+
 constexpr const char* kUsage =
-    "Usage: tarvik-index [--stopwords FILE] [--exclude PATTERN]... [--quiet] PROGRAM_DIR\n"
+    "Usage: tarvik-index [OPTION]... PROGRAM_DIR\n"
     "\n"
     "Indexes every .htm/.html page under PROGRAM_DIR/../daten (recursively, without\n"
-    "daten/index/ and the start pages index_tvk.html and index.htm) and writes\n"
+    "daten/index/ and the start pages index_tvk.html, index_tvk.htm, index.htm and\n"
+    "index.html at the top) and writes\n"
     "  PROGRAM_DIR/index/words.idx phon0.idx fts.idx dateien.idx dateien.dat\n"
     "  PROGRAM_DIR/../daten/index/words.dat phon0.dat fts.dat\n"
-    "The files are replaced only when the whole run succeeds.\n"
+    "The files are replaced together, and only when the whole run succeeds.\n"
     "\n"
-    "  --stopwords FILE   words of FILE (one per line, Windows-1252) are indexed only\n"
-    "                     in titles and headings\n"
-    "  --exclude PATTERN  leave out pages whose path below daten (with \"/\") matches\n"
-    "                     the shell pattern; may be given several times\n"
-    "  --quiet            no progress bar\n"
-    "  --help             this text\n"
+    "  -s, --stopwords FILE   words of FILE (one per line, Windows-1252) are indexed\n"
+    "                         only in titles and headings\n"
+    "  -x, --exclude PATTERN  leave out pages whose path below daten (with \"/\")\n"
+    "                         matches the shell pattern; may be given several times\n"
+    "  -q, --quiet            no progress bar and no summary line\n"
+    "  -v, --verbose          list the pages left out by rule\n"
+    "  -h, --help             show this text\n"
+    "      --version          show the version\n"
     "\n"
     "Exit status: 0 done, 1 failed (the old index is kept), 2 wrong usage.\n";
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "tarvik-index: %s\n%s", message.c_str(), kUsage);
-    return 2;
-}
+constexpr int kVersion = 0x100;
 
 }  // namespace
 
@@ -41,46 +43,47 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_TOP_PAD, 256 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
+
+    static const option kOptions[] = {
+        {"stopwords", required_argument, nullptr, 's'},
+        {"exclude", required_argument, nullptr, 'x'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"verbose", no_argument, nullptr, 'v'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
     tarvik::index::IndexOptions options;
-    bool quiet = false;
-    bool haveDir = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](const char* name, std::string& out) {
-            const std::string prefix = std::string(name) + "=";
-            if (arg == name) {
-                if (i + 1 >= argc) return false;
-                out = argv[++i];
-                return true;
-            }
-            out = arg.substr(prefix.size());
-            return true;
-        };
-        auto is = [&](const char* name) {
-            return arg == name || arg.rfind(std::string(name) + "=", 0) == 0;
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (arg == "--quiet" || arg == "-q") {
-            quiet = true;
-        } else if (is("--stopwords")) {
-            if (!value("--stopwords", options.stopWordFile))
-                return UsageError("--stopwords needs a FILE");
-        } else if (is("--exclude")) {
-            std::string pattern;
-            if (!value("--exclude", pattern)) return UsageError("--exclude needs a PATTERN");
-            options.excludes.push_back(pattern);
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
-            return UsageError("unknown option " + arg);
-        } else if (haveDir) {
-            return UsageError("only one PROGRAM_DIR may be given");
-        } else {
-            options.programDir = arg;
-            haveDir = true;
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, ":s:x:qvh", kOptions, nullptr)) != -1;) {
+        switch (c) {
+            case 's':
+                options.stopWordFile = optarg;
+                break;
+            case 'x':
+                options.excludes.push_back(optarg);
+                break;
+            case 'q':
+                options.quiet = true;
+                break;
+            case 'v':
+                options.verbose = true;
+                break;
+            case 'h':
+                std::fputs(kUsage, stdout);
+                return 0;
+            case kVersion:
+                tarvik::tools::PrintVersion(kTool);
+                return 0;
+            default:
+                return tarvik::tools::UsageError(kTool,
+                                                 tarvik::tools::OptionProblem(c, argv, kOptions));
         }
     }
-    if (!haveDir) return UsageError("PROGRAM_DIR is missing");
-    options.progress = !quiet && ::isatty(STDERR_FILENO);
+    if (optind >= argc) return tarvik::tools::UsageError(kTool, "PROGRAM_DIR is missing");
+    if (argc - optind > 1)
+        return tarvik::tools::UsageError(kTool, "only one PROGRAM_DIR may be given");
+    options.programDir = argv[optind];
+    options.progress = !options.quiet && ::isatty(STDERR_FILENO);
     return tarvik::index::RunIndexer(options);
 }

@@ -7,15 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvik::index {
+#include "search/index_format.h"
 
-// Occurrence classes written into the key indexes.
-inline constexpr uint8_t kClassBody = 0;
-inline constexpr uint8_t kClassEmphasis =
-    1;  // <b>, <strong>, <em>, <i>, <u>, <mark>, <h4>-<h6>, keywords
-inline constexpr uint8_t kClassTitle = 5;
-inline constexpr uint8_t kClassHeading1 = 6;
-inline constexpr uint8_t kClassHeading23 = 7;
+namespace tarvik::index {
 
 enum class Charset { Windows1252, Utf8, Latin9 };
 

@@ -4,34 +4,21 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "platform/cp1252.h"
+#include "platform/line_reader.h"
 #include "ports/dialogs.h"
 #include "search/query_preparation.h"
 #include "search/ranking.h"
 #include "search/search_state.h"
 #include "search/suggestions.h"
+#include "search_options.h"
 #include "searchui/search_action.h"
 
 namespace tarvik {
 namespace {
-
-constexpr const char* kUsage =
-    "Usage:\n"
-    "  tarvik-search [--program-dir DIR] [--whole-words] [--area FILTER] QUERY...\n"
-    "  tarvik-search [--program-dir DIR] [--whole-words] [--area FILTER] --batch FILE|-\n"
-    "  tarvik-search [--program-dir DIR] [--area FILTER] --suggest PREFIX\n"
-    "\n"
-    "Searches the index files of a program folder like the search dialog does.\n"
-    "  --program-dir DIR  the program folder (default: the current folder)\n"
-    "  --whole-words      whole words only (default: also parts of words)\n"
-    "  --area FILTER      the area filter of a search area (given: search areas configured)\n"
-    "  --batch FILE|-     one query per line, UTF-8; the state of one run is kept\n"
-    "  --suggest PREFIX   print the suggestion list for a typed prefix\n"
-    "Output per query: '? query', '! caption: text' per message box,\n"
-    "'rank<TAB>document<TAB>title<TAB>section' per hit, '= code count'.\n"
-    "Exit status 0 when every query ran, 2 on a usage error.\n";
 
 // Message boxes become "! caption: text" lines.
 class PrintingDialogs : public Dialogs {
@@ -53,21 +40,12 @@ class PrintingDialogs : public Dialogs {
     std::FILE* out_;
 };
 
-struct Options {
-    std::string programDir;
-    bool wholeWords = false;
-    std::optional<std::string> area;
-    std::optional<std::string> batch;
-    std::optional<std::string> suggest;
-    std::vector<std::string> query;
-};
-
 void Print(std::FILE* out, const std::string& s) {
     std::fwrite(s.data(), 1, s.size(), out);
 }
 
-void RunOne(const std::string& raw, const Options& options, SearchEngine& engine,
-            PrintingDialogs& dialogs, std::FILE* out) {
+int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngine& engine,
+           PrintingDialogs& dialogs, std::FILE* out) {
     SearchState& state = engine.State();
     Print(out, "? " + raw + "\n");
     SearchActionInput input;
@@ -85,6 +63,42 @@ void RunOne(const std::string& raw, const Options& options, SearchEngine& engine
     }
     hits += "= " + std::to_string(code) + " " + std::to_string(state.results.size()) + "\n";
     Print(out, hits);
+    return code;
+}
+
+// The index file a failed search could not open, for the message on stderr.
+std::string WhatFailed(int code) {
+    std::vector<const char*> candidates;
+    switch (code) {
+        case kNoDocumentFile:
+            candidates = {kDocumentDat};
+            break;
+        case kNoDocumentDirectory:
+            candidates = {kDocumentIdx};
+            break;
+        case kNoKeyDirectory:
+            candidates = {kPhon0Idx, kFtsIdx};
+            break;
+        case kNoKeyData:
+            candidates = {kPhon0Dat, kFtsDat};
+            break;
+        case kSearchNoMemory:
+            return "out of memory";
+        default:
+            return "unknown failure";
+    }
+    char cwd[4096];
+    const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "";
+    for (const char* file : candidates) {
+        const int fd = OpenForReading(file);
+        if (fd >= 0) {
+            ::close(fd);
+            continue;
+        }
+        const std::string path = std::filesystem::path(folder + file).lexically_normal().string();
+        return "cannot open " + path + ": " + std::strerror(errno);
+    }
+    return "cannot open " + std::string(candidates.front()) + " in " + folder;
 }
 
 bool ReadAll(std::FILE* f, std::string& text) {
@@ -94,77 +108,35 @@ bool ReadAll(std::FILE* f, std::string& text) {
     return !std::ferror(f);
 }
 
-int Usage(std::FILE* err, const std::string& problem) {
-    if (!problem.empty()) std::fprintf(err, "tarvik-search: %s\n", problem.c_str());
-    std::fputs(kUsage, err);
-    return 2;
+int Failure(std::FILE* err, const std::string& message) {
+    std::fprintf(err, "tarvik-search: %s\n", message.c_str());
+    return 1;
 }
 
 }  // namespace
 
 int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                   std::FILE* err) {
-    Options options;
-    bool optionsDone = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsDone || a.size() < 2 || a.compare(0, 2, "--") != 0) {
-            options.query.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsDone = true;
-            continue;
-        }
-        if (a == "--help") {
-            std::fputs(kUsage, out);
-            return 0;
-        }
-        if (a == "--whole-words") {
-            options.wholeWords = true;
-            continue;
-        }
-        std::string name = a, value;
-        const size_t eq = a.find('=');
-        bool hasValue = false;
-        if (eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            hasValue = true;
-        }
-        if (name != "--program-dir" && name != "--area" && name != "--batch" &&
-            name != "--suggest") {
-            return Usage(err, "unknown option " + a);
-        }
-        if (!hasValue) {
-            if (i + 1 >= args.size()) return Usage(err, "option " + name + " needs a value");
-            value = args[++i];
-        }
-        if (name == "--program-dir") options.programDir = value;
-        if (name == "--area") options.area = value;
-        if (name == "--batch") options.batch = value;
-        if (name == "--suggest") options.suggest = value;
-    }
-    const int modes =
-        (options.batch ? 1 : 0) + (options.suggest ? 1 : 0) + (options.query.empty() ? 0 : 1);
-    if (modes == 0) return Usage(err, "no query given");
-    if (modes > 1) return Usage(err, "give either queries, --batch or --suggest");
+    int exitStatus = 0;
+    const std::optional<SearchToolOptions> parsed = ParseSearchOptions(args, out, err, exitStatus);
+    if (!parsed) return exitStatus;
+    const SearchToolOptions& options = *parsed;
 
     std::string batchText;
     if (options.batch) {
         std::FILE* f = *options.batch == "-" ? in : std::fopen(options.batch->c_str(), "rb");
         if (!f) {
-            return Usage(err,
-                         "cannot open batch file " + *options.batch + ": " + std::strerror(errno));
+            return Failure(
+                err, "cannot open the batch file " + *options.batch + ": " + std::strerror(errno));
         }
         const bool ok = ReadAll(f, batchText);
         if (f != in) std::fclose(f);
-        if (!ok) return Usage(err, "cannot read batch file " + *options.batch);
+        if (!ok) return Failure(err, "cannot read the batch file " + *options.batch);
     }
     // The program folder is the working directory: every index path is relative to it.
     if (!options.programDir.empty() && ::chdir(options.programDir.c_str()) != 0) {
-        return Usage(
-            err, "cannot enter program folder " + options.programDir + ": " + std::strerror(errno));
+        return Failure(err, "cannot enter the program folder " + options.programDir + ": " +
+                                std::strerror(errno));
     }
 
     PrintingDialogs dialogs(out);
@@ -185,6 +157,15 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     }
 
     SearchEngine engine(dialogs, state);
+    bool failed = false;
+    auto search = [&](const std::string& query) {
+        const int code = RunOne(query, options, engine, dialogs, out);
+        if (code == kSearchOk) return;
+        failed = true;
+        std::fflush(out);
+        std::fprintf(err, "tarvik-search: the search for '%s' ended with code %d: %s\n",
+                     query.c_str(), code, WhatFailed(code).c_str());
+    };
     if (options.batch) {
         size_t pos = 0;
         while (pos < batchText.size()) {
@@ -192,7 +173,7 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
             if (nl == std::string::npos) nl = batchText.size();
             std::string line = batchText.substr(pos, nl - pos);
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            RunOne(line, options, engine, dialogs, out);
+            search(line);
             pos = nl + 1;
         }
     } else {
@@ -201,10 +182,10 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
             if (k > 0) joined += ' ';
             joined += options.query[k];
         }
-        RunOne(joined, options, engine, dialogs, out);
+        search(joined);
     }
     std::fflush(out);
-    return 0;
+    return failed ? 1 : 0;
 }
 
 }  // namespace tarvik

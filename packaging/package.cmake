@@ -1,0 +1,41 @@
+# Installed layout (cmake --install, make install PREFIX=..., the .deb):
+#   bin/                         tarvik, tarvik-index, tarvik-search
+#   share/tarvik/demo/           the demo work: daten/ and programm/ with its indexes
+#   share/applications, share/metainfo, share/icons/hicolor, share/man/man1   (data/)
+#   share/doc/tarvik/            README, the publisher's guide, the licence
+foreach(target tarvik tarvik-index tarvik-search)
+  if(TARGET ${target})
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# The demo work as the build assembled it, without the program copy in its
+# program folder: the installed reader opens it with --program-dir.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/demo-work/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvik/demo
+        REGEX "/programm/tarvik$" EXCLUDE)
+
+install(FILES README.md doc/publishing.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tarvik)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The tarvik developers")
+set(CPACK_PACKAGE_CONTACT "The tarvik developers <tarvik@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader for a German reference work with full-text search")
+set(CPACK_PACKAGE_DESCRIPTION
+    "tarvik shows a reference work made of HTML pages in an embedded browser, with its own
+boolean full-text search over prebuilt index files, a ranked result window, hit highlighting,
+history, bookmarks, page-by-page reading, zoom, printing and form-data files. It comes with
+the tools tarvik-index (builds a work's index files) and tarvik-search (searches them from
+the command line) and a small demo work.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# xdg-open opens PDF and video pages with the desktop's program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)

@@ -1,0 +1,16 @@
+# cmake -DOUTPUT=file.cpp -DICON_DIR=dir -DSIZES="16;32" -P embed_icons.cmake
+# Writes the PNG files of the program icon as byte arrays.
+set(body "// Written by the build from data/icons; not edited by hand.\n#include \"app/app_icon.h\"\n\nnamespace tarvik {\nnamespace {\n")
+set(table "")
+foreach(size ${SIZES})
+  file(READ ${ICON_DIR}/de.velmora.tarvik-${size}.png hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND body "const unsigned char png${size}[] = {\n${bytes}};\n")
+  string(APPEND table "    {${size}, png${size}, sizeof png${size}},\n")
+endforeach()
+string(APPEND body "const IconImage images[] = {\n${table}};\n}  // namespace\n\n")
+string(APPEND body "std::span<const IconImage> AppIconImages() { return images; }\n\n}  // namespace tarvik\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.tmp)

@@ -1,0 +1,259 @@
+#include "platform/atomic_files.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace tarvik {
+
+namespace {
+
+// Signal clean-up: the temporary files of every set in the process. A slot's
+// path is written before the slot is marked live and only read while live, so
+// the handler never sees a half-written path of a new file.
+constexpr int kCleanupSlots = 64;
+constexpr size_t kSlotPathBytes = 4096;
+enum SlotState { kFree, kClaimed, kLive };
+struct CleanupSlot {
+    std::atomic<int> state{kFree};
+    char path[kSlotPathBytes];
+};
+CleanupSlot cleanupSlots[kCleanupSlots];
+std::atomic<int> committing{0};
+std::atomic<int> deferredSignal{0};
+std::once_flag handlersInstalled;
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTemporaries() {
+    for (CleanupSlot& slot : cleanupSlots) {
+        if (slot.state.load() == kLive) ::unlink(slot.path);
+    }
+}
+
+void DieOf(int sig) {
+    RemoveTemporaries();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+extern "C" void OnCleanupSignal(int sig) {
+    // In the middle of renames a set is neither old nor new: finish first.
+    if (committing.load() > 0) {
+        deferredSignal.store(sig);
+        return;
+    }
+    DieOf(sig);
+}
+
+void InstallHandlers() {
+    for (int sig : kCleanupSignals) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = OnCleanupSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(sig, &action, nullptr);
+    }
+}
+
+// A slot for a temporary file; -1 when the table is full or the path too long
+// (the file is then only not removed by a signal).
+int ClaimSlot(const std::string& path) {
+    if (path.size() >= kSlotPathBytes) return -1;
+    for (int k = 0; k < kCleanupSlots; ++k) {
+        int expected = kFree;
+        if (!cleanupSlots[k].state.compare_exchange_strong(expected, kClaimed)) continue;
+        std::memcpy(cleanupSlots[k].path, path.c_str(), path.size() + 1);
+        cleanupSlots[k].state.store(kLive);
+        return k;
+    }
+    return -1;
+}
+
+void ReleaseSlot(int& slot) {
+    if (slot >= 0) cleanupSlots[slot].state.store(kFree);
+    slot = -1;
+}
+
+void EndCommit() {
+    if (committing.fetch_sub(1) == 1) {
+        const int sig = deferredSignal.exchange(0);
+        if (sig != 0) DieOf(sig);
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+mode_t NewFileMode(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The written bytes go to disk while the rest is still computed: the closing
+// fsync then has little left to wait for.
+constexpr uint64_t kWritebackStep = 8 << 20;
+
+}  // namespace
+
+std::string FileError::Describe() const {
+    return path + ": " + std::strerror(error);
+}
+
+bool AtomicFile::Write(std::string_view bytes) {
+    while (!bytes.empty() && error_ == 0) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno != EINTR) error_ = errno;
+            continue;
+        }
+        const uint64_t before = size_;
+        size_ += static_cast<uint64_t>(n);
+        bytes.remove_prefix(static_cast<size_t>(n));
+        if (size_ / kWritebackStep != before / kWritebackStep) {
+            ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        }
+    }
+    return error_ == 0;
+}
+
+AtomicFileSet::~AtomicFileSet() {
+    if (!done_) Abandon();
+}
+
+bool AtomicFileSet::Fail(const std::string& path, int error) {
+    error_ = {path, error};
+    Abandon();
+    return false;
+}
+
+AtomicFile* AtomicFileSet::Add(const std::string& path) {
+    std::call_once(handlersInstalled, InstallHandlers);
+    auto file = std::unique_ptr<AtomicFile>(new AtomicFile());
+    file->path_ = path;
+    std::string temp = path + ".tmp-XXXXXX";
+    // No signal between making the file and listing it for clean-up.
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : kCleanupSignals) sigaddset(&block, sig);
+    ::pthread_sigmask(SIG_BLOCK, &block, &old);
+    file->fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int error = errno;
+    if (file->fd_ >= 0) file->slot_ = ClaimSlot(temp);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (file->fd_ < 0) {
+        error_ = {path, error};
+        return nullptr;
+    }
+    file->temp_ = std::move(temp);
+    ::fchmod(file->fd_, NewFileMode(path));
+    files_.push_back(std::move(file));
+    return files_.back().get();
+}
+
+bool AtomicFileSet::Commit() {
+    if (done_) return error_.error == 0;
+    for (const auto& f : files_) {
+        if (f->error_ != 0) return Fail(f->path_, f->error_);
+        if (::fsync(f->fd_) != 0) return Fail(f->path_, errno);
+        const int fd = f->fd_;
+        f->fd_ = -1;
+        if (::close(fd) != 0) return Fail(f->path_, errno);
+    }
+
+    committing.fetch_add(1);
+    // Keep the old files under a second name until every new one is in place.
+    for (const auto& f : files_) {
+        f->backup_ = f->temp_ + ".old";
+        if (::link(f->path_.c_str(), f->backup_.c_str()) == 0) {
+            f->existed_ = true;
+        } else if (errno == ENOENT) {
+            f->backup_.clear();
+        } else {
+            const int error = errno;
+            f->backup_.clear();
+            for (const auto& g : files_) {
+                if (!g->backup_.empty()) ::unlink(g->backup_.c_str());
+                g->backup_.clear();
+            }
+            EndCommit();
+            return Fail(f->path_, error);
+        }
+    }
+    for (size_t k = 0; k < files_.size(); ++k) {
+        if (::rename(files_[k]->temp_.c_str(), files_[k]->path_.c_str()) == 0) continue;
+        const int error = errno;
+        for (size_t j = 0; j < k; ++j) {
+            AtomicFile& g = *files_[j];
+            if (g.existed_) {
+                ::rename(g.backup_.c_str(), g.path_.c_str());
+            } else {
+                ::unlink(g.path_.c_str());
+            }
+        }
+        for (const auto& g : files_) {
+            if (!g->backup_.empty()) ::unlink(g->backup_.c_str());
+        }
+        EndCommit();
+        return Fail(files_[k]->path_, error);
+    }
+    std::set<std::string> folders;
+    for (const auto& f : files_) {
+        if (!f->backup_.empty()) ::unlink(f->backup_.c_str());
+        ReleaseSlot(f->slot_);
+        folders.insert(FolderOf(f->path_));
+    }
+    done_ = true;
+    EndCommit();
+    // The renames themselves reach the disk with their folders.
+    for (const std::string& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return true;
+}
+
+void AtomicFileSet::Abandon() {
+    for (const auto& f : files_) {
+        if (f->fd_ >= 0) ::close(f->fd_);
+        f->fd_ = -1;
+        if (!f->temp_.empty()) ::unlink(f->temp_.c_str());
+        ReleaseSlot(f->slot_);
+    }
+    done_ = true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileError& error) {
+    AtomicFileSet set;
+    AtomicFile* file = set.Add(path);
+    if (file == nullptr || !file->Write(bytes) || !set.Commit()) {
+        error = set.Error();
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    FileError ignored;
+    return WriteFileAtomically(path, bytes, ignored);
+}
+
+}  // namespace tarvik

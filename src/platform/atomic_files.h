@@ -1,0 +1,87 @@
+// Writing files completely or not at all: one file, or a set of files that
+// must change together (the index files of a work).
+//
+// Each file is written under a temporary name in its target's folder, flushed
+// to disk, and renamed over the target; the folders are flushed after the
+// renames. Until Commit the targets are untouched; when a rename of a set
+// fails, the renames done before are undone, so the old files stay as they
+// were. A failure names the file and keeps the errno.
+//
+// Process-wide state (the only in the program): while any file set has
+// temporary files, SIGINT, SIGTERM and SIGHUP remove them before the process
+// dies (the handlers are installed only where the signal still has its default
+// action). A signal that arrives while a set is being renamed waits until the
+// set is wholly in place or wholly undone, so a killed run leaves either all
+// old or all new files and no temporary ones. SIGKILL cannot be caught.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik {
+
+struct FileError {
+    std::string path;  // the file that failed
+    int error = 0;     // errno
+    // "PATH: reason", for messages.
+    std::string Describe() const;
+};
+
+// One file of a set, open for writing under its temporary name.
+class AtomicFile {
+  public:
+    // Writes all bytes; after a failure further writes do nothing and the set's
+    // Commit fails with this file's error.
+    bool Write(std::string_view bytes);
+    uint64_t Size() const { return size_; }
+    const std::string& Path() const { return path_; }
+
+  private:
+    friend class AtomicFileSet;
+    AtomicFile() = default;
+    std::string path_;
+    std::string temp_;
+    int fd_ = -1;
+    int slot_ = -1;  // in the signal clean-up table
+    int error_ = 0;
+    uint64_t size_ = 0;
+    bool existed_ = false;
+    std::string backup_;  // hard link to the old file during Commit
+};
+
+class AtomicFileSet {
+  public:
+    AtomicFileSet() = default;
+    // Removes the temporary files when Commit did not succeed.
+    ~AtomicFileSet();
+    AtomicFileSet(const AtomicFileSet&) = delete;
+    AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+
+    // Starts a file of the set; null when its temporary file cannot be made
+    // (Error() says why). The new file keeps the old one's permissions, else
+    // 0666 less the umask. The reference stays valid for the set's life.
+    AtomicFile* Add(const std::string& path);
+
+    // Puts every file in place, all or none; false with Error() set.
+    bool Commit();
+
+    // Removes every temporary file; the targets stay as they were.
+    void Abandon();
+
+    const FileError& Error() const { return error_; }
+
+  private:
+    bool Fail(const std::string& path, int error);
+    std::vector<std::unique_ptr<AtomicFile>> files_;
+    FileError error_;
+    bool done_ = false;
+};
+
+// One file written completely or not at all.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileError& error);
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace tarvik

@@ -1,0 +1,63 @@
+#include "page_files.h"
+
+#include <gtest/gtest.h>
+
+#include "index_test_util.h"
+#include "search/index_format.h"
+
+namespace tarvik::index {
+namespace {
+
+using test::TempWork;
+
+TEST(PageFiles, PathLinesHoldWhatWindows1252Holds) {
+    struct Case {
+        std::string relative;  // UTF-8, as on disk
+        const char* line;      // nullptr: cannot be stored
+        const char* why;
+    } cases[] = {
+        {"kap1/L\xC3\xA4rm.htm", "kap1\\L\xE4rm.htm", ""},
+        {"kap1/Preis \xE2\x82\xAC.htm", "kap1\\Preis \x80.htm", ""},  // euro sign: 0x80
+        {"kap1/a \xE2\x80\x93 b.htm", "kap1\\a \x96 b.htm", ""},      // en dash: 0x96
+        {"kap1/\xC2\x81.htm", "kap1\\\x81.htm", ""},                  // an undefined byte
+        {"kap1/\xC4\x81.htm", nullptr, "Windows-1252 cannot hold"},   // a with macron
+        {"kap1/\xF0\x9F\x98\x80.htm", nullptr, "Windows-1252 cannot hold"},
+        {"kap1/\xC2\x80.htm", nullptr, "Windows-1252 cannot hold"},  // C1 control, not euro
+        {"kap1/a\\b.htm", nullptr, "backslash"},
+        {"kap1/a\tb.htm", nullptr, "control character"},
+        {"kap1/\xE4.htm", nullptr, "not UTF-8"},
+        {std::string(kMaxPathLineChars, 'x'), "", ""},
+        {std::string(kMaxPathLineChars + 1, 'x'), nullptr, "longer than 253"},
+    };
+    for (const Case& c : cases) {
+        std::string line, why;
+        const bool stored = MakePathLine(c.relative, line, why);
+        EXPECT_EQ(stored, c.line != nullptr) << c.relative;
+        if (c.line != nullptr && *c.line != '\0') {
+            EXPECT_EQ(line, c.line) << c.relative;
+        }
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.relative << ": " << why;
+    }
+}
+
+TEST(PageFiles, NamesOutsideWindows1252AreReportedByName) {
+    TempWork work;
+    work.Page("kap1/Preis \xE2\x82\xAC.htm", "<title>Euro</title>");
+    work.Page("kap1/\xC4\x81.htm", "<title>Macron</title>");
+    FoundPages found;
+    std::string error;
+    ASSERT_TRUE(FindPages(work.Daten(""), {}, found, error)) << error;
+    ASSERT_EQ(found.pages.size(), 1u);
+    EXPECT_EQ(found.pages[0].pathLine, "kap1\\Preis \x80.htm");
+    ASSERT_EQ(found.unstorable.size(), 1u);
+    EXPECT_NE(found.unstorable[0].find(work.Daten("kap1/\xC4\x81.htm") + ": "), std::string::npos);
+}
+
+TEST(PageFiles, Utf8ListsAreRecognised) {
+    EXPECT_TRUE(LooksLikeUtf8("L\xC3\xA4rm=Krach\r\n"));
+    EXPECT_FALSE(LooksLikeUtf8("L\xE4rm=Krach\r\n"));
+    EXPECT_FALSE(LooksLikeUtf8("Laerm=Krach\r\n"));  // ASCII reads the same either way
+}
+
+}  // namespace
+}  // namespace tarvik::index

@@ -1,0 +1,183 @@
+#include "platform/atomic_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "fakes/temp_dir.h"
+
+namespace tarvik {
+namespace {
+
+using testing::TempDir;
+
+std::set<std::string> Entries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+TEST(AtomicFiles, SetReplacesEveryFileAndLeavesNothingElse) {
+    TempDir dir;
+    dir.Write("a/one", "old one");
+    dir.Write("b/two", "old two");
+    AtomicFileSet set;
+    AtomicFile* one = set.Add(dir.Path() + "a/one");
+    AtomicFile* two = set.Add(dir.Path() + "b/two");
+    AtomicFile* three = set.Add(dir.Path() + "b/three");
+    ASSERT_TRUE(one && two && three);
+    EXPECT_TRUE(one->Write("new "));
+    EXPECT_TRUE(one->Write("one"));
+    EXPECT_EQ(one->Size(), 7u);
+    EXPECT_TRUE(two->Write("new two"));
+    EXPECT_EQ(TempDir::Read(dir.Path() + "a/one"), "old one");  // untouched until Commit
+    ASSERT_TRUE(set.Commit()) << set.Error().Describe();
+    EXPECT_EQ(TempDir::Read(dir.Path() + "a/one"), "new one");
+    EXPECT_EQ(TempDir::Read(dir.Path() + "b/two"), "new two");
+    EXPECT_EQ(TempDir::Read(dir.Path() + "b/three"), "");
+    EXPECT_EQ(Entries(dir.Path() + "a"), (std::set<std::string>{"one"}));
+    EXPECT_EQ(Entries(dir.Path() + "b"), (std::set<std::string>{"three", "two"}));
+}
+
+TEST(AtomicFiles, FailedRenameKeepsEveryOldFile) {
+    TempDir dir;
+    dir.Write("one", "old one");
+    dir.Write("blocked/inside", "x");  // a non-empty folder cannot be replaced by a file
+    AtomicFileSet set;
+    AtomicFile* one = set.Add(dir.Path() + "one");
+    AtomicFile* fresh = set.Add(dir.Path() + "fresh");
+    AtomicFile* blocked = set.Add(dir.Path() + "blocked");
+    ASSERT_TRUE(one && fresh && blocked);
+    one->Write("new one");
+    fresh->Write("new");
+    blocked->Write("new");
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.Error().path, dir.Path() + "blocked");
+    EXPECT_NE(set.Error().error, 0);
+    EXPECT_EQ(set.Error().Describe().rfind(dir.Path() + "blocked: ", 0), 0u);
+    EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"blocked", "one"}));
+}
+
+TEST(AtomicFiles, RenameFailingHalfWayPutsTheOldFilesBack) {
+    TempDir dir;
+    dir.Write("one", "old one");
+    dir.Write("three", "old three");
+    AtomicFileSet set;
+    set.Add(dir.Path() + "one")->Write("new one");
+    set.Add(dir.Path() + "two")->Write("new two");
+    set.Add(dir.Path() + "three")->Write("new three");
+    // The last temporary file vanishes: its rename fails after the others.
+    for (const std::string& name : Entries(dir.Path())) {
+        if (name.rfind("three.tmp-", 0) == 0) std::filesystem::remove(dir.Path() + name);
+    }
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.Error().path, dir.Path() + "three");
+    EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
+    EXPECT_EQ(TempDir::Read(dir.Path() + "three"), "old three");
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"one", "three"}));
+}
+
+TEST(AtomicFiles, AFailedWriteFailsTheWholeSet) {
+    TempDir dir;
+    dir.Write("one", "old one");
+    AtomicFileSet set;
+    set.Add(dir.Path() + "one")->Write("new one");
+    AtomicFile* big = set.Add(dir.Path() + "big");
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = big->Write(std::string(200, 'x'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.Error().path, dir.Path() + "big");
+    EXPECT_EQ(set.Error().error, EFBIG);
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"one"}));
+    EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
+}
+
+TEST(AtomicFiles, MissingFolderIsReportedWithTheFileName) {
+    TempDir dir;
+    AtomicFileSet set;
+    EXPECT_EQ(set.Add(dir.Path() + "missing/file"), nullptr);
+    EXPECT_EQ(set.Error().path, dir.Path() + "missing/file");
+    EXPECT_EQ(set.Error().error, ENOENT);
+    FileError error;
+    EXPECT_FALSE(WriteFileAtomically(dir.Path() + "missing/file", "x", error));
+    EXPECT_EQ(error.path, dir.Path() + "missing/file");
+}
+
+TEST(AtomicFiles, SetNotCommittedLeavesTheTargets) {
+    TempDir dir;
+    dir.Write("one", "old");
+    {
+        AtomicFileSet set;
+        set.Add(dir.Path() + "one")->Write("new");
+        set.Add(dir.Path() + "two")->Write("new");
+    }
+    EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old");
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"one"}));
+}
+
+TEST(AtomicFiles, KeepsTheModeOfTheFileItReplaces) {
+    TempDir dir;
+    const std::string path = dir.Write("t.ini", "[A]\n");
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(WriteFileAtomically(path, "[A]\nk=1\n"));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(TempDir::Read(path), "[A]\nk=1\n");
+}
+
+// A process that writes generation after generation of a set of files until
+// it is killed; each generation writes its number into every file.
+[[noreturn]] void WriteGenerations(const std::string& folder) {
+    for (int generation = 1;; ++generation) {
+        AtomicFileSet set;
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+            AtomicFile* f = set.Add(folder + name);
+            if (f == nullptr) _exit(3);
+            f->Write(std::to_string(generation));
+        }
+        if (!set.Commit()) _exit(4);
+    }
+}
+
+TEST(AtomicFiles, SignalAtAnyMomentLeavesOneWholeGenerationAndNoStrayFiles) {
+    for (int round = 0; round < 12; ++round) {
+        TempDir dir;
+        for (const char* name : {"a", "b", "c", "d", "e", "f"}) dir.Write(name, "0");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) WriteGenerations(dir.Path());
+        usleep(2000 + round * 1500);
+        kill(child, round % 2 ? SIGTERM : SIGINT);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"a", "b", "c", "d", "e", "f"}));
+        const std::string first = TempDir::Read(dir.Path() + "a");
+        for (const char* name : {"b", "c", "d", "e", "f"}) {
+            EXPECT_EQ(TempDir::Read(dir.Path() + name), first) << "round " << round;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,68 @@
+#include "output_files.h"
+
+#include "search/index_format.h"
+
+namespace tarvik::index {
+
+namespace {
+constexpr size_t kWriteBuffer = 1 << 20;
+}  // namespace
+
+IndexPaths IndexPaths::ForProgramDir(const std::string& programDir) {
+    std::string p = programDir;
+    if (p.empty()) p = ".";
+    if (p.back() != '/') p += '/';
+    IndexPaths paths;
+    paths.wordsIdx = p + kWordsIdx;
+    paths.phon0Idx = p + kPhon0Idx;
+    paths.ftsIdx = p + kFtsIdx;
+    paths.documentIdx = p + kDocumentIdx;
+    paths.documentDat = p + kDocumentDat;
+    paths.wordsDat = p + kWordsDat;
+    paths.phon0Dat = p + kPhon0Dat;
+    paths.ftsDat = p + kFtsDat;
+    return paths;
+}
+
+OutFile::OutFile(AtomicFile* file) : file_(file) {
+    buffer_.reserve(kWriteBuffer + kMaxKeyLineBytes);
+}
+
+void OutFile::Write(std::string_view bytes) {
+    offset_ += bytes.size();
+    if (file_ != nullptr && bytes.size() >= kWriteBuffer) {
+        Flush();
+        file_->Write(bytes);
+        return;
+    }
+    buffer_.append(bytes);
+    if (file_ != nullptr && buffer_.size() >= kWriteBuffer) Flush();
+}
+
+void OutFile::Flush() {
+    if (file_ == nullptr) return;
+    file_->Write(buffer_);
+    buffer_.clear();
+}
+
+bool IndexOutput::Open(const IndexPaths& paths, std::string& error) {
+    files_.clear();
+    for (const std::string* path : paths.All()) {
+        AtomicFile* file = set_.Add(*path);
+        if (file == nullptr) {
+            error = "cannot write " + set_.Error().Describe();
+            return false;
+        }
+        files_.emplace_back(file);
+    }
+    return true;
+}
+
+bool IndexOutput::Commit(std::string& error) {
+    for (OutFile& f : files_) f.Flush();
+    if (set_.Commit()) return true;
+    error = "cannot write " + set_.Error().Describe();
+    return false;
+}
+
+}  // namespace tarvik::index

@@ -1,0 +1,72 @@
+// The index files of one build, written as one set: every file under a
+// temporary name beside its target, put in place together at the end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/atomic_files.h"
+
+namespace tarvik::index {
+
+// Where the files go.
+struct IndexPaths {
+    std::string wordsIdx, wordsDat, phon0Idx, phon0Dat, ftsIdx, ftsDat, documentIdx, documentDat;
+    static IndexPaths ForProgramDir(const std::string& programDir);
+    std::vector<const std::string*> All() const {
+        return {&wordsIdx, &wordsDat, &phon0Idx,    &phon0Dat,
+                &ftsIdx,   &ftsDat,   &documentIdx, &documentDat};
+    }
+};
+
+// A buffered writer into one file of the set, or into memory when it has none
+// (a part written on another thread and appended later).
+class OutFile {
+  public:
+    OutFile() = default;
+    explicit OutFile(AtomicFile* file);
+    OutFile(OutFile&&) = default;
+    OutFile& operator=(OutFile&&) = default;
+
+    void Write(std::string_view bytes);
+    std::string_view Memory() const { return buffer_; }
+    void Reserve(size_t bytes) { buffer_.reserve(bytes); }
+    uint64_t Offset() const { return offset_; }
+    // Hands what is buffered to the file.
+    void Flush();
+
+  private:
+    AtomicFile* file_ = nullptr;
+    std::string buffer_;
+    uint64_t offset_ = 0;
+};
+
+// The eight files of an index.
+class IndexOutput {
+  public:
+    enum File {
+        kWordsIdx,
+        kWordsDat,
+        kPhon0Idx,
+        kPhon0Dat,
+        kFtsIdx,
+        kFtsDat,
+        kDocumentIdx,
+        kDocumentDat,
+        kFileCount
+    };
+
+    // Makes the temporary files; false with error naming the file.
+    bool Open(const IndexPaths& paths, std::string& error);
+    OutFile& operator[](File file) { return files_[file]; }
+    // Puts every file in place, or none; false with error naming the file.
+    bool Commit(std::string& error);
+
+  private:
+    AtomicFileSet set_;
+    std::vector<OutFile> files_;
+};
+
+}  // namespace tarvik::index

@@ -1,0 +1,171 @@
+#include "page_files.h"
+
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/ascii.h"
+#include "platform/cp1252.h"
+#include "platform/line_reader.h"
+#include "search/index_format.h"
+
+namespace tarvik::index {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsHtmlName(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string ext = AsciiLower(name.substr(dot + 1));
+    return ext == "htm" || ext == "html";
+}
+
+bool IsStartPage(std::string_view name) {
+    const std::string lower = AsciiLower(name);
+    return lower == "index_tvk.html" || lower == "index_tvk.htm" || lower == "index.htm" ||
+           lower == "index.html";
+}
+
+}  // namespace
+
+bool MakePathLine(const std::string& relative, std::string& line, std::string& why) {
+    line.clear();
+    for (size_t i = 0; i < relative.size();) {
+        char32_t cp = 0;
+        const size_t len = DecodeUtf8(relative, i, cp);
+        if (len == 0) {
+            why = "its name is not UTF-8";
+            return false;
+        }
+        if (cp < 32 || cp == '\\') {
+            why = "its name holds a control character or a backslash";
+            return false;
+        }
+        const int byte = CodePointToCp1252(cp);
+        if (byte < 0) {
+            why = "its name holds a character that Windows-1252 cannot hold";
+            return false;
+        }
+        line += cp == '/' ? '\\' : static_cast<char>(byte);
+        i += len;
+    }
+    if (line.size() > kMaxPathLineChars) {
+        why = "its path is longer than " + std::to_string(kMaxPathLineChars) + " characters";
+        return false;
+    }
+    return true;
+}
+
+bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
+               FoundPages& found, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(datenDir, ec)) {
+        error = "cannot read the pages folder " + datenDir + ": not a folder";
+        return false;
+    }
+    const fs::path root(datenDir);
+    fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
+    if (ec) {
+        error = "cannot read the pages folder " + datenDir + ": " + ec.message();
+        return false;
+    }
+    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) {
+            error = "cannot read the pages folder " + datenDir + ": " + ec.message();
+            return false;
+        }
+        const fs::directory_entry& entry = *it;
+        const std::string name = entry.path().filename().string();
+        std::error_code typeError;
+        if (entry.is_directory(typeError)) {
+            if (it.depth() == 0 && name == "index") {
+                it.disable_recursion_pending();
+                found.leftOut.push_back(entry.path().string() + "/: the index folder");
+            }
+            continue;
+        }
+        if (!IsHtmlName(name)) continue;
+        if (it.depth() == 0 && IsStartPage(name)) {
+            found.leftOut.push_back(entry.path().string() + ": a start page");
+            continue;
+        }
+        const std::string relative = entry.path().lexically_relative(root).generic_string();
+        const auto excluded = std::find_if(excludes.begin(), excludes.end(), [&](const auto& p) {
+            return ::fnmatch(p.c_str(), relative.c_str(), 0) == 0;
+        });
+        if (excluded != excludes.end()) {
+            found.leftOut.push_back(entry.path().string() + ": excluded by " + *excluded);
+            continue;
+        }
+        PageFile page{entry.path().string(), {}, relative};
+        std::string why;
+        if (!MakePathLine(relative, page.pathLine, why)) {
+            found.unstorable.push_back(page.path + ": " + why);
+            continue;
+        }
+        found.pages.push_back(std::move(page));
+    }
+    std::sort(found.pages.begin(), found.pages.end(),
+              [](const PageFile& a, const PageFile& b) { return a.relative < b.relative; });
+    return true;
+}
+
+bool ReadPageFile(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int saved = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = saved;
+        return false;
+    }
+    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error) {
+    const auto file = ByteFile::Open(path);
+    if (!file) {
+        error = "cannot read the stop-word list " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    LineReader reader(file->Bytes());
+    std::string_view line;
+    while (reader.Read(line, kStopWordLineRead)) {
+        size_t end = 0;
+        while (end < line.size() && static_cast<unsigned char>(line[end]) >= 32) ++end;
+        if (end > 0) words.emplace_back(line.substr(0, end));
+    }
+    return true;
+}
+
+bool LooksLikeUtf8(const std::string& bytes) {
+    const bool nonAscii = std::any_of(bytes.begin(), bytes.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return nonAscii && IsValidUtf8(bytes);
+}
+
+}  // namespace tarvik::index

@@ -1,0 +1,42 @@
+// Finding the pages of a work and reading the files a build takes in.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarvik::index {
+
+struct PageFile {
+    std::string path;      // to open
+    std::string pathLine;  // Windows-1252, relative to daten, backslashes
+    std::string relative;  // as found, with "/": the pages are taken in its byte order
+};
+
+struct FoundPages {
+    std::vector<PageFile> pages;          // in byte order of their relative paths
+    std::vector<std::string> unstorable;  // pages whose path cannot be stored, with the reason
+    std::vector<std::string> leftOut;     // pages left out by rule, with the rule
+};
+
+// The pages below datenDir: every .htm/.html file except the start pages at
+// the top, the folder "index" at the top and paths matching an exclude pattern
+// (shell patterns on the path below daten, with "/").
+bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
+               FoundPages& found, std::string& error);
+
+// The path line of a relative path (UTF-8, "/"); false with why when it
+// cannot be stored.
+bool MakePathLine(const std::string& relative, std::string& line, std::string& why);
+
+// Reads a whole file into bytes (reusing its memory); false with errno set
+// when it cannot be read.
+bool ReadPageFile(const std::string& path, std::string& bytes);
+
+// Reads a stop-word list (one word per line, Windows-1252).
+bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error);
+
+// Whether a list that should be Windows-1252 looks like UTF-8 instead: it
+// holds non-ASCII bytes and all of them form UTF-8 sequences.
+bool LooksLikeUtf8(const std::string& bytes);
+
+}  // namespace tarvik::index

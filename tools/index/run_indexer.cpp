@@ -1,0 +1,195 @@
+#include "run_indexer.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "index_builder.h"
+#include "page_files.h"
+#include "platform/cp1252.h"
+#include "progress.h"
+#include "search/index_format.h"
+
+namespace tarvik::index {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kPageQueue = 64;  // prepared pages waiting to be added
+
+void Report(const std::string& message) {
+    std::fprintf(stderr, "tarvik-index: %s\n", message.c_str());
+}
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The lists the search reads must be Windows-1252; a UTF-8 list silently
+// matches nothing with an umlaut.
+void WarnAboutUtf8List(const std::string& path) {
+    std::string bytes;
+    if (!ReadPageFile(path, bytes) || !LooksLikeUtf8(bytes)) return;
+    Report("warning: " + path +
+           " is UTF-8, but the search reads it as Windows-1252: words with umlauts will not "
+           "match (convert it with iconv -f UTF-8 -t WINDOWS-1252)");
+}
+
+// Checks the folders; the pages folder, or nothing after a message.
+bool CheckFolders(const std::string& programDir, const std::string& given, std::string& datenDir) {
+    if (!fs::is_directory(programDir)) {
+        Report("cannot read the program folder " + given + ": not a folder");
+        return false;
+    }
+    datenDir = fs::path(programDir + kPagesFolder).lexically_normal().string();
+    if (!fs::is_directory(datenDir)) {
+        Report("the program folder " + given + " has no pages folder beside it: " + datenDir +
+               " is missing (PROGRAM_DIR is the folder next to daten, not the work itself)");
+        return false;
+    }
+    // Given the pages folder itself, the index files would be written into it.
+    if (SameFolder(programDir, datenDir)) {
+        Report(given + " is the pages folder daten itself; give the program folder beside it");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RunIndexer(const IndexOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
+    std::string programDir = options.programDir.empty() ? "." : options.programDir;
+    if (programDir.back() != '/') programDir += '/';
+    std::string datenDir;
+    if (!CheckFolders(programDir, options.programDir, datenDir)) return 1;
+    std::string error;
+
+    IndexBuilder builder;
+    if (!options.stopWordFile.empty()) {
+        std::vector<std::string> stopWords;
+        if (!ReadStopWords(options.stopWordFile, stopWords, error)) {
+            Report(error);
+            return 1;
+        }
+        builder.SetStopWords(stopWords);
+        WarnAboutUtf8List(options.stopWordFile);
+    }
+    for (const char* list : {kStopWordFile, kSynonymFile}) {
+        const std::string path = programDir + list;
+        if (path != options.stopWordFile) WarnAboutUtf8List(path);
+    }
+
+    FoundPages found;
+    if (!FindPages(datenDir, options.excludes, found, error)) {
+        Report(error);
+        return 1;
+    }
+    for (const std::string& w : found.unstorable) Report("warning: left out " + w);
+    if (options.verbose) {
+        for (const std::string& w : found.leftOut) Report("left out " + w);
+    }
+    const std::vector<PageFile>& pages = found.pages;
+    if (pages.empty()) {
+        Report("no pages to index under " + datenDir + "; nothing was written");
+        return 1;
+    }
+    if (pages.size() > kMaxPages) {
+        Report("too many pages: " + std::to_string(pages.size()) + " under " + datenDir +
+               ", the index holds at most " + std::to_string(kMaxPages) + "; nothing was written");
+        return 1;
+    }
+
+    Progress bar(options.progress);
+    bar.Stage("reading pages", pages.size());
+    // One thread reads and cuts the pages, this one adds them: a small queue
+    // between them keeps both busy.
+    struct Slot {
+        PreparedPage page;
+        std::string failure;  // the page could not be read
+    };
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Slot> queue;
+    bool stop = false;
+    std::thread reader([&] {
+        std::string bytes;
+        for (const PageFile& page : pages) {
+            Slot slot;
+            if (!ReadPageFile(page.path, bytes)) {
+                slot.failure = "cannot read " + page.path + ": " + std::strerror(errno);
+            } else {
+                // Without a title or heading the file name stands for the page.
+                const std::string stem = fs::path(page.path).stem().string();
+                const std::string fallback = IsValidUtf8(stem) ? Utf8ToCp1252(stem) : std::string();
+                slot.page = PreparePage(page.pathLine, ExtractPageText(bytes), fallback);
+            }
+            const bool failed = !slot.failure.empty();
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return queue.size() < kPageQueue || stop; });
+            if (stop) return;
+            queue.push_back(std::move(slot));
+            changed.notify_all();
+            if (failed) return;
+        }
+    });
+    std::string failure;
+    for (size_t k = 0; k < pages.size(); ++k) {
+        Slot slot;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !queue.empty(); });
+            slot = std::move(queue.front());
+            queue.pop_front();
+            changed.notify_all();
+        }
+        if (!slot.failure.empty()) {
+            failure = slot.failure;
+            break;
+        }
+        builder.AddPage(std::move(slot.page));
+        bar.Update(k + 1);
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+        changed.notify_all();
+    }
+    reader.join();
+    if (!failure.empty()) {
+        bar.Clear();
+        Report(failure + "; the old index is left as it was");
+        return 1;
+    }
+
+    std::error_code ec;
+    fs::create_directories(programDir + kProgramIndexFolder, ec);
+    fs::create_directories(programDir + kPagesIndexFolder, ec);
+    bar.Stage("writing index", 0, false);
+    const bool ok = builder.Write(IndexPaths::ForProgramDir(programDir), error,
+                                  [&bar](size_t done, size_t total) { bar.Update(done, total); });
+    bar.Clear();
+    if (!ok) {
+        Report(error + "; the old index is left as it was");
+        return 1;
+    }
+    if (!options.quiet) {
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
+        std::printf("tarvik-index: %zu pages, %zu words, %.1f s\n", builder.PageCount(),
+                    builder.KeyCount(), seconds.count());
+    }
+    return 0;
+}
+
+}  // namespace tarvik::index

@@ -1,0 +1,106 @@
+#include "search_options.h"
+
+#include "tarvik_version.h"
+#include "tool_cli.h"
+
+namespace tarvik {
+namespace {
+
+constexpr const char* kTool = "tarvik-search";
+
+constexpr const char* kUsage =
+    "Usage:\n"
+    "  tarvik-search [OPTION]... QUERY...\n"
+    "  tarvik-search [OPTION]... --batch FILE|-\n"
+    "  tarvik-search [--program-dir DIR] [--area FILTER] --suggest PREFIX\n"
+    "\n"
+    "Searches the index files of a program folder as the search dialog does.\n"
+    "  --program-dir DIR  the program folder (default: the current folder)\n"
+    "  --whole-words      whole words only (default: also parts of words)\n"
+    "  --area FILTER      the area filter of a search area (given: search areas\n"
+    "                     are configured)\n"
+    "  --batch FILE|-     one query per line, UTF-8; the state of one run is kept\n"
+    "  --suggest PREFIX   print the suggestion list for a typed prefix\n"
+    "  -h, --help         show this text\n"
+    "  --version          show the version\n"
+    "A query word that begins with \"-\" follows \"--\".\n"
+    "\n"
+    "Output per query: '? query', '! caption: text' per message box,\n"
+    "'rank<TAB>document<TAB>title<TAB>section' per hit, '= code count'.\n"
+    "Exit status: 0 every search ran, 1 a search failed or a file could not be read\n"
+    "(stderr names it), 2 wrong usage.\n";
+
+// Long options only (but --help): a query word may not be taken for one.
+enum LongOption { kProgramDir = 0x100, kWholeWords, kArea, kBatch, kSuggest, kVersion };
+
+}  // namespace
+
+std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::string>& args,
+                                                    std::FILE* out, std::FILE* err,
+                                                    int& exitStatus) {
+    static const option kOptions[] = {
+        {"program-dir", required_argument, nullptr, kProgramDir},
+        {"whole-words", no_argument, nullptr, kWholeWords},
+        {"area", required_argument, nullptr, kArea},
+        {"batch", required_argument, nullptr, kBatch},
+        {"suggest", required_argument, nullptr, kSuggest},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    std::vector<std::string> copies;
+    copies.reserve(args.size() + 1);
+    copies.push_back(kTool);
+    copies.insert(copies.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(copies.size());
+
+    auto usage = [&](const std::string& problem) {
+        std::fprintf(err, "%s: %s\nTry '%s --help' for more information.\n", kTool, problem.c_str(),
+                     kTool);
+        exitStatus = tools::kExitUsage;
+        return std::nullopt;
+    };
+    SearchToolOptions options;
+    optind = 0;  // start afresh: the parser may run more than once in a process
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv.data(), ":h", kOptions, nullptr)) != -1;) {
+        switch (c) {
+            case kProgramDir:
+                options.programDir = optarg;
+                break;
+            case kWholeWords:
+                options.wholeWords = true;
+                break;
+            case kArea:
+                options.area = optarg;
+                break;
+            case kBatch:
+                options.batch = optarg;
+                break;
+            case kSuggest:
+                options.suggest = optarg;
+                break;
+            case 'h':
+                std::fputs(kUsage, out);
+                exitStatus = 0;
+                return std::nullopt;
+            case kVersion:
+                std::fprintf(out, "%s %s\n", kTool, TARVIK_VERSION);
+                exitStatus = 0;
+                return std::nullopt;
+            default:
+                return usage(tools::OptionProblem(c, argv.data(), kOptions));
+        }
+    }
+    options.query.assign(argv.begin() + optind, argv.end() - 1);
+    const int modes =
+        (options.batch ? 1 : 0) + (options.suggest ? 1 : 0) + (options.query.empty() ? 0 : 1);
+    if (modes == 0) return usage("no query given");
+    if (modes > 1) return usage("give either queries, --batch or --suggest");
+    return options;
+}
+
+}  // namespace tarvik
