@@ -257,7 +257,7 @@ TEST_F(SearchOnDemo, HitsShowTheResultWindowAndTheFirstPageHighlighted) {
     SearchFor("Vibration");
     ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
     EXPECT_EQ(Results()->GetTitle(), "Suchergebnis (9 Fundstellen)");
-    EXPECT_EQ(Results()->HitList()->GetModel()->GetColumnCount(), 3u);
+    EXPECT_EQ(Results()->HitList()->GetColumnCount(), 3u);
     ASSERT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration"));
     ASSERT_TRUE(WaitFor([&] {
         auto marks = Script("document.querySelectorAll('mark.tvk-treffer').length");
