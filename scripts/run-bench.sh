@@ -33,7 +33,9 @@ if [ -f "$here/bench/startup/run.sh" ]; then
 fi
 
 if [ -x "$build/bench/searchui/tarvik-bench-result-window" ]; then
-  echo "== search result window"
+  echo "== search in the program: first hit opened, result window"
+  LANG=C.UTF-8 GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x800x24" \
+    "$build/bench/searchui/tarvik-bench-hit-open" "$corpus"
   LANG=C.UTF-8 GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x800x24" \
     "$build/bench/searchui/tarvik-bench-result-window"
 fi
