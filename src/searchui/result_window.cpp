@@ -105,9 +105,11 @@ HitNavigator::HitNavigator(SearchState& state, Dialogs& dialogs, ResultWindowPor
 HitNavigator::~HitNavigator() = default;
 
 void HitNavigator::ShowSearchResults() {
-    state_.currentHit = 0;  // first, so that the new window starts at the first hit
-    ShowResultWindow();
+    // The page starts loading before the window is built: the browser loads it
+    // meanwhile. The window starts at the first hit.
+    state_.currentHit = 0;
     OpenHit(0, HitMode::FirstHit);
+    ShowResultWindow();
     state_.currentHit = 0;
 }
 

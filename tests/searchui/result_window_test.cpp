@@ -124,6 +124,7 @@ TEST_F(HitNavigatorTest, ShowSearchResultsOpensTheFirstHitWithTheAnchor) {
     EXPECT_EQ(w.CellText(3, 0), "");
     EXPECT_EQ(urls, std::vector<std::string>{"file:///w/daten/kapitel1/laerm.htm#hl_l%C3%A4rm"});
     EXPECT_EQ(state.currentHit, 0u);
+    EXPECT_EQ(w.InitialRow(), 0u);
     // A second show while it exists changes nothing.
     hits.ShowResultWindow();
     EXPECT_EQ(port.created, 1);
@@ -162,6 +163,16 @@ TEST_F(HitNavigatorTest, SteppingFollowsRankOrderAndStopsAtTheEnds) {
     hits.CloseResultWindow();
     hits.StepHit(-1);
     EXPECT_EQ(state.currentHit, 1u);
+    // Shown again, the list starts at the current hit, recorded as chosen.
+    hits.ShowResultWindow();
+    ResultWindow& again = *port.window;
+    EXPECT_EQ(again.InitialRow(), 1u);
+    again.MarkSelected(1);
+    const size_t opened = urls.size();
+    again.OnRowSelected(1);
+    EXPECT_EQ(urls.size(), opened);
+    again.OnRowSelected(0);
+    EXPECT_EQ(urls.size(), opened + 1);
     state.results.clear();
     state.currentHit = 0;
     hits.StepHit(+1);
