@@ -1,7 +1,8 @@
 // From the search action to the first hit's page reported loaded, against
 // loading that same page with NavigateContent alone, in the running program on
 // a corpus (CORPUS/programm with its indexes, CORPUS/daten). Runs under a
-// display (xvfb-run); prints the medians and their ratio.
+// display (xvfb-run); prints the medians and their ratio, and when the same
+// action had its result window shown.
 #include <stdlib.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
         }
         tarvik::ContentNavigation& content = app->View()->Content();
         tarvik::SearchUi& search = *app->Search();
-        std::vector<double> searchMs, navigateMs, actionMs;
+        std::vector<double> searchMs, navigateMs, actionMs, windowMs;
         for (int run = 0; run < kRuns && status == 0; ++run) {
             if (!loadAndWait([&] { content.NavigateContent(other); })) status = 1;
             const size_t before = loads.size();
@@ -144,6 +145,13 @@ int main(int argc, char** argv) {
             searchMs.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
             const std::string hitUrl = loads.back();
+            // The same action shows the result window; it is up before the other side runs.
+            if (!WaitFor([&] { return app->SearchWindows()->ResultView() != nullptr; })) {
+                status = 1;
+                break;
+            }
+            windowMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
 
             if (!loadAndWait([&] { content.NavigateContent(other); })) status = 1;
             const auto t1 = Clock::now();
@@ -156,8 +164,9 @@ int main(int argc, char** argv) {
             std::printf(
                 "search action to first hit loaded (\"%s\", %zu hits): median %.1f ms "
                 "(the action itself %.1f ms); NavigateContent of that page: median %.1f ms; "
-                "ratio %.2f (goal: at most 1.3)\n",
-                query.c_str(), search.State().results.size(), s, Median(actionMs), n, s / n);
+                "ratio %.2f (goal: at most 1.3); result window shown after %.1f ms\n",
+                query.c_str(), search.State().results.size(), s, Median(actionMs), n, s / n,
+                Median(windowMs));
         } else {
             std::fprintf(stderr, "%s: a search or a page load did not finish\n", argv[0]);
         }

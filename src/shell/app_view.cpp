@@ -43,6 +43,26 @@ CtarvikApp::CtarvikApp(ProgramOptions options)
 
 CtarvikApp::~CtarvikApp() = default;
 
+void CtarvikApp::RunAfterPageLoad(std::function<void()> step) {
+    // A page that never reports its load holds nothing up for long.
+    constexpr int kPageLoadWaitMs = 250;
+    afterPageLoad_.push_back(std::move(step));
+    if (!pageLoadWait_) {
+        pageLoadWait_ = std::make_unique<wxTimer>(this);
+        Bind(
+            wxEVT_TIMER, [this](wxTimerEvent&) { RunStepsAfterPageLoad(); },
+            pageLoadWait_->GetId());
+    }
+    pageLoadWait_->StartOnce(kPageLoadWaitMs);
+}
+
+void CtarvikApp::RunStepsAfterPageLoad() {
+    if (pageLoadWait_) pageLoadWait_->Stop();
+    std::vector<std::function<void()>> steps;
+    steps.swap(afterPageLoad_);
+    for (const auto& step : steps) step();
+}
+
 bool CtarvikApp::InitInstance() {
     wxUILocale::UseDefault();
     delete wxLog::SetActiveTarget(new StderrLog);
@@ -120,6 +140,13 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
         wxCommandEvent command(wxEVT_MENU, kNewSearchViewCommand);
         wxPostEvent(&frame, command);
     });
+    search_->Hits().SetAfterPageLoad(
+        [this](std::function<void()> step) { RunAfterPageLoad(std::move(step)); });
+    // A frame after the load, so that the page is painted first.
+    events_.AddLoadObserver([this](const DocumentLoad&) {
+        constexpr int kFirstPaintMs = 16;
+        if (!afterPageLoad_.empty() && pageLoadWait_) pageLoadWait_->StartOnce(kFirstPaintMs);
+    });
     frame.Commands().SetNewSearchCommand([&view] { OnNewSearchViewCommand(view.Content()); });
     events_.AttachState(state_);
     events_.SetDeferral([](std::function<void()> service) { wxTheApp->CallAfter(service); });
@@ -128,6 +155,8 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
 
 int CtarvikApp::ExitInstance() {
     for (const auto& step : exitSteps_) step();
+    pageLoadWait_.reset();
+    afterPageLoad_.clear();
     return wxApp::OnExit();
 }
 

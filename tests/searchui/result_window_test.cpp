@@ -130,6 +130,50 @@ TEST_F(HitNavigatorTest, ShowSearchResultsOpensTheFirstHitWithTheAnchor) {
     EXPECT_EQ(port.created, 1);
 }
 
+TEST_F(HitNavigatorTest, WindowFollowsTheFirstHitsPageLoad) {
+    std::vector<std::function<void()>> later;
+    hits.SetAfterPageLoad([&](std::function<void()> step) { later.push_back(std::move(step)); });
+    auto runLater = [&] {
+        auto steps = std::move(later);
+        later.clear();
+        for (auto& step : steps) step();
+    };
+
+    // The page is handed over at once; the window once its load had its chance.
+    Search("l\xE4rm");
+    hits.ShowSearchResults();
+    EXPECT_EQ(urls.size(), 1u);
+    EXPECT_EQ(port.created, 0);
+    EXPECT_EQ(hits.Window(), nullptr);
+    runLater();
+    ASSERT_EQ(port.created, 1);
+    EXPECT_EQ(port.window->Caption(), "Suchergebnis (3 Fundstellen)");
+    EXPECT_EQ(port.window->InitialRow(), 0u);
+    runLater();
+    EXPECT_EQ(port.created, 1);
+
+    // Closed before it was built, it stays away; shown on demand, it comes at once and once.
+    hits.CloseResultWindow();
+    hits.ShowSearchResults();
+    hits.CloseResultWindow();
+    runLater();
+    EXPECT_EQ(port.created, 1);
+    hits.ShowSearchResults();
+    hits.ShowResultWindow();
+    EXPECT_EQ(port.created, 2);
+    runLater();
+    EXPECT_EQ(port.created, 2);
+
+    // A first hit that is no page loads nothing: the window comes at once.
+    hits.CloseResultWindow();
+    Search("merkblatt");
+    hits.ShowSearchResults();
+    EXPECT_EQ(port.created, 3);  // its first hit is no page: nothing to wait for
+    EXPECT_EQ(port.window->Caption(), "Suchergebnis (1 Fundstellen)");
+    runLater();
+    EXPECT_EQ(port.created, 3);
+}
+
 TEST_F(HitNavigatorTest, FirstHitThatIsNoPageIsNotOpened) {
     Search("merkblatt");
     hits.ShowSearchResults();
