@@ -31,3 +31,11 @@ if [ -f "$here/bench/startup/run.sh" ]; then
   echo "== start-up"
   bash "$here/bench/startup/run.sh" "$build"
 fi
+
+if [ -x "$build/bench/searchui/tarvik-bench-result-window" ]; then
+  echo "== search in the program: first hit opened, result window"
+  LANG=C.UTF-8 GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x800x24" \
+    "$build/bench/searchui/tarvik-bench-hit-open" "$corpus"
+  LANG=C.UTF-8 GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x800x24" \
+    "$build/bench/searchui/tarvik-bench-result-window"
+fi

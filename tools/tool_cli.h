@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#ifndef TARVIK_VERSION
-#error "TARVIK_VERSION comes from the project version in CMake"
-#endif
+#include "tarvik_version.h"
 
 namespace tarvik::tools {
 
@@ -29,19 +27,15 @@ inline void PrintVersion(const char* tool) {
 // The message for what getopt_long returned as '?' or ':' (opterr is off).
 inline std::string OptionProblem(int result, char** argv, const option* options) {
     const std::string given = optind > 0 ? argv[optind - 1] : "";
-    if (result == ':') {
-        for (const option* o = options; o->name != nullptr; ++o) {
-            if (o->val == optopt) return "option --" + std::string(o->name) + " needs a value";
-        }
-        return "option " + given + " needs a value";
+    if (given.rfind("--", 0) != 0) {
+        const std::string letter(1, static_cast<char>(optopt));
+        return result == ':' ? "option -" + letter + " needs a value" : "unknown option -" + letter;
     }
-    if (optopt != 0) {
-        for (const option* o = options; o->name != nullptr; ++o) {
-            if (o->val == optopt && o->has_arg == no_argument) {
-                return "option --" + std::string(o->name) + " takes no value";
-            }
-        }
-        return std::string("unknown option -") + static_cast<char>(optopt);
+    const std::string name = given.substr(2, given.find('=') - 2);
+    for (const option* o = options; o->name != nullptr; ++o) {
+        if (name != o->name) continue;
+        if (result == ':') return "option --" + name + " needs a value";
+        if (o->has_arg == no_argument) return "option --" + name + " takes no value";
     }
     return "unknown or ambiguous option " + given;
 }

@@ -39,6 +39,11 @@ class Browser {
     // none), or nothing when the frame is missing or the code failed.
     virtual std::optional<std::string> RunScript(const std::string& frameName,
                                                  const std::string& code) = 0;
+    // Runs code as the frame's own script, as a "javascript:" URL loaded into
+    // that frame does: soon after the call, so that relative URLs the code
+    // assigns resolve against the frame's document, not the top one. False
+    // when the frame is missing or the code does not compile.
+    virtual bool RunScriptAsPage(const std::string& frameName, const std::string& code) = 0;
     // The same for a frame given by its indexes from the top document down
     // (empty: the top document); only pages of local files are addressed this way.
     virtual std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
@@ -50,6 +55,15 @@ class Browser {
     virtual void Print(bool withBackgrounds) = 0;
     virtual void Copy() = 0;
     virtual void Paste() = 0;
+    virtual void Cut() = 0;
+
+    // Prints a document of the view after the print dialog; withBackgrounds
+    // prints background colours and pictures.
+    virtual void PrintDocument(DocumentRef document, bool withBackgrounds) = 0;
+    // Shows how the document would print.
+    virtual void PrintPreview(DocumentRef document, bool withBackgrounds) = 0;
+    // The page setup dialog; its choice holds for the prints that follow.
+    virtual void PageSetup() = 0;
 
     // Title of the top-level document; empty without one.
     virtual std::string TopDocumentTitle() = 0;

@@ -149,9 +149,7 @@ int QueryParser::ReadOperator() {
         const size_t len = std::strlen(w.text);
         size_t k = 0;
         for (; k < len; ++k) {
-            unsigned char c = At(cursor_ + k);
-            if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
-            if (c != static_cast<unsigned char>(w.text[k])) break;
+            if (AsciiUpper(At(cursor_ + k)) != static_cast<unsigned char>(w.text[k])) break;
         }
         if (k < len) continue;
         const unsigned char after = At(cursor_ + len);

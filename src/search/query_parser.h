@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/ascii.h"
 #include "search/search_state.h"
 #include "search/term_lookup.h"
 
@@ -34,9 +35,7 @@ class QueryParser {
     int ReadOperator();
 
   private:
-    unsigned char At(size_t i) const {
-        return i < buffer_.size() ? static_cast<unsigned char>(buffer_[i]) : 0;
-    }
+    unsigned char At(size_t i) const { return ByteAt(buffer_, i); }
     LookupContext& context_;
     std::string buffer_;
     size_t cursor_ = 0;

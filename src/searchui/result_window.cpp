@@ -105,36 +105,47 @@ HitNavigator::HitNavigator(SearchState& state, Dialogs& dialogs, ResultWindowPor
 HitNavigator::~HitNavigator() = default;
 
 void HitNavigator::ShowSearchResults() {
-    state_.currentHit = 0;  // first, so that the new window starts at the first hit
-    ShowResultWindow();
-    OpenHit(0, HitMode::FirstHit);
     state_.currentHit = 0;
+    if (!OpenHit(0, HitMode::FirstHit) || !afterPageLoad_) {
+        ShowResultWindow();
+        state_.currentHit = 0;
+        return;
+    }
+    // Building thousands of rows would keep the browser's answers and its
+    // report of the page waiting: the page comes first, the window right after.
+    windowPending_ = true;
+    afterPageLoad_([this, alive = std::weak_ptr<char>(alive_)] {
+        if (alive.expired() || !windowPending_) return;
+        ShowResultWindow();
+    });
 }
 
 void HitNavigator::ShowResultWindow() {
+    windowPending_ = false;
     if (window_) return;
     window_ = std::make_unique<ResultWindow>(*this, state_, ++windowsMade_);
     port_.Create(*window_);
 }
 
-void HitNavigator::OpenHit(size_t hit, HitMode mode) {
-    if (hit >= state_.results.size()) return;
+bool HitNavigator::OpenHit(size_t hit, HitMode mode) {
+    if (hit >= state_.results.size()) return false;
     const int document = state_.results[hit].documentNumber;
     std::optional<std::string> path = ReadDocumentPath(dialogs_, document, programDir_);
-    if (!path) return;
+    if (!path) return false;
     if (path->empty()) {
         std::fprintf(stderr, "%sindex/dateien.dat: empty path for document %d\n",
                      programDir_.c_str(), document);
-        return;
+        return false;
     }
     std::string anchor;
     if (IsHtmlPath(*path)) {
         anchor = HighlightAnchor(state_.queryText);
     } else if (mode == HitMode::FirstHit) {
-        return;
+        return false;
     }
-    if (navigateContent_)
-        navigateContent_(HitUrl(contentRoot_ ? contentRoot_() : "", *path, anchor));
+    if (!navigateContent_) return false;
+    navigateContent_(HitUrl(contentRoot_ ? contentRoot_() : "", *path, anchor));
+    return true;
 }
 
 void HitNavigator::StepHit(int step) {
@@ -149,6 +160,7 @@ void HitNavigator::StepHit(int step) {
 }
 
 void HitNavigator::CloseResultWindow() {
+    windowPending_ = false;
     if (!window_) return;
     port_.Destroy();
     window_.reset();

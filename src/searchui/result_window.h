@@ -79,7 +79,8 @@ class HitNavigator {
 
     void ShowSearchResults();
     void ShowResultWindow();
-    void OpenHit(size_t hit, HitMode mode);
+    // True when the hit's page was handed to the content frame.
+    bool OpenHit(size_t hit, HitMode mode);
     void StepHit(int step);
     void CloseResultWindow();
 
@@ -90,6 +91,10 @@ class HitNavigator {
     SearchState& State() { return state_; }
     // Sent by "&Neue Suche..." once the window is gone: view command 137.
     void SetNewSearchCommand(std::function<void()> command) { newSearch_ = std::move(command); }
+    // Runs a step once the page just handed to the content frame has had its
+    // chance to load (reported loaded, or a short while later). Unset: at once.
+    using AfterPageLoad = std::function<void(std::function<void()>)>;
+    void SetAfterPageLoad(AfterPageLoad after) { afterPageLoad_ = std::move(after); }
     void RequestNewSearch();
 
   private:
@@ -102,6 +107,10 @@ class HitNavigator {
     std::function<void()> newSearch_;
     std::unique_ptr<ResultWindow> window_;
     unsigned long windowsMade_ = 0;
+    AfterPageLoad afterPageLoad_;
+    // The window of the last search is still to be built.
+    bool windowPending_ = false;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // One result window: its rows in display order, each the index of its hit.

@@ -30,7 +30,6 @@ class HitListModel : public wxDataViewVirtualListModel {
           logic_(logic) {}
     void Detach() { logic_ = nullptr; }
 
-    unsigned GetColumnCount() const override { return kResultColumns.size(); }
     wxString GetColumnType(unsigned) const override { return "string"; }
     void GetValueByRow(wxVariant& value, unsigned row, unsigned column) const override {
         value = logic_ ? Shown(logic_->CellText(row, static_cast<int>(column))) : wxString();

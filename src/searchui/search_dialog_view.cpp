@@ -165,8 +165,11 @@ void SearchDialogWx::SetSuggestions(const std::vector<std::string>& lines) {
 
 void SearchDialogWx::SelectSuggestion(size_t index) {
     if (!suggestions_ || index >= lines_.size()) return;
-    suggestions_->SelectRow(static_cast<unsigned>(index));
-    suggestions_->EnsureVisible(suggestions_->RowToItem(static_cast<int>(index)));
+    // The keyboard goes on from the selected line.
+    const wxDataViewItem item = suggestions_->RowToItem(static_cast<int>(index));
+    suggestions_->SetCurrentItem(item);
+    suggestions_->Select(item);
+    suggestions_->EnsureVisible(item);
 }
 
 std::optional<std::string> SearchDialogWx::SelectedSuggestion() {

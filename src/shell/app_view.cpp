@@ -43,6 +43,26 @@ CtarvikApp::CtarvikApp(ProgramOptions options)
 
 CtarvikApp::~CtarvikApp() = default;
 
+void CtarvikApp::RunAfterPageLoad(std::function<void()> step) {
+    // A page that never reports its load holds nothing up for long.
+    constexpr int kPageLoadWaitMs = 250;
+    afterPageLoad_.push_back(std::move(step));
+    if (!pageLoadWait_) {
+        pageLoadWait_ = std::make_unique<wxTimer>(this);
+        Bind(
+            wxEVT_TIMER, [this](wxTimerEvent&) { RunStepsAfterPageLoad(); },
+            pageLoadWait_->GetId());
+    }
+    pageLoadWait_->StartOnce(kPageLoadWaitMs);
+}
+
+void CtarvikApp::RunStepsAfterPageLoad() {
+    if (pageLoadWait_) pageLoadWait_->Stop();
+    std::vector<std::function<void()>> steps;
+    steps.swap(afterPageLoad_);
+    for (const auto& step : steps) step();
+}
+
 bool CtarvikApp::InitInstance() {
     wxUILocale::UseDefault();
     delete wxLog::SetActiveTarget(new StderrLog);
@@ -78,6 +98,8 @@ bool CtarvikApp::InitInstance() {
         return false;
     }
     frame->SetView(view);
+    frame->Setup({state_, events_, dialogs_, *registry_,
+                  [this](std::function<void()> step) { AddExitStep(std::move(step)); }});
     frame->Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
     view_ = view;
@@ -91,9 +113,11 @@ bool CtarvikApp::InitInstance() {
         options_.env,
         options_.runningExecutable.empty() ? options_.executablePath : options_.runningExecutable,
         [](std::function<void()> f) { wxTheApp->CallAfter(std::move(f)); },
-        {},
         [this] {
-            if (mainWindow_) mainWindow_->Close();
+            return mainWindow_ ? mainWindow_->VisitHistory().CurrentVisit().url : std::string{};
+        },
+        [this] {
+            if (mainWindow_) mainWindow_->Closing().ConfirmAndClose();
         },
         {},
         &view->Browser().Bridge(),
@@ -136,9 +160,14 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
         wxCommandEvent command(wxEVT_MENU, kNewSearchViewCommand);
         wxPostEvent(&frame, command);
     });
-    frame.Bind(
-        wxEVT_MENU, [&view](wxCommandEvent&) { OnNewSearchViewCommand(view.Content()); },
-        kNewSearchViewCommand);
+    search_->Hits().SetAfterPageLoad(
+        [this](std::function<void()> step) { RunAfterPageLoad(std::move(step)); });
+    // A frame after the load, so that the page is painted first.
+    events_.AddLoadObserver([this](const DocumentLoad&) {
+        constexpr int kFirstPaintMs = 16;
+        if (!afterPageLoad_.empty() && pageLoadWait_) pageLoadWait_->StartOnce(kFirstPaintMs);
+    });
+    frame.Commands().SetNewSearchCommand([&view] { OnNewSearchViewCommand(view.Content()); });
     events_.AttachState(state_);
     events_.SetDeferral([](std::function<void()> service) { wxTheApp->CallAfter(service); });
     search_->ServeHashCommands(events_);
@@ -146,6 +175,8 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
 
 int CtarvikApp::ExitInstance() {
     for (const auto& step : exitSteps_) step();
+    pageLoadWait_.reset();
+    afterPageLoad_.clear();
     return wxApp::OnExit();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ class CtarvikApp : public wxApp {
 
   private:
     void ConnectSearch(CMainFrame& frame, CtarvikView& view);
+    void RunAfterPageLoad(std::function<void()> step);
+    void RunStepsAfterPageLoad();
 
     ProgramOptions options_;
     ShellState state_;
@@ -85,6 +88,8 @@ class CtarvikApp : public wxApp {
     std::unique_ptr<WxSearchWindows> searchWindows_;
     std::unique_ptr<SearchUi> search_;
     std::vector<std::function<void()>> exitSteps_;
+    std::vector<std::function<void()>> afterPageLoad_;
+    std::unique_ptr<wxTimer> pageLoadWait_;
 };
 
 }  // namespace tarvik

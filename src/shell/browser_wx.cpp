@@ -1,9 +1,13 @@
 #include "shell/browser_wx.h"
 
+#include <stdlib.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 #include <wx/app.h>
+#include <wx/toplevel.h>
 
 #include "platform/cp1252.h"
+#include "platform/process.h"
 #include "shell/diagnostics.h"
 #include "shell/dialogs_wx.h"
 #include "shell/json.h"
@@ -137,6 +141,60 @@ void AddScript(WebKitUserContentManager* manager, const std::string& source, con
     webkit_user_script_unref(script);
 }
 
+// Keys as virtual-key codes: function keys, Insert, Delete, Backspace, letters.
+int VirtualKey(guint keyval) {
+    if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24)
+        return kVkF1 + static_cast<int>(keyval - GDK_KEY_F1);
+    switch (keyval) {
+        case GDK_KEY_Insert:
+        case GDK_KEY_KP_Insert:
+            return kVkInsert;
+        case GDK_KEY_Delete:
+        case GDK_KEY_KP_Delete:
+            return kVkDelete;
+        case GDK_KEY_BackSpace:
+            return kVkBack;
+        default:
+            break;
+    }
+    const guint upper = gdk_keyval_to_upper(keyval);
+    if (upper >= 'A' && upper <= 'Z') return static_cast<int>(upper);
+    return 0;
+}
+
+gboolean KeyPressed(GtkWidget*, GdkEventKey* event, gpointer self) {
+    KeyChord chord;
+    chord.key = VirtualKey(event->keyval);
+    if (chord.key == 0) return FALSE;
+    chord.ctrl = (event->state & GDK_CONTROL_MASK) != 0;
+    chord.shift = (event->state & GDK_SHIFT_MASK) != 0;
+    chord.alt = (event->state & GDK_MOD1_MASK) != 0;
+    return static_cast<WxBrowser*>(self)->OnKeyPressed(chord) ? TRUE : FALSE;
+}
+
+gboolean PrintRequested(WebKitWebView*, WebKitPrintOperation* operation, gpointer self) {
+    return static_cast<WxBrowser*>(self)->OnPrintRequested(operation) ? TRUE : FALSE;
+}
+
+// What a print running without a dialog reports when it ends.
+struct PrintJob {
+    std::weak_ptr<char> alive;
+    WxBrowser* browser;
+    std::string previewFile;  // opened with the desktop's viewer when done
+};
+
+void PrintJobEnded(WebKitPrintOperation* operation, gpointer data) {
+    auto* job = static_cast<PrintJob*>(data);
+    if (!job->alive.expired()) job->browser->OnPrintFinished(job->previewFile);
+    g_signal_handlers_disconnect_by_data(operation, data);
+    delete job;
+    g_object_unref(operation);
+}
+
+void PrintJobFailed(WebKitPrintOperation*, GError* error, gpointer) {
+    if (error) ReportDiagnosticUtf8(std::string("Drucken fehlgeschlagen: ") + error->message);
+}
+
 std::string Utf8(const std::string& cp1252) {
     return Cp1252ToUtf8(cp1252);
 }
@@ -222,6 +280,9 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
     g_signal_connect(newWindow, "activate", G_CALLBACK(NewWindowItemActivated), this);
     newWindowAction_ = newWindow;
     bridge_.SetContextMenuObserver([this](const std::string& url) { contextFrameUrl_ = url; });
+    // Keys reach the program's accelerators before the page sees them.
+    g_signal_connect(native, "key-press-event", G_CALLBACK(KeyPressed), this);
+    g_signal_connect(native, "print", G_CALLBACK(PrintRequested), this);
 
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(native);
     contentManager_ = manager;
@@ -246,11 +307,10 @@ WxBrowser::~WxBrowser() {
         g_object_unref(newWindowAction_);
     }
     if (view_) {
-        if (auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend())) {
-            g_signal_handlers_disconnect_by_func(native, (gpointer)KeepPageOnFailedLoad, this);
-            if (contextMenuHandler_) g_signal_handler_disconnect(native, contextMenuHandler_);
-        }
+        if (auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend()))
+            g_signal_handlers_disconnect_by_data(native, this);
     }
+    if (pageSetup_) g_object_unref(pageSetup_);
     if (contentManager_) {
         g_signal_handler_disconnect(contentManager_, watchHandler_);
         g_signal_handler_disconnect(contentManager_, pageHandler_);
@@ -418,6 +478,19 @@ std::optional<std::string> WxBrowser::RunScript(const std::string& frameName,
     return Utf8ToCp1252(*result);
 }
 
+bool WxBrowser::RunScriptAsPage(const std::string& frameName, const std::string& code) {
+    // The browser resolves a URL assigned to location against the document of
+    // the outermost script running; a timer of the frame makes that the frame.
+    auto result = Evaluate(
+        "(function (f, code) {"
+        "  if (!f) return false;"
+        "  f.setTimeout(f.Function(code), 0);"
+        "  return true;"
+        "})(" +
+        FindFrameByName(frameName) + ", " + JsStringLiteral(Utf8(code)) + ")");
+    return result && *result == "true";
+}
+
 std::optional<std::string> WxBrowser::RunScriptAt(const std::vector<int>& framePath,
                                                   const std::string& code) {
     auto result = Evaluate(
@@ -464,6 +537,86 @@ void WxBrowser::Copy() {
 
 void WxBrowser::Paste() {
     if (view_) view_->Paste();
+}
+
+void WxBrowser::Cut() {
+    if (view_) view_->Cut();
+}
+
+void* WxBrowser::TopLevelWindow() const {
+    wxWindow* top = view_ ? wxGetTopLevelParent(view_) : nullptr;
+    return top ? top->GetHandle() : nullptr;
+}
+
+void WxBrowser::PrintDocument(DocumentRef document, bool withBackgrounds) {
+    StartPrint(document, withBackgrounds, PrintMode::Dialog);
+}
+
+void WxBrowser::PrintPreview(DocumentRef document, bool withBackgrounds) {
+    StartPrint(document, withBackgrounds, PrintMode::Preview);
+}
+
+void WxBrowser::StartPrint(DocumentRef document, bool withBackgrounds, PrintMode mode) {
+    auto* native = view_ ? static_cast<WebKitWebView*>(view_->GetNativeBackend()) : nullptr;
+    if (!native) return;
+    webkit_settings_set_print_backgrounds(webkit_web_view_get_settings(native),
+                                          withBackgrounds ? TRUE : FALSE);
+    // The document's own print() hands the browser's print operation for
+    // exactly that document (a frame's, too) to OnPrintRequested.
+    pendingPrint_ = mode;
+    const char* script =
+        document == DocumentRef::Top ? "window.print()" : "window.frames[0].print()";
+    webkit_web_view_evaluate_javascript(native, script, -1, nullptr, nullptr, nullptr, nullptr,
+                                        nullptr);
+}
+
+bool WxBrowser::OnPrintRequested(void* operation) {
+    auto* op = static_cast<WebKitPrintOperation*>(operation);
+    const PrintMode mode = pendingPrint_.value_or(PrintMode::Dialog);
+    pendingPrint_.reset();
+    if (pageSetup_)
+        webkit_print_operation_set_page_setup(op, static_cast<GtkPageSetup*>(pageSetup_));
+    std::string target = printOutputFile_;
+    std::string preview;
+    if (target.empty() && mode == PrintMode::Preview) {
+        std::string pattern = std::string(g_get_tmp_dir()) + "/tarvik-vorschau-XXXXXX.pdf";
+        int fd = mkstemps(pattern.data(), 4);
+        if (fd < 0) return true;
+        close(fd);
+        target = preview = pattern;
+    }
+    if (target.empty()) {
+        webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow()));
+        return true;
+    }
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    // The toolkit's own file printer, by its (translated) name.
+    gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gchar* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
+    if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    webkit_print_operation_set_print_settings(op, settings);
+    g_object_unref(settings);
+    auto* job = new PrintJob{alive_, this, preview.empty() ? std::string{} : (uri ? uri : "")};
+    g_free(uri);
+    g_object_ref(op);
+    g_signal_connect(op, "finished", G_CALLBACK(PrintJobEnded), job);
+    g_signal_connect(op, "failed", G_CALLBACK(PrintJobFailed), job);
+    webkit_print_operation_print(op);
+    return true;
+}
+
+void WxBrowser::OnPrintFinished(const std::string& previewFile) {
+    ++printsFinished_;
+    if (!previewFile.empty()) OpenWithDesktop(previewFile);
+}
+
+void WxBrowser::PageSetup() {
+    GtkPageSetup* chosen = gtk_print_run_page_setup_dialog(
+        static_cast<GtkWindow*>(TopLevelWindow()), static_cast<GtkPageSetup*>(pageSetup_), nullptr);
+    if (!chosen) return;
+    if (pageSetup_) g_object_unref(pageSetup_);
+    pageSetup_ = chosen;
 }
 
 std::string WxBrowser::TopDocumentTitle() {

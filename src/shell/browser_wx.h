@@ -6,11 +6,14 @@
 #include <wx/webview.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "ports/browser.h"
+#include "resources/frame_resources.h"
 #include "shell/navigation_events.h"
 #include "shell/page_bridge.h"
 
@@ -41,6 +44,7 @@ class WxBrowser : public Browser {
     void Navigate(const std::string& url, const std::string& targetFrame) override;
     std::optional<std::string> RunScript(const std::string& frameName,
                                          const std::string& code) override;
+    bool RunScriptAsPage(const std::string& frameName, const std::string& code) override;
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override;
     bool GoBack() override;
@@ -49,6 +53,10 @@ class WxBrowser : public Browser {
     void Print(bool withBackgrounds) override;
     void Copy() override;
     void Paste() override;
+    void Cut() override;
+    void PrintDocument(DocumentRef document, bool withBackgrounds) override;
+    void PrintPreview(DocumentRef document, bool withBackgrounds) override;
+    void PageSetup() override;
     std::string TopDocumentTitle() override;
     bool HasDocument(DocumentRef document) override;
     std::optional<std::vector<FormElement>> FormElements(DocumentRef document,
@@ -57,7 +65,25 @@ class WxBrowser : public Browser {
     bool SetHiddenValue(DocumentRef document, const std::string& formName, size_t index,
                         const std::string& value) override;
 
+    // Keys pressed while the page has the focus reach the handler before the
+    // page; true keeps a key from the page.
+    void SetKeyHandler(std::function<bool(const KeyChord&)> handler) {
+        keyHandler_ = std::move(handler);
+    }
+    bool OnKeyPressed(const KeyChord& chord) { return keyHandler_ && keyHandler_(chord); }
+    // Prints and previews go into this PDF file, without a dialog (tests);
+    // empty: the print dialog, and a preview opened with the desktop's viewer.
+    void SetPrintOutputFile(std::string path) { printOutputFile_ = std::move(path); }
+    int PrintsFinished() const { return printsFinished_; }
+    // The browser asks to print a document (ours or the page's own print()).
+    bool OnPrintRequested(void* operation);
+    void OnPrintFinished(const std::string& previewFile);
+
   private:
+    enum class PrintMode { Dialog, Preview };
+    void StartPrint(DocumentRef document, bool withBackgrounds, PrintMode mode);
+    void* TopLevelWindow() const;
+
     // Runs a script (UTF-8) in the top document that evaluates to a value;
     // gives the value's JSON text (UTF-8), or nothing on failure.
     std::optional<std::string> Evaluate(const std::string& expression);
@@ -80,6 +106,11 @@ class WxBrowser : public Browser {
     void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items
     std::string contextFrameUrl_;      // Windows-1252
     std::deque<std::pair<BridgeChannel, std::string>> messages_;
+    std::function<bool(const KeyChord&)> keyHandler_;
+    std::optional<PrintMode> pendingPrint_;
+    std::string printOutputFile_;
+    int printsFinished_ = 0;
+    void* pageSetup_ = nullptr;  // GtkPageSetup of the last page setup dialog
     // Expires with this object, so a drain posted earlier does nothing after it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

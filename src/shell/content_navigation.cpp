@@ -12,7 +12,7 @@ void ContentNavigation::NavigateContent(const std::string& url) {
     // The browser reports no navigation for script URLs, so the decision every
     // navigation passes is taken here.
     if (events_.BeforeNavigate({url, NavigationOrigin::Program})) return;
-    browser_.RunScript(state_.contentFrameName, JavascriptBody(url));
+    browser_.RunScriptAsPage(state_.contentFrameName, JavascriptBody(url));
 }
 
 void ContentNavigation::SendPageCommand(int command) {

@@ -35,7 +35,23 @@ void NavigationEvents::ServeHashCommand(HashCommand command, HashService service
     hashServices_[command] = std::move(service);
 }
 
+bool IsSkippedDocument(std::string_view url) {
+    constexpr std::string_view kEnd = "?x";
+    return url.find("index.html") != std::string_view::npos ||
+           url.find("applet_leer.htm") != std::string_view::npos || url.size() < 2 ||
+           url.substr(url.size() - kEnd.size()) == kEnd;
+}
+
 void NavigationEvents::DocumentComplete(const DocumentLoad& load) {
+    const DocumentCompleteHandlers& h = documentComplete_;
+    if (h.releasePageStep) h.releasePageStep();
+    if (!IsSkippedDocument(load.url)) {
+        // The top document's title, also when a frame finished.
+        const std::string title = h.topDocumentTitle ? h.topDocumentTitle() : std::string{};
+        if (h.setCaption) h.setCaption(title);
+        if (h.updatePageOrder) h.updatePageOrder(load.url);
+        if (h.recordVisit) h.recordVisit(load.url, title);
+    }
     for (const auto& observer : loadObservers_) observer(load);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvik {
@@ -36,6 +37,20 @@ struct NewWindowRequest {
     std::string url;
     bool userRequested = false;
 };
+
+// What a finished document updates; each part may be left unset.
+struct DocumentCompleteHandlers {
+    std::function<void()> releasePageStep;
+    std::function<std::string()> topDocumentTitle;
+    std::function<void(const std::string& title)> setCaption;
+    std::function<void(const std::string& url)> updatePageOrder;
+    std::function<void(const std::string& url, const std::string& title)> recordVisit;
+};
+
+// Documents that change neither caption, page order nor history: URLs with
+// "index.html" or "applet_leer.htm", shorter than 2, or ending with "?x"
+// (all case-sensitive).
+bool IsSkippedDocument(std::string_view url);
 
 class NavigationEvents {
   public:
@@ -78,11 +93,16 @@ class NavigationEvents {
     void SetDeferral(Deferral deferral) { deferral_ = std::move(deferral); }
     bool HashCommandRunning() const { return hashCommandRunning_; }
 
+    void SetDocumentCompleteHandlers(DocumentCompleteHandlers handlers) {
+        documentComplete_ = std::move(handlers);
+    }
+
   private:
     const ShellState* state_ = nullptr;
     std::map<HashCommand, HashService> hashServices_;
     Deferral deferral_;
     bool hashCommandRunning_ = false;
+    DocumentCompleteHandlers documentComplete_;
     std::vector<NavigationObserver> navigationObservers_;
     std::vector<LoadObserver> loadObservers_;
     std::vector<NewWindowObserver> newWindowObservers_;

@@ -106,7 +106,12 @@ void PageServices::Serve(const HashDecision& decision) {
 
 void PageServices::Close() {
     c_.state.closeConfirmed = true;
-    if (c_.requestClose) c_.requestClose();
+    if (!c_.requestClose) return;
+    // Once the service has ended: closing destroys the view it came from.
+    if (c_.defer)
+        c_.defer(c_.requestClose);
+    else
+        c_.requestClose();
 }
 
 void PageServices::AskSaveBeforeClose(const HashDecision& decision) {

@@ -11,6 +11,9 @@ namespace tarvik::testing {
 
 class FakeBrowser : public Browser {
   public:
+    static const char* Name(DocumentRef document) {
+        return document == DocumentRef::Top ? "top" : "frame";
+    }
     struct Navigation {
         std::string url;
         std::string targetFrame;
@@ -26,7 +29,7 @@ class FakeBrowser : public Browser {
     std::vector<Navigation> navigations;
     std::vector<Script> scripts;
     std::vector<std::string>
-        commands;  // "back", "copy", "paste", "print", "print+bg", "zoom 150", "text 2"
+        commands;  // "back", "copy", "paste", "print", "print+bg", "zoom 150", "text 2", ...
 
     // Scripted answers.
     std::optional<std::string> scriptResult = std::string("null");
@@ -42,6 +45,9 @@ class FakeBrowser : public Browser {
                                          const std::string& code) override {
         scripts.push_back({frameName, {}, false, code});
         return scriptResult;
+    }
+    bool RunScriptAsPage(const std::string& frameName, const std::string& code) override {
+        return RunScript(frameName, code).has_value();
     }
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override {
@@ -63,6 +69,16 @@ class FakeBrowser : public Browser {
     }
     void Copy() override { commands.push_back("copy"); }
     void Paste() override { commands.push_back("paste"); }
+    void Cut() override { commands.push_back("cut"); }
+    // "print top", "print frame+bg", "preview top", ...
+    void PrintDocument(DocumentRef document, bool withBackgrounds) override {
+        commands.push_back(std::string("print ") + Name(document) + (withBackgrounds ? "+bg" : ""));
+    }
+    void PrintPreview(DocumentRef document, bool withBackgrounds) override {
+        commands.push_back(std::string("preview ") + Name(document) +
+                           (withBackgrounds ? "+bg" : ""));
+    }
+    void PageSetup() override { commands.push_back("page setup"); }
     std::string TopDocumentTitle() override { return title; }
     bool HasDocument(DocumentRef document) override {
         return document == DocumentRef::Top ? hasTop : forms.count(document) > 0;

@@ -4,6 +4,7 @@
 
 #include "index_builder.h"
 #include "index_test_util.h"
+#include "tarvik_version.h"
 
 namespace tarvik::index {
 namespace {
@@ -57,6 +58,8 @@ TEST(IndexTool, OptionsAndTheirErrors) {
         {"-z " + dir, 2, "", "unknown option -z"},
         {"--quiet=ja " + dir, 2, "", "option --quiet takes no value"},
         {dir + " --stopwords", 2, "", "option --stopwords needs a value"},
+        {dir + " -s", 2, "", "option -s needs a value"},
+        {"--nix=1 " + dir, 2, "", "unknown or ambiguous option --nix=1"},
         {dir + " " + dir, 2, "", "only one PROGRAM_DIR may be given"},
         {"--quiet -- " + dir, 0, "", ""},
         {work.Root() + "/fehlt", 1, "", "program folder " + work.Root() + "/fehlt: not a folder"},
@@ -130,8 +133,12 @@ TEST(IndexTool, WarnsAboutListsWrittenInUtf8) {
     TempWork work;
     work.Page("kap1/a.htm", "<title>A</title>");
     TempWork::Write(work.ProgramDir() + "synonym.dat", "L\xC3\xA4rm=Krach\r\n");
-    TempWork::Write(work.ProgramDir() + "SPERRWT.DAT", "\xFC" "ber\r\nder\r\n");  // Windows-1252
-    TempWork::Write(work.Root() + "/stop.dat", "\xC3\xBC" "ber\r\n");
+    TempWork::Write(work.ProgramDir() + "SPERRWT.DAT",
+                    "\xFC"
+                    "ber\r\nder\r\n");  // Windows-1252
+    TempWork::Write(work.Root() + "/stop.dat",
+                    "\xC3\xBC"
+                    "ber\r\n");
     const RunResult r =
         RunTool(work, "--quiet --stopwords " + work.Root() + "/stop.dat " + work.ProgramDir());
     EXPECT_EQ(r.status, 0);

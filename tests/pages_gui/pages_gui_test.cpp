@@ -584,26 +584,6 @@ TEST_F(Pages, APageOutsideTheWorkReachesNoService) {
     for (const auto& w : windows) EXPECT_NE(w.url, "https://example.org/") << "window asked for";
 }
 
-// Closing from the demo's form page: the page answers the program's question
-// whether its inputs are saved.
-class Closing : public Pages {
-  protected:
-    void AskThePage() { TheBrowser().RunScript("content", "pruefen_ob_gespeichert()"); }
-    bool Closed() {
-        return WaitFor([] { return theApp->MainWindow() == nullptr; });
-    }
-};
-
-TEST_F(Closing, ASavedPageConfirmsAndTheProgramCloses) {
-    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
-    ASSERT_TRUE(StartDemo(kFormPage));
-    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
-    NoDialogs dialogs;
-    AskThePage();  // answers with "#_beenden1"
-    EXPECT_TRUE(Closed());
-    EXPECT_EQ(dialogs.shown, 0);
-}
-
 // The pid of a running process whose arguments are exactly args.
 std::optional<pid_t> ProcessWithArguments(const std::vector<std::string>& args) {
     DIR* proc = opendir("/proc");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +67,48 @@ TEST(AtomicFiles, FailedRenameKeepsEveryOldFile) {
     EXPECT_EQ(set.Error().Describe().rfind(dir.Path() + "blocked: ", 0), 0u);
     EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"blocked", "one"}));
+}
+
+TEST(AtomicFiles, RenameFailingHalfWayPutsTheOldFilesBack) {
+    TempDir dir;
+    dir.Write("one", "old one");
+    dir.Write("three", "old three");
+    AtomicFileSet set;
+    set.Add(dir.Path() + "one")->Write("new one");
+    set.Add(dir.Path() + "two")->Write("new two");
+    set.Add(dir.Path() + "three")->Write("new three");
+    // The last temporary file vanishes: its rename fails after the others.
+    for (const std::string& name : Entries(dir.Path())) {
+        if (name.rfind("three.tmp-", 0) == 0) std::filesystem::remove(dir.Path() + name);
+    }
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.Error().path, dir.Path() + "three");
+    EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
+    EXPECT_EQ(TempDir::Read(dir.Path() + "three"), "old three");
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"one", "three"}));
+}
+
+TEST(AtomicFiles, AFailedWriteFailsTheWholeSet) {
+    TempDir dir;
+    dir.Write("one", "old one");
+    AtomicFileSet set;
+    set.Add(dir.Path() + "one")->Write("new one");
+    AtomicFile* big = set.Add(dir.Path() + "big");
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = big->Write(std::string(200, 'x'));
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.Error().path, dir.Path() + "big");
+    EXPECT_EQ(set.Error().error, EFBIG);
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"one"}));
+    EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
 }
 
 TEST(AtomicFiles, MissingFolderIsReportedWithTheFileName) {

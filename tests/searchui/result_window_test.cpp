@@ -124,9 +124,54 @@ TEST_F(HitNavigatorTest, ShowSearchResultsOpensTheFirstHitWithTheAnchor) {
     EXPECT_EQ(w.CellText(3, 0), "");
     EXPECT_EQ(urls, std::vector<std::string>{"file:///w/daten/kapitel1/laerm.htm#hl_l%C3%A4rm"});
     EXPECT_EQ(state.currentHit, 0u);
+    EXPECT_EQ(w.InitialRow(), 0u);
     // A second show while it exists changes nothing.
     hits.ShowResultWindow();
     EXPECT_EQ(port.created, 1);
+}
+
+TEST_F(HitNavigatorTest, WindowFollowsTheFirstHitsPageLoad) {
+    std::vector<std::function<void()>> later;
+    hits.SetAfterPageLoad([&](std::function<void()> step) { later.push_back(std::move(step)); });
+    auto runLater = [&] {
+        auto steps = std::move(later);
+        later.clear();
+        for (auto& step : steps) step();
+    };
+
+    // The page is handed over at once; the window once its load had its chance.
+    Search("l\xE4rm");
+    hits.ShowSearchResults();
+    EXPECT_EQ(urls.size(), 1u);
+    EXPECT_EQ(port.created, 0);
+    EXPECT_EQ(hits.Window(), nullptr);
+    runLater();
+    ASSERT_EQ(port.created, 1);
+    EXPECT_EQ(port.window->Caption(), "Suchergebnis (3 Fundstellen)");
+    EXPECT_EQ(port.window->InitialRow(), 0u);
+    runLater();
+    EXPECT_EQ(port.created, 1);
+
+    // Closed before it was built, it stays away; shown on demand, it comes at once and once.
+    hits.CloseResultWindow();
+    hits.ShowSearchResults();
+    hits.CloseResultWindow();
+    runLater();
+    EXPECT_EQ(port.created, 1);
+    hits.ShowSearchResults();
+    hits.ShowResultWindow();
+    EXPECT_EQ(port.created, 2);
+    runLater();
+    EXPECT_EQ(port.created, 2);
+
+    // A first hit that is no page loads nothing: the window comes at once.
+    hits.CloseResultWindow();
+    Search("merkblatt");
+    hits.ShowSearchResults();
+    EXPECT_EQ(port.created, 3);  // its first hit is no page: nothing to wait for
+    EXPECT_EQ(port.window->Caption(), "Suchergebnis (1 Fundstellen)");
+    runLater();
+    EXPECT_EQ(port.created, 3);
 }
 
 TEST_F(HitNavigatorTest, FirstHitThatIsNoPageIsNotOpened) {
@@ -162,6 +207,16 @@ TEST_F(HitNavigatorTest, SteppingFollowsRankOrderAndStopsAtTheEnds) {
     hits.CloseResultWindow();
     hits.StepHit(-1);
     EXPECT_EQ(state.currentHit, 1u);
+    // Shown again, the list starts at the current hit, recorded as chosen.
+    hits.ShowResultWindow();
+    ResultWindow& again = *port.window;
+    EXPECT_EQ(again.InitialRow(), 1u);
+    again.MarkSelected(1);
+    const size_t opened = urls.size();
+    again.OnRowSelected(1);
+    EXPECT_EQ(urls.size(), opened);
+    again.OnRowSelected(0);
+    EXPECT_EQ(urls.size(), opened + 1);
     state.results.clear();
     state.currentHit = 0;
     hits.StepHit(+1);

@@ -160,7 +160,8 @@ TEST_F(Program, StartsOnTheFramesetAndTheContentFrameReportsItsFirstPage) {
     CMainFrame* frame = theApp->MainWindow();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
-    EXPECT_EQ(frame->GetTitle(), "");
+    // The caption follows the top document of the finished pages.
+    EXPECT_EQ(frame->GetTitle(), "Werk");
     EXPECT_TRUE(WaitFor([&] { return frame->GetRect() == wxGetClientDisplayRect(); }));
     EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Werk");
 }
@@ -169,7 +170,9 @@ TEST_F(Program, PageCommandsAndFormsReachTheContentPage) {
     ASSERT_TRUE(Start("[Optionen]\r\nframes=1\r\n"));
     ASSERT_TRUE(WaitForLoad("/daten/index_tvk.html"));
     Content().SendPageCommand(10100);
-    EXPECT_EQ(TheBrowser().RunScript("content", "lastCommand"), "10100");
+    // The page runs its commands as its own script, soon after.
+    EXPECT_TRUE(
+        WaitFor([&] { return TheBrowser().RunScript("content", "lastCommand") == "10100"; }));
     EXPECT_EQ(TheBrowser().RunScript("", "typeof lastCommand"), "\"undefined\"");
     ASSERT_FALSE(navigations.empty());
     EXPECT_EQ(navigations.back().url, "javascript:menu_cmd(10100)");
@@ -216,7 +219,7 @@ TEST_F(Program, WithoutFramesTheWholeViewIsTheContent) {
     EXPECT_EQ(theApp->State().contentFrameName, "");
     EXPECT_FALSE(Content().GetContentDocument());
     Content().SendPageCommand(188);
-    EXPECT_EQ(TheBrowser().RunScript("", "lastCommand"), "188");
+    EXPECT_TRUE(WaitFor([&] { return TheBrowser().RunScript("", "lastCommand") == "188"; }));
     size_t before = loads.size();
     Content().NavigateContent(root + "daten/kap2.htm");
     auto load = WaitForLoad("/daten/kap2.htm", before);
@@ -229,6 +232,7 @@ TEST_F(Program, AFailedLoadKeepsThePageShown) {
     ASSERT_TRUE(Start("[Optionen]\nframes=0\n"));
     ASSERT_TRUE(WaitForLoad("/daten/index.htm"));
     Content().SendPageCommand(7);
+    ASSERT_TRUE(WaitFor([&] { return TheBrowser().RunScript("", "lastCommand") == "7"; }));
     bool failed = false;
     theApp->View()->Browser().View()->Bind(wxEVT_WEBVIEW_ERROR, [&](wxWebViewEvent& e) {
         failed = true;
@@ -377,15 +381,21 @@ TEST_F(DemoWork, StartsAndAPageCommandAsksForTheSearch) {
     EXPECT_EQ(content->frameName, "content");
     EXPECT_FALSE(content->isTop);
     EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Arbeitsschutz kompakt");
-    // The demo page answers command 10100 with the hash command of the search.
-    Content().SendPageCommand(10100);
-    ASSERT_TRUE(WaitFor([&] {
-        for (const auto& n : navigations)
-            if (n.origin == NavigationOrigin::Browser &&
-                EndsWith(n.url, "/daten/index.htm#_suchen"))
-                return true;
-        return false;
-    }));
+    // The demo page answers command 10100 with the hash command of the search,
+    // which opens the search dialog once the browser's event has returned.
+    wxTEST_DIALOG(
+        {
+            Content().SendPageCommand(10100);
+            ASSERT_TRUE(WaitFor([&] {
+                for (const auto& n : navigations)
+                    if (n.origin == NavigationOrigin::Browser &&
+                        EndsWith(n.url, "/daten/index.htm#_suchen"))
+                        return true;
+                return false;
+            }));
+            ASSERT_TRUE(WaitFor([] { return !theApp->Events().HashCommandRunning(); }));
+        },
+        wxExpectAny(wxID_CANCEL));
 }
 
 TEST_F(DemoWork, TheCommandLineOpensAPage) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../search/fixture.h"
+#include "tarvik_version.h"
 
 namespace tarvik {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(SearchToolTest, UsageErrorsAndFailuresToRead) {
     } cases[] = {
         {{}, 2, "tarvik-search: no query given\nTry 'tarvik-search --help'"},
         {{"--bogus", "x"}, 2, "unknown or ambiguous option --bogus"},
-        {{"-q", "x"}, 2, "unknown option -q"},
+        {{"-w", "x"}, 2, "unknown option -w"},
         {{"--batch"}, 2, "option --batch needs a value"},
         {{"--whole-words=ja", "x"}, 2, "option --whole-words takes no value"},
         {{"--suggest", "a", "b"}, 2, "give either queries, --batch or --suggest"},

@@ -12,8 +12,6 @@ namespace tarvik::index {
 // different words make one line with the documents of all of them.
 void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& directory,
                             const ProgressFn& progress) const {
-    // fts: every proper suffix of at least three bytes of every key, sorted,
-    // so that equal suffixes of different words stand together.
     const size_t keyCount = keys_.Size();
     const size_t documentCount = documents_.size();
     const Collation& rank = CollationTable();
@@ -54,14 +52,15 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     };
 
     {
+        // Sorted, equal suffixes of different words stand together.
         SortKeyRefs(suffixes, suffixText);
         // Writes the lines of suffixes[begin, end): one line (or more) per
         // distinct suffix with the documents of all words that end with it.
-        auto writeRange = [&](size_t begin, size_t end, OutFile& out, Directory& directory,
+        auto writeRange = [&](size_t begin, size_t end, OutFile& target, Directory& targetDirectory,
                               bool reportProgress) {
             std::vector<uint8_t> documentBits(documentCount + 1, 0);
             std::vector<uint32_t> touchedDocuments, merged;
-            KeyLineWriter writer(out, directory);
+            KeyLineWriter writer(target, targetDirectory);
             // The refs point all over the key table and the postings: fetch ahead.
             auto prefetch = [&](size_t at) {
                 if (at + 16 < end) {

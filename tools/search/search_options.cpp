@@ -1,5 +1,6 @@
 #include "search_options.h"
 
+#include "tarvik_version.h"
 #include "tool_cli.h"
 
 namespace tarvik {
@@ -14,14 +15,14 @@ constexpr const char* kUsage =
     "  tarvik-search [--program-dir DIR] [--area FILTER] --suggest PREFIX\n"
     "\n"
     "Searches the index files of a program folder as the search dialog does.\n"
-    "  -d, --program-dir DIR  the program folder (default: the current folder)\n"
-    "  -w, --whole-words      whole words only (default: also parts of words)\n"
-    "  -a, --area FILTER      the area filter of a search area (given: search areas\n"
-    "                         are configured)\n"
-    "  -b, --batch FILE|-     one query per line, UTF-8; the state of one run is kept\n"
-    "  -s, --suggest PREFIX   print the suggestion list for a typed prefix\n"
-    "  -h, --help             show this text\n"
-    "      --version          show the version\n"
+    "  --program-dir DIR  the program folder (default: the current folder)\n"
+    "  --whole-words      whole words only (default: also parts of words)\n"
+    "  --area FILTER      the area filter of a search area (given: search areas\n"
+    "                     are configured)\n"
+    "  --batch FILE|-     one query per line, UTF-8; the state of one run is kept\n"
+    "  --suggest PREFIX   print the suggestion list for a typed prefix\n"
+    "  -h, --help         show this text\n"
+    "  --version          show the version\n"
     "A query word that begins with \"-\" follows \"--\".\n"
     "\n"
     "Output per query: '? query', '! caption: text' per message box,\n"
@@ -29,7 +30,8 @@ constexpr const char* kUsage =
     "Exit status: 0 every search ran, 1 a search failed or a file could not be read\n"
     "(stderr names it), 2 wrong usage.\n";
 
-constexpr int kVersion = 0x100;
+// Long options only (but --help): a query word may not be taken for one.
+enum LongOption { kProgramDir = 0x100, kWholeWords, kArea, kBatch, kSuggest, kVersion };
 
 }  // namespace
 
@@ -37,11 +39,11 @@ std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::strin
                                                     std::FILE* out, std::FILE* err,
                                                     int& exitStatus) {
     static const option kOptions[] = {
-        {"program-dir", required_argument, nullptr, 'd'},
-        {"whole-words", no_argument, nullptr, 'w'},
-        {"area", required_argument, nullptr, 'a'},
-        {"batch", required_argument, nullptr, 'b'},
-        {"suggest", required_argument, nullptr, 's'},
+        {"program-dir", required_argument, nullptr, kProgramDir},
+        {"whole-words", no_argument, nullptr, kWholeWords},
+        {"area", required_argument, nullptr, kArea},
+        {"batch", required_argument, nullptr, kBatch},
+        {"suggest", required_argument, nullptr, kSuggest},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -64,21 +66,21 @@ std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::strin
     SearchToolOptions options;
     optind = 0;  // start afresh: the parser may run more than once in a process
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv.data(), ":d:wa:b:s:h", kOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv.data(), ":h", kOptions, nullptr)) != -1;) {
         switch (c) {
-            case 'd':
+            case kProgramDir:
                 options.programDir = optarg;
                 break;
-            case 'w':
+            case kWholeWords:
                 options.wholeWords = true;
                 break;
-            case 'a':
+            case kArea:
                 options.area = optarg;
                 break;
-            case 'b':
+            case kBatch:
                 options.batch = optarg;
                 break;
-            case 's':
+            case kSuggest:
                 options.suggest = optarg;
                 break;
             case 'h':

@@ -1,0 +1,47 @@
+#include <wx/button.h>
+#include <wx/listbox.h>
+
+#include "reading/reading_dialogs_view.h"
+
+namespace tarvik {
+
+BookmarkDialogView::BookmarkDialogView(wxWindow* parent, BookmarkDialog& logic)
+    : wxDialog(parent, wxID_ANY, DialogText(kBookmarkDialogCaption)), logic_(logic) {
+    SetClientSize(
+        ConvertDialogToPixels(wxSize(kBookmarkDialogSize.width, kBookmarkDialogSize.height)));
+    list_ = new wxListBox(this, kDialogListId);
+    list_->SetName(DialogText(kBookmarkDialogCaption));
+    for (const std::string& line : logic_.Lines()) list_->Append(DialogText(line));
+    auto* remove = new wxButton(this, wxID_OK, DialogText(kBookmarkDeleteLabel));
+    auto* close = new wxButton(this, wxID_CANCEL, DialogText(kDialogCloseLabel));
+    PlaceAt(this, list_, kBookmarkList);
+    PlaceAt(this, remove, kBookmarkDeleteButton);
+    PlaceAt(this, close, kBookmarkCloseButton);
+    remove->SetDefault();
+    SetEscapeId(wxID_CANCEL);
+    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Delete(); });
+    // Enter in the list is the default button's, as the toolkit's list would
+    // otherwise take it as a double click.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        const int key = e.GetKeyCode();
+        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() &&
+            IsInList(list_, wxWindow::FindFocus())) {
+            Delete();
+            return;
+        }
+        e.Skip();
+    });
+    list_->SetFocus();
+    CentreOnParent();
+}
+
+void BookmarkDialogView::Delete() {
+    const int selection = list_->GetSelection();
+    if (selection == wxNOT_FOUND) return;
+    if (!logic_.Delete(static_cast<size_t>(selection))) return;
+    list_->Delete(static_cast<unsigned>(selection));
+    if (!list_->IsEmpty())
+        list_->SetSelection(std::min(selection, static_cast<int>(list_->GetCount()) - 1));
+}
+
+}  // namespace tarvik

@@ -1,0 +1,90 @@
+// Bookmarks: up to 20 pages the person marked, kept in the user INI file
+// (sections "Lesezeichen" and "Lzfn") and shown as numbered items of the
+// bookmark popup (the fourth entry of the custom menu bar).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ports/dialogs.h"
+#include "reading/history.h"
+#include "shell/view_commands.h"
+
+namespace tarvik {
+
+inline constexpr int kMaxBookmarks = 20;
+// A stored count at or above 100 counts as 99; the table holds 20 all the same.
+inline constexpr int kStoredBookmarkCountCap = 99;
+inline constexpr size_t kBookmarkTitleCopy = 55;  // then "..." is appended
+inline constexpr size_t kBookmarkTitleMax = 58;
+inline constexpr size_t kBookmarkFileMax = 259;
+inline constexpr size_t kBookmarkUrlMax = 259;
+inline constexpr size_t kBookmarkItemTextMax = 71;
+
+inline constexpr const char* kBookmarkSection = "Lesezeichen";
+inline constexpr const char* kBookmarkFileSection = "Lzfn";
+inline constexpr const char* kBookmarkCountKey = "Anzahl";
+inline constexpr const char* kBookmarkLimitText = "Max. 20 Lesezeichen m\xF6glich.";
+
+struct BookmarkRecord {
+    std::string title;  // Windows-1252
+    std::string file;   // path relative to the content root, Windows-1252
+    int number = 0;     // never assigned; written as "d%d", never read
+};
+
+struct BookmarkMenuItem {
+    int id = 0;
+    std::string text;  // Windows-1252, with "&n " in front
+    bool operator==(const BookmarkMenuItem&) const = default;
+};
+
+// "&n " and as much of the title as keeps the text at 71 characters.
+std::string BookmarkItemText(int n, std::string_view title);
+
+class Bookmarks : public BookmarkCommands {
+  public:
+    struct Context {
+        std::string userIniPath;
+        // The content root as core text (Windows-1252), known once the view has started.
+        std::function<std::string()> contentRoot;
+        std::function<void(const std::string&)> navigateContent;
+    };
+    Bookmarks(History& history, Dialogs& dialogs, Context context)
+        : history_(history), dialogs_(dialogs), context_(std::move(context)) {}
+
+    // Whether the custom menu has a bookmark popup; without one no items exist.
+    void SetBookmarkPopup(bool exists) { hasPopup_ = exists; }
+    // Called whenever the bookmark items change.
+    void SetMenuChanged(std::function<void()> changed) { menuChanged_ = std::move(changed); }
+    // The bookmark items that follow the popup's fixed items.
+    const std::vector<BookmarkMenuItem>& MenuItems() const { return items_; }
+
+    void LoadBookmarks();
+    // Writes the table; false when the file could not be written.
+    bool SaveBookmarks();
+    void AddBookmark() override;
+    void OpenBookmark(int commandId) override;
+    void DeleteBookmark(size_t index);
+    void RebuildBookmarkMenu();
+
+    const std::vector<BookmarkRecord>& Records() const { return records_; }
+
+  private:
+    void AppendBookmarkMenuItem(int n, std::string_view title);
+    // The table changed from record `from` on: written at once, so that a
+    // crash loses nothing.
+    void Persist(size_t from);
+    bool WriteRecords(size_t from);
+
+    History& history_;
+    Dialogs& dialogs_;
+    Context context_;
+    std::vector<BookmarkRecord> records_;
+    std::vector<BookmarkMenuItem> items_;
+    bool hasPopup_ = false;
+    std::function<void()> menuChanged_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,40 @@
+// Toolbar, accelerator table and string table of resource 128.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+// The toolbar's buttons in order; kToolbarSeparator stands for a gap.
+inline constexpr int kToolbarSeparator = 0;
+const std::vector<int>& ToolbarButtons();
+
+// Keys by their virtual-key codes, with the modifiers that must be down (and
+// no others).
+inline constexpr int kVkBack = 0x08, kVkInsert = 0x2D, kVkDelete = 0x2E, kVkF1 = 0x70, kVkF3 = 0x72,
+                     kVkF5 = 0x74;
+struct KeyChord {
+    int key = 0;  // a virtual-key code; letters as their capitals
+    bool ctrl = false;
+    bool shift = false;
+    bool alt = false;
+    bool operator==(const KeyChord&) const = default;
+};
+struct Accelerator {
+    KeyChord chord;
+    int command = 0;
+};
+const std::vector<Accelerator>& Accelerators();
+// The command of a key chord, if the table has one.
+std::optional<int> AcceleratorCommand(const KeyChord& chord);
+
+// String table: the status-bar prompt and the tooltip of a command.
+struct CommandTexts {
+    std::string prompt;   // Windows-1252
+    std::string tooltip;  // Windows-1252
+};
+std::optional<CommandTexts> CommandStrings(int command);
+
+}  // namespace tarvik

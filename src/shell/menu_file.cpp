@@ -1,0 +1,126 @@
+#include "shell/menu_file.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "platform/cp1252.h"
+#include "platform/line_reader.h"
+
+namespace tarvik {
+namespace {
+
+bool StartsWithNoCase(std::string_view line, std::string_view word) {
+    if (line.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char c = line[i];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != word[i]) return false;
+    }
+    return true;
+}
+
+// The piece up to its first CR or LF, each backslash-t pair turned into a tab.
+std::string CleanLine(std::string_view piece) {
+    std::string line;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        char c = piece[i];
+        if (c == '\r' || c == '\n') break;
+        if (c == '\\' && i + 1 < piece.size() && piece[i + 1] == 't') {
+            line += '\t';
+            ++i;
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+// atoi: leading blanks, an optional sign, the digits that follow.
+int ParseId(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > 0x7FFFFFFF) value = 0x7FFFFFFF;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+MenuEntry ItemOf(const std::string& line) {
+    constexpr size_t kTextStart = 9;  // the character after "MENUITEM" is skipped
+    size_t comma = line.rfind(',');
+    if (comma == std::string::npos) {
+        return MenuEntry::Item(line.size() > kTextStart ? line.substr(kTextStart) : "", 0);
+    }
+    std::string text = comma > kTextStart ? line.substr(kTextStart, comma - kTextStart) : "";
+    return MenuEntry::Item(std::move(text), ParseId(std::string_view(line).substr(comma + 1)));
+}
+
+}  // namespace
+
+MenuDefinition ParseMenuDefinition(std::string_view bytes) {
+    std::string converted;
+    if (IsValidUtf8(bytes)) {
+        converted = Utf8ToCp1252(bytes);
+        bytes = converted;
+    }
+    struct Level {
+        std::string caption;
+        std::vector<MenuEntry> entries;
+    };
+    std::array<Level, kMenuMaxDepth + 1> levels;
+    size_t level = 0;
+    size_t skipped = 0;  // open popups below the deepest level, left out
+    LineReader reader(bytes);
+    std::string_view piece;
+    while (reader.Read(piece, kMenuLinePiece)) {
+        const std::string line = CleanLine(piece);
+        if (StartsWithNoCase(line, "POPUP")) {
+            if (skipped > 0 || level == kMenuMaxDepth) {
+                ++skipped;
+                continue;
+            }
+            constexpr size_t kCaptionStart = 6;  // the character after "POPUP" is skipped
+            std::string caption = line.size() > kCaptionStart ? line.substr(kCaptionStart) : "";
+            if (caption.size() > kMenuCaptionMax) caption.resize(kMenuCaptionMax);
+            ++level;
+            levels[level] = Level{std::move(caption), {}};
+        } else if (StartsWithNoCase(line, "}")) {
+            if (skipped > 0) {
+                --skipped;
+            } else if (level > 0) {
+                Level done = std::move(levels[level]);
+                --level;
+                levels[level].entries.push_back(
+                    MenuEntry::Popup(std::move(done.caption), std::move(done.entries)));
+            }
+        } else if (skipped > 0) {
+            continue;
+        } else if (StartsWithNoCase(line, "MENUITEM SEPARATOR")) {
+            levels[level].entries.push_back(MenuEntry::Separator());
+        } else if (StartsWithNoCase(line, "MENUITEM")) {
+            levels[level].entries.push_back(ItemOf(line));
+        }
+    }
+    MenuDefinition definition;
+    definition.barIsTop = level == 0;
+    if (level != 0) definition.bar = levels[level].entries;
+    definition.top = std::move(levels[0].entries);
+    if (level == 0) definition.bar = definition.top;
+    return definition;
+}
+
+std::optional<MenuDefinition> LoadMenuDefinition(const std::string& path) {
+    auto file = ByteFile::Open(path);
+    if (!file) return std::nullopt;
+    return ParseMenuDefinition(file->Bytes());
+}
+
+bool HasBookmarkPopup(const std::vector<MenuEntry>& menu) {
+    return menu.size() > 3 && menu[3].kind == MenuEntry::Kind::Popup;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,43 @@
+// The menu definition file: a plain-text description of the menu bar, read
+// line by line (POPUP, MENUITEM, MENUITEM SEPARATOR, "}"; anything else is
+// ignored).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "resources/menu_model.h"
+
+namespace tarvik {
+
+// A line is read in pieces of at most this many characters.
+inline constexpr size_t kMenuLinePiece = 79;
+inline constexpr size_t kMenuCaptionMax = 39;
+// Popups nest at most this deep below the menu bar. A deeper popup is left
+// out together with everything inside it.
+inline constexpr size_t kMenuMaxDepth = 4;
+
+struct MenuDefinition {
+    // The menu of level 0 (the custom menu; its entry at position 3, when a
+    // popup, takes the bookmark items).
+    std::vector<MenuEntry> top;
+    // The menu that becomes the menu bar: the top menu when POPUP and "}"
+    // lines balance, else the innermost popup still open at the end.
+    std::vector<MenuEntry> bar;
+    bool barIsTop = true;
+};
+
+// Parses the bytes of a menu definition file (Windows-1252; a file that is
+// valid UTF-8 with non-ASCII characters is read as UTF-8 and converted).
+MenuDefinition ParseMenuDefinition(std::string_view bytes);
+
+// Nothing when the file cannot be opened.
+std::optional<MenuDefinition> LoadMenuDefinition(const std::string& path);
+
+// Whether a menu has a popup at position 3 (the bookmark popup).
+bool HasBookmarkPopup(const std::vector<MenuEntry>& menu);
+
+}  // namespace tarvik

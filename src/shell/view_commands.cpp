@@ -1,0 +1,250 @@
+#include "shell/view_commands.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/cp1252.h"
+#include "platform/profile.h"
+#include "shell/diagnostics.h"
+
+namespace tarvik {
+namespace {
+
+bool InRange(int id, int first, int last) {
+    return id >= first && id <= last;
+}
+
+// Percent of the page zoom commands 250 to 257.
+constexpr int kZoomPercents[] = {50, 75, 100, 125, 150, 200, 300, 400};
+constexpr int kDefaultZoomPercent = 100;
+
+constexpr const char* kOpenPageFilter =
+    "HTML-Dateien (*.htm;*.html)|*.htm;*.html|Alle Dateien (*.*)|*";
+constexpr const char* kSaveDocumentFilter = "Alle Dateien (*.*)|*";
+constexpr const char* kSaveDocumentName = "tarvik";
+
+// A folder of the file system (UTF-8 names) as core text for the dialogs.
+std::string CoreFolder(const std::string& folder) {
+    return IsValidUtf8(folder) ? Utf8ToCp1252(folder) : folder;
+}
+
+}  // namespace
+
+bool ViewCommands::IsEnabled(int id) const {
+    switch (id) {
+        case cmd::kNextPage:
+            return pageStep_.enabled.next;
+        case cmd::kPreviousPage:
+            return pageStep_.enabled.previous;
+        case cmd::kHome:
+        case cmd::kBack:
+        case cmd::kNewSearch:
+        case cmd::kSearchResult:
+        case cmd::kNextHit:
+        case cmd::kPreviousHit:
+        case cmd::kPageSetup:
+        case cmd::kCopy:
+        case cmd::kPaste:
+        case cmd::kPrintWithBackground:
+        case cmd::kPrintPreview:
+        case cmd::kOpen:
+        case cmd::kAddBookmark:
+        case cmd::kBookmarkDialog:
+        case cmd::kHistoryDialog:
+        case cmd::kAbout:
+        case cmd::kFilePrint:
+        case cmd::kEditCopy:
+        case cmd::kEditCut:
+        case cmd::kEditPaste:
+        case cmd::kExit:
+        case cmd::kToggleToolbar:
+        case cmd::kToggleStatusBar:
+        case cmd::kFileSave:
+        case cmd::kFileSaveAs:
+            return true;
+        default:
+            break;
+    }
+    return InRange(id, cmd::kPageCommandFirst, cmd::kPageCommandLast) ||
+           InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast) ||
+           InRange(id, cmd::kZoomFirst, cmd::kZoomLast) ||
+           InRange(id, cmd::kBookmarkFirst, cmd::kBookmarkLast);
+}
+
+bool ViewCommands::IsChecked(int id) const {
+    if (id == cmd::kToggleToolbar) return frame_.ToolbarShown();
+    if (id == cmd::kToggleStatusBar) return frame_.StatusBarShown();
+    return false;
+}
+
+bool ViewCommands::Execute(int id) {
+    if (!IsEnabled(id) || id == cmd::kAbout) return false;
+    switch (id) {
+        case cmd::kHome:
+            content_.SendPageCommand(page_cmd::kHome);
+            return true;
+        case cmd::kBack:
+            browser_.GoBack();
+            return true;
+        case cmd::kNextPage:
+            StepPage(page_cmd::kNextPage);
+            return true;
+        case cmd::kPreviousPage:
+            StepPage(page_cmd::kPreviousPage);
+            return true;
+        case cmd::kNewSearch:
+            if (newSearch_)
+                newSearch_();
+            else
+                content_.SendPageCommand(page_cmd::kSearch);
+            return true;
+        case cmd::kSearchResult:
+            content_.SendPageCommand(page_cmd::kSearchResult);
+            return true;
+        case cmd::kNextHit:
+            content_.SendPageCommand(page_cmd::kNextHit);
+            return true;
+        case cmd::kPreviousHit:
+            content_.SendPageCommand(page_cmd::kPreviousHit);
+            return true;
+        case cmd::kPageSetup:
+            browser_.PageSetup();
+            return true;
+        case cmd::kCopy:
+        case cmd::kEditCopy:
+            browser_.Copy();
+            return true;
+        case cmd::kPaste:
+        case cmd::kEditPaste:
+            browser_.Paste();
+            return true;
+        case cmd::kEditCut:
+            browser_.Cut();
+            return true;
+        case cmd::kOpen:
+            OpenPage();
+            return true;
+        case cmd::kPrintWithBackground:
+            PrintWithBackground();
+            return true;
+        case cmd::kPrintPreview:
+            if (auto doc = PrintDocument()) browser_.PrintPreview(*doc, PrintBackgroundsOn());
+            return true;
+        case cmd::kFilePrint:
+            browser_.PrintDocument(DocumentRef::Top, PrintBackgroundsOn());
+            return true;
+        case cmd::kAddBookmark:
+            bookmarks_.AddBookmark();
+            return true;
+        case cmd::kBookmarkDialog:
+            frame_.ShowBookmarkDialog();
+            return true;
+        case cmd::kHistoryDialog:
+            frame_.ShowHistoryDialog();
+            return true;
+        case cmd::kExit:
+            frame_.RequestClose();
+            return true;
+        case cmd::kToggleToolbar:
+            frame_.ShowToolbar(!frame_.ToolbarShown());
+            return true;
+        case cmd::kToggleStatusBar:
+            frame_.ShowStatusBar(!frame_.StatusBarShown());
+            return true;
+        case cmd::kFileSave:
+            SaveDocument(documentPath_.empty());
+            return true;
+        case cmd::kFileSaveAs:
+            SaveDocument(true);
+            return true;
+        default:
+            break;
+    }
+    if (InRange(id, cmd::kPageCommandFirst, cmd::kPageCommandLast)) {
+        content_.SendPageCommand(id);
+    } else if (InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast)) {
+        browser_.SetTextSize(static_cast<TextSize>(id - cmd::kTextSizeFirst));
+    } else if (InRange(id, cmd::kZoomFirst, cmd::kZoomLast)) {
+        PageZoom(id);
+    } else if (InRange(id, cmd::kBookmarkFirst, cmd::kBookmarkLast)) {
+        bookmarks_.OpenBookmark(id);
+    }
+    return true;
+}
+
+void ViewCommands::PageZoom(int id) {
+    const int percent = InRange(id, cmd::kZoomFirst, cmd::kZoomLast)
+                            ? kZoomPercents[id - cmd::kZoomFirst]
+                            : kDefaultZoomPercent;
+    browser_.SetZoomPercent(percent);
+}
+
+void ViewCommands::StepPage(int pageCommand) {
+    if (pageStep_.pending) return;
+    pageStep_.pending = true;
+    content_.SendPageCommand(pageCommand);
+}
+
+void ViewCommands::UpdatePageOrder(const std::string& url) {
+    pageStep_.enabled = tarvik::UpdatePageOrder(url);
+}
+
+std::optional<DocumentRef> ViewCommands::PrintDocument() {
+    if (state_.settings.framesMode == 0) return DocumentRef::Top;
+    return content_.GetContentDocument();
+}
+
+bool ViewCommands::PrintBackgroundsOn() const {
+    auto value = registry_.GetValue(kPageSetupKey, kPrintBackgroundValue);
+    return value && EqualNoCase(*value, "yes");
+}
+
+void ViewCommands::PrintWithBackground() {
+    if (!printRestorePending_) {
+        // Only the first background print of a run keeps the person's own value.
+        if (auto value = registry_.GetValue(kPageSetupKey, kPrintBackgroundValue))
+            savedPrintBackground_ = value->substr(0, kSavedPrintBackgroundMax);
+    }
+    registry_.SetValue(kPageSetupKey, kPrintBackgroundValue, "yes");
+    printRestorePending_ = true;
+    if (auto doc = PrintDocument()) browser_.PrintDocument(*doc, true);
+}
+
+void ViewCommands::RestorePrintBackground() {
+    if (!printRestorePending_) return;
+    registry_.SetValue(kPageSetupKey, kPrintBackgroundValue, savedPrintBackground_);
+    printRestorePending_ = false;
+}
+
+void ViewCommands::OpenPage() {
+    FileDialogRequest request;
+    request.startFolder = CoreFolder(state_.contentRoot.empty() ? state_.programFolder
+                                                                : state_.contentRoot + "daten");
+    request.filter = kOpenPageFilter;
+    auto chosen = dialogs_.OpenFile(request);
+    if (!chosen || chosen->empty()) return;
+    // Into the whole view, as the browser's own "open" does; the choice passes
+    // the before-navigate decision like any navigation.
+    browser_.Navigate(Cp1252ToUtf8(*chosen), "");
+}
+
+void ViewCommands::SaveDocument(bool askForName) {
+    // The document holds nothing: saving writes an empty file.
+    std::string path = documentPath_;
+    if (askForName) {
+        FileDialogRequest request;
+        request.startFolder = CoreFolder(state_.programFolder);
+        request.fileName = kSaveDocumentName;
+        request.filter = kSaveDocumentFilter;
+        auto chosen = dialogs_.SaveFile(request);
+        if (!chosen || chosen->empty()) return;
+        path = Cp1252ToUtf8(*chosen);
+    }
+    if (!WriteFileAtomically(path, "")) {
+        ReportDiagnosticUtf8(path + ": die Datei konnte nicht geschrieben werden");
+        return;
+    }
+    documentPath_ = path;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,136 @@
+// The view's command table: toolbar buttons, menu items and accelerator keys
+// arrive here as command ids and become page commands, browser commands or
+// operations of the reading aids. The wx frame only forwards ids and asks
+// which commands are enabled.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/registry.h"
+#include "ports/browser.h"
+#include "ports/dialogs.h"
+#include "shell/content_navigation.h"
+#include "shell/page_order.h"
+#include "shell/startup.h"
+
+namespace tarvik {
+
+// Command ids of the program.
+namespace cmd {
+inline constexpr int kAddBookmark = 103, kBookmarkDialog = 104, kHistoryDialog = 107;
+inline constexpr int kNewSearch = 137, kHome = 180, kBack = 181, kSearchResult = 184,
+                     kNextHit = 185, kPreviousHit = 186, kNextPage = 187, kPreviousPage = 188;
+inline constexpr int kTextSizeFirst = 230, kTextSizeLast = 234;
+inline constexpr int kPageSetup = 238, kCopy = 239, kPrintWithBackground = 240, kPaste = 241;
+inline constexpr int kZoomFirst = 250, kZoomLast = 257;
+inline constexpr int kPrintPreview = 410, kReload = 411;
+inline constexpr int kBookmarkFirst = 1500, kBookmarkLast = 1599;
+inline constexpr int kPageCommandFirst = 10000, kPageCommandLast = 10100;
+inline constexpr int kOpen = 32771;
+inline constexpr int kFileNew = 57600, kFileOpen = 57601, kFileSave = 57603, kFileSaveAs = 57604,
+                     kFilePageSetup = 57606, kFilePrint = 57607, kMruFirst = 57616,
+                     kMruLast = 57631;
+inline constexpr int kEditCopy = 57634, kEditCut = 57635, kEditPaste = 57637, kEditUndo = 57643;
+inline constexpr int kAbout = 57664, kExit = 57665;
+inline constexpr int kToggleToolbar = 59392, kToggleStatusBar = 59393;
+}  // namespace cmd
+
+// Page commands handed to the pages.
+namespace page_cmd {
+inline constexpr int kHome = 999, kSearch = 10100, kSearchResult = 10101, kNextHit = 10102,
+                     kPreviousHit = 10103, kNextPage = 10200, kPreviousPage = 10201;
+}  // namespace page_cmd
+
+inline constexpr const char* kPageSetupKey = "Software\\Microsoft\\Internet Explorer\\PageSetup";
+inline constexpr const char* kPrintBackgroundValue = "Print_Background";
+inline constexpr size_t kSavedPrintBackgroundMax = 255;
+
+// The bookmark operations the commands reach.
+class BookmarkCommands {
+  public:
+    virtual ~BookmarkCommands() = default;
+    virtual void AddBookmark() = 0;
+    virtual void OpenBookmark(int commandId) = 0;
+};
+
+// What the main frame and the application do for some commands.
+class FrameActions {
+  public:
+    virtual ~FrameActions() = default;
+    virtual bool ToolbarShown() const = 0;
+    virtual void ShowToolbar(bool show) = 0;
+    virtual bool StatusBarShown() const = 0;
+    virtual void ShowStatusBar(bool show) = 0;
+    virtual void RequestClose() = 0;
+    virtual void ShowHistoryDialog() = 0;
+    virtual void ShowBookmarkDialog() = 0;
+};
+
+// The page-by-page state.
+struct PageStepState {
+    bool pending = false;  // a step was sent and no document has finished since
+    PageSteps enabled;
+};
+
+class ViewCommands {
+  public:
+    ViewCommands(ShellState& state, Browser& browser, ContentNavigation& content,
+                 RegistryStore& registry, Dialogs& dialogs, BookmarkCommands& bookmarks,
+                 FrameActions& frame)
+        : state_(state),
+          browser_(browser),
+          content_(content),
+          registry_(registry),
+          dialogs_(dialogs),
+          bookmarks_(bookmarks),
+          frame_(frame) {}
+
+    // Runs a command; false when this table has no handler for it (or it is
+    // disabled), so that the application may take it.
+    bool Execute(int id);
+    bool IsEnabled(int id) const;
+    // Check marks: the toolbar and status bar items.
+    bool IsChecked(int id) const;
+
+    // What command 137 ("&Neue Suche..." of the result window) runs; without
+    // it, page command 10100 is sent.
+    void SetNewSearchCommand(std::function<void()> run) { newSearch_ = std::move(run); }
+
+    // Page zoom by command id 250 to 257; any other value gives 100 percent.
+    void PageZoom(int id);
+    // The page order rule for a finished document's URL.
+    void UpdatePageOrder(const std::string& url);
+    // A finished document releases a pending page step.
+    void ReleasePageStep() { pageStep_.pending = false; }
+    // When the view is destroyed: puts the page-setup value back.
+    void RestorePrintBackground();
+
+    const PageStepState& PageStep() const { return pageStep_; }
+    bool PrintRestorePending() const { return printRestorePending_; }
+
+  private:
+    void StepPage(int pageCommand);
+    void PrintWithBackground();
+    // The document printing addresses: the content frame's, or the top one without frames.
+    std::optional<DocumentRef> PrintDocument();
+    bool PrintBackgroundsOn() const;
+    void OpenPage();
+    void SaveDocument(bool askForName);
+
+    ShellState& state_;
+    Browser& browser_;
+    ContentNavigation& content_;
+    RegistryStore& registry_;
+    Dialogs& dialogs_;
+    BookmarkCommands& bookmarks_;
+    FrameActions& frame_;
+    PageStepState pageStep_;
+    bool printRestorePending_ = false;
+    std::string savedPrintBackground_;
+    std::string documentPath_;  // where "Speichern" writes once a name was chosen
+    std::function<void()> newSearch_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,409 @@
+// The search of the program on the demo work, under a virtual display, driven
+// by keys and clicks as a person would. Waits end on a window appearing, a
+// list filling or a page reporting its load, never on time alone.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/dataview.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/process.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "fakes/temp_dir.h"
+#include "platform/cp1252.h"
+#include "searchui/result_window_view.h"
+#include "searchui/search_dialog_view.h"
+#include "shell/app_view.h"
+
+namespace tarvik {
+namespace {
+
+CtarvikApp* theApp = nullptr;
+constexpr auto kTimeout = std::chrono::seconds(30);
+
+void Pump() {
+    if (auto* loop = wxEventLoopBase::GetActive()) {
+        loop->DispatchTimeout(10);
+        loop->ProcessIdle();
+    }
+    wxTheApp->ProcessPendingEvents();
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + kTimeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        Pump();
+    }
+    return true;
+}
+
+// For looking at the windows: set TARVIK_SCREENSHOTS to a folder.
+void Screenshot(const std::string& name) {
+    const char* dir = std::getenv("TARVIK_SCREENSHOTS");
+    if (!dir) return;
+    for (int i = 0; i < 30; ++i) Pump();
+    wxExecute(wxString::FromUTF8("import -window root " + std::string(dir) + "/" + name + ".png"),
+              wxEXEC_SYNC);
+}
+
+std::string Utf8(const wxString& s) {
+    const wxScopedCharBuffer b = s.utf8_str();
+    return std::string(b.data(), b.length());
+}
+
+template <class T>
+T* ShownWindow() {
+    for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* t = dynamic_cast<T*>(w); t && t->IsShown()) return t;
+    }
+    return nullptr;
+}
+
+// Runs the person's part once a window of type T is shown, inside the loop
+// that runs then (the search dialog's modal loop).
+template <class T>
+class WhenShown : public wxTimer {
+  public:
+    explicit WhenShown(std::function<void(T&)> person) : person_(std::move(person)) { Start(20); }
+    void Notify() override {
+        if (T* window = ShownWindow<T>()) {
+            Stop();
+            person_(*window);
+            done = true;
+        }
+    }
+    bool done = false;
+
+  private:
+    std::function<void(T&)> person_;
+};
+
+// Answers the next message box and keeps its caption and text.
+class AnswerMessage : public wxModalExpectation {
+  public:
+    explicit AnswerMessage(std::string* seen) : seen_(seen) {}
+    int Invoke(wxDialog* dialog) const override {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        if (!box) return wxID_NONE;
+        *seen_ = Utf8(box->GetTitle() + "|" + box->GetMessage());
+        return wxID_OK;
+    }
+
+  protected:
+    wxString GetDefaultDescription() const override { return "message box"; }
+
+  private:
+    std::string* seen_;
+};
+
+// A modal dialog that must never be shown.
+class NoSearchDialogShown : public wxModalDialogHook {
+  public:
+    bool searchDialogShown = false;
+    int Enter(wxDialog* dialog) override {
+        if (dynamic_cast<SearchDialogWx*>(dialog)) searchDialogShown = true;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class SearchOnDemo : public ::testing::Test {
+  protected:
+    testing::TempDir dir;
+    std::vector<DocumentLoad> loads;
+    wxUIActionSimulator sim;
+
+    void SetUp() override {
+        if (!std::filesystem::exists(std::string(TARVIK_DEMO_WORK) + "/daten/index_tvk.html"))
+            GTEST_SKIP() << "the demo work is not assembled";
+        ProgramOptions options;
+        options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
+        std::string config = dir.Path() + "config";
+        options.env = [config](const std::string& name) -> std::optional<std::string> {
+            if (name == "XDG_CONFIG_HOME") return config;
+            return std::nullopt;
+        };
+        theApp->SetOptions(options);
+        ASSERT_TRUE(theApp->InitInstance());
+        theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
+        ASSERT_TRUE(WaitForLoad("/daten/index.htm"));
+    }
+
+    void TearDown() override {
+        if (CMainFrame* frame = theApp->MainWindow()) {
+            frame->Destroy();
+            WaitFor([] { return theApp->MainWindow() == nullptr; });
+        }
+        for (int i = 0; i < 20; ++i) Pump();
+    }
+
+    bool WaitForLoad(const std::string& part, size_t from = 0) {
+        return WaitFor([&] {
+            for (size_t i = from; i < loads.size(); ++i)
+                if (loads[i].url.find(part) != std::string::npos) return true;
+            return false;
+        });
+    }
+
+    SearchUi& Search() { return *theApp->Search(); }
+    ResultWindowView* Results() { return theApp->SearchWindows()->ResultView(); }
+    std::optional<std::string> Script(const std::string& code) {
+        return theApp->View()->Browser().RunScript("content", code);
+    }
+
+    // The page asks for the search as the toolbar button would.
+    void AskForSearch() { theApp->View()->Content().SendPageCommand(10100); }
+
+    // Types text as keys. The virtual display's keyboard has no key for
+    // letters such as "\xE4"; xdotool lends them one while it types.
+    void Type(const std::string& utf8) {
+        bool ascii = true;
+        for (unsigned char c : utf8) ascii = ascii && c < 0x80;
+        if (ascii) {
+            sim.Text(utf8.c_str());
+            Pump();
+            return;
+        }
+        long pid = wxExecute(wxString::FromUTF8("xdotool type --delay 30 -- \"" + utf8 + "\""),
+                             wxEXEC_ASYNC);
+        ASSERT_GT(pid, 0);
+        WaitFor([pid] { return !wxProcess::Exists(static_cast<int>(pid)); });
+    }
+    void Key(int key, int modifiers = wxMOD_NONE) {
+        sim.Char(key, modifiers);
+        Pump();
+    }
+
+    // Types a query into the dialog and starts the search with the Return key.
+    void SearchFor(const std::string& utf8) {
+        WhenShown<SearchDialogWx> person([&](SearchDialogWx& d) {
+            auto* field = dynamic_cast<wxTextCtrl*>(d.FindWindow(kFieldId));
+            ASSERT_TRUE(field);
+            ASSERT_TRUE(WaitFor([&] { return field->HasFocus(); }));
+            Type(utf8);
+            ASSERT_TRUE(WaitFor([&] { return Utf8(field->GetValue()) == utf8; }));
+            Key(WXK_RETURN);
+        });
+        AskForSearch();
+        ASSERT_TRUE(WaitFor([&] { return person.done && !ShownWindow<SearchDialogWx>(); }));
+    }
+
+    std::vector<std::string> Column(int column) {
+        std::vector<std::string> cells;
+        ResultWindow* w = Search().Hits().Window();
+        for (size_t row = 0; w && row < w->RowCount(); ++row)
+            cells.push_back(w->CellText(row, column));
+        return cells;
+    }
+};
+
+TEST_F(SearchOnDemo, TypingShowsSuggestionsFromTheTypedWordOnAfterAPause) {
+    std::vector<std::string> first;
+    std::chrono::steady_clock::time_point typed, filled;
+    WhenShown<SearchDialogWx> person([&](SearchDialogWx& d) {
+        auto* list = dynamic_cast<wxDataViewListCtrl*>(d.FindWindow(kSuggestionListId));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(d.GetTitle(), "Suchen");
+        Type("L\xC3\xA4");
+        typed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitFor([&] { return list->GetItemCount() > 0; }));
+        filled = std::chrono::steady_clock::now();
+        for (int c = 0; c < 2; ++c) first.push_back(Utf8(list->GetTextValue(0, c)));
+        EXPECT_EQ(list->GetSelectedRow(), 0);
+        EXPECT_LE(list->GetItemCount(), 102);
+        Screenshot("search-dialog");
+        // A click on the first line, Down to "L\xE4rm", Return takes the word
+        // (as a double-click does); Escape closes the dialog.
+        {
+            wxRect r = list->GetItemRect(list->RowToItem(0));
+            sim.MouseMove(list->ClientToScreen(r.GetPosition() + wxPoint(10, r.height / 2)));
+            Pump();
+            sim.MouseClick();
+            for (int i = 0; i < 20; ++i) Pump();
+        }
+        ASSERT_TRUE(WaitFor([&] { return list->HasFocus(); }));
+        for (int row = 0; row < 20; ++row) {
+            if (Utf8(list->GetTextValue(list->GetSelectedRow(), 0)) == "L\xC3\xA4rm") break;
+            Key(WXK_DOWN);
+            ASSERT_TRUE(WaitFor([&] { return list->GetSelectedRow() == row + 1; }));
+        }
+        Key(WXK_RETURN);
+        auto* field = dynamic_cast<wxTextCtrl*>(d.FindWindow(kFieldId));
+        EXPECT_TRUE(WaitFor([&] { return Utf8(field->GetValue()) == "L\xC3\xA4rm"; }));
+        Key(WXK_ESCAPE);
+    });
+    AskForSearch();
+    ASSERT_TRUE(WaitFor([&] { return person.done && !ShownWindow<SearchDialogWx>(); }));
+    // The first word at or after "L\xE4" in the index's order, with its document count.
+    EXPECT_EQ(first, (std::vector<std::string>{"l\xC3\xA4nger", "1"}));
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(filled - typed);
+    EXPECT_GE(delay.count(), 100);
+    EXPECT_LT(delay.count(), 1000);
+    // "Abbrechen" kept the earlier query text; the double-click took the word.
+    EXPECT_EQ(Search().State().queryText, "L\xE4rm");
+}
+
+TEST_F(SearchOnDemo, HitsShowTheResultWindowAndTheFirstPageHighlighted) {
+    SearchFor("Vibration");
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+    EXPECT_EQ(Results()->GetTitle(), "Suchergebnis (9 Fundstellen)");
+    EXPECT_EQ(Results()->HitList()->GetColumnCount(), 3u);
+    ASSERT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration"));
+    ASSERT_TRUE(WaitFor([&] {
+        auto marks = Script("document.querySelectorAll('mark.tvk-treffer').length");
+        return marks && *marks != "0";
+    }));
+    EXPECT_EQ(Script("document.querySelector('mark.tvk-treffer').textContent"), "\"Vibration\"");
+    Screenshot("result-window");
+
+    // Sorting by a heading, and back by "Nr.".
+    wxDataViewCtrl* list = Results()->HitList();
+    auto clickHeading = [&](int x) {
+        const wxPoint at = list->ClientToScreen(wxPoint(x, 8));
+        sim.MouseMove(at);
+        Pump();
+        sim.MouseClick();
+        Pump();
+    };
+    clickHeading(50);
+    ASSERT_TRUE(
+        WaitFor([&] { return Column(0).front() == "Arbeitsmedizinische Vorsorge bei L\xE4rm"; }));
+    std::vector<std::string> titles = Column(0);
+    for (size_t i = 1; i < titles.size(); ++i)
+        EXPECT_LE(CompareSortTexts(titles[i - 1], titles[i]), 0) << titles[i];
+    clickHeading(200 + 178 + 10);
+    ASSERT_TRUE(WaitFor([&] { return Column(2).front() == "1"; }));
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+
+    // Arrow keys open the hits of the rows they reach.
+    list->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return list->HasFocus(); }));
+    const size_t before = loads.size();
+    Key(WXK_DOWN);
+    EXPECT_TRUE(WaitForLoad("vibration_ganzkoerper.htm#hl_Vibration", before));
+    EXPECT_EQ(Search().State().currentHit, 1u);
+}
+
+TEST_F(SearchOnDemo, NoHitsKeepTheDialogWithTheMessage) {
+    std::string seen;
+    bool stillShown = false;
+    WhenShown<SearchDialogWx> person([&](SearchDialogWx& d) {
+        Type("Xyzzy");
+        wxTEST_DIALOG(
+            {
+                Key(WXK_RETURN);
+                ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }));
+            },
+            AnswerMessage(&seen));
+        for (int i = 0; i < 10; ++i) Pump();
+        stillShown = d.IsShown();
+        Key(WXK_ESCAPE);
+    });
+    AskForSearch();
+    ASSERT_TRUE(WaitFor([&] { return person.done && !ShownWindow<SearchDialogWx>(); }));
+    // The demo configures search areas, so the message names the chosen area.
+    EXPECT_EQ(seen,
+              "Hinweis|Der Suchausdruck 'Xyzzy' wurde im ausgew\xC3\xA4hlten Suchbereich nicht "
+              "gefunden");
+    EXPECT_TRUE(stillShown);
+    EXPECT_EQ(Results(), nullptr);
+}
+
+TEST_F(SearchOnDemo, SteppingThroughTheHitsStopsAfterTheLast) {
+    SearchFor("Leitern");
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+    EXPECT_EQ(Results()->GetTitle(), "Suchergebnis (1 Fundstellen)");
+    ASSERT_TRUE(WaitForLoad("leitern.htm#hl_Leitern"));
+    std::string seen;
+    wxTEST_DIALOG(
+        {
+            theApp->View()->Content().SendPageCommand(10102);
+            ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }));
+        },
+        AnswerMessage(&seen));
+    EXPECT_EQ(seen, "Hinweis|Keine weiteren Fundstellen");
+    EXPECT_EQ(Search().State().currentHit, 0u);
+}
+
+TEST_F(SearchOnDemo, APageSearchesWithItsOwnTextWithoutTheDialog) {
+    theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) +
+                                              "/daten/kapitel6/hilfe.htm");
+    ASSERT_TRUE(WaitForLoad("kapitel6/hilfe.htm"));
+    NoSearchDialogShown hook;
+    hook.Register();
+    // The person clicks the page's link.
+    auto box = Script(
+        "(function (r) { return [Math.round(r.left + 5), Math.round(r.top + r.height / 2)]; })"
+        "(document.querySelector('a[href^=\"#_sucherg_\"]').getBoundingClientRect())");
+    ASSERT_TRUE(box);
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(box->c_str(), "[%d,%d]", &x, &y), 2) << *box;
+    sim.MouseMove(theApp->View()->Browser().View()->ClientToScreen(wxPoint(x, y)));
+    Pump();
+    sim.MouseClick();
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+    hook.Unregister();
+    EXPECT_FALSE(hook.searchDialogShown);
+    EXPECT_EQ(Search().State().queryText, "L\xE4rm UND Geh\xF6rschutz");
+    EXPECT_EQ(Results()->GetTitle(), "Suchergebnis (4 Fundstellen)");
+    EXPECT_TRUE(WaitForLoad("#hl_L%C3%A4rm_UND_Geh%C3%B6rschutz"));
+}
+
+TEST_F(SearchOnDemo, AnAreaRestrictsTheHits) {
+    WhenShown<SearchDialogWx> person([&](SearchDialogWx& d) {
+        auto* choice = dynamic_cast<wxChoice*>(d.FindWindow(kAreaChoiceId));
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->GetCount(), 6u);
+        EXPECT_EQ(choice->GetSelection(), 0);
+        Type("Vibration");
+        // A click opens the choice's list; Down twice and Return pick the third entry.
+        auto click = [&](wxWindow* w) {
+            sim.MouseMove(w->ClientToScreen(wxPoint(w->GetSize().x / 2, w->GetSize().y / 2)));
+            Pump();
+            sim.MouseClick();
+            for (int i = 0; i < 30; ++i) Pump();
+        };
+        click(choice);
+        Key(WXK_DOWN);
+        Key(WXK_DOWN);
+        Key(WXK_RETURN);
+        ASSERT_TRUE(WaitFor([&] { return choice->GetSelection() == 2; }));
+        Screenshot("search-dialog-areas");
+        click(d.FindWindow(kSearchButtonId));
+    });
+    AskForSearch();
+    ASSERT_TRUE(WaitFor([&] { return person.done && Results() != nullptr; }));
+    EXPECT_EQ(Search().State().areaFilter, "kapitel2;");
+    EXPECT_EQ(Search().DialogState().selectedAreaPosition, 2);
+    EXPECT_EQ(Results()->GetTitle(), "Suchergebnis (8 Fundstellen)");
+}
+
+}  // namespace
+}  // namespace tarvik
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    tarvik::theApp = new tarvik::CtarvikApp(tarvik::ProgramOptions{});
+    wxApp::SetInstance(tarvik::theApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
+    int result = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        result = RUN_ALL_TESTS();
+    }
+    wxEntryCleanup();
+    return result;
+}

@@ -1,0 +1,76 @@
+#include "shell/page_order.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/temp_dir.h"
+#include "shell/url_text.h"
+
+namespace tarvik {
+namespace {
+
+struct ListCase {
+    const char* list;
+    const char* fileName;
+    PageSteps expected;
+};
+
+TEST(PageOrder, TheRuleOnAList) {
+    const char* abc = "var ord = [\n\"a.htm\",\n\"b.htm\",\n\"c.htm\"\n];\n";
+    const ListCase cases[] = {
+        {abc, "a.htm", {true, false}},
+        {abc, "b.htm", {true, true}},
+        {abc, "c.htm", {false, true}},
+        {abc, "d.htm", {false, false}},
+        {abc, "B.HTM", {true, true}},  // without regard to case
+        {"\"a.htm\"", "a.htm", {false, false}},
+        {"\"a.htm\"\n", "a.htm", {false, false}},
+        // An entry only has to begin with the file name; the last match counts.
+        {"'x.htm'\n'kapitel1.html'\n'y.htm'\n", "kapitel1.htm", {true, true}},
+        {"\"kapitel10.htm\"\n\"y.htm\"\n", "kapitel1.htm", {false, false}},
+        {"\"a.htm\"\n\"b.htm\"\n\"a.htm\"\n", "a.htm", {false, true}},
+        // A fragment must begin the entry too.
+        {"\"kap1.htm\"\n\"kap2.htm\"\n", "kap1.htm#abschnitt", {false, false}},
+        {"\"x\"\n\"kap1.htm#abschnitt\"\n\"y\"\n", "kap1.htm#abschnitt", {true, true}},
+        // Only lines that start with a quote are entries; the others do not count.
+        {" \"a.htm\"\n\"b.htm\"\n// \"c.htm\"\n\"c.htm\"\n", "b.htm", {true, false}},
+        {"\"\xC4rger.htm\"\n\"\xFC"
+         "ber.htm\"\n",
+         "\xE4rger.htm",
+         {true, false}},
+        {"\"\xC3\x84rger.htm\"\n\"b.htm\"\n", "\xC4rger.htm", {true, false}},  // a UTF-8 list
+        {"\"a.htm\"\r\n\"b.htm\"\r\n", "b.htm", {false, true}},
+    };
+    for (const ListCase& c : cases)
+        EXPECT_EQ(PageStepsFromList(c.list, c.fileName), c.expected)
+            << c.list << " / " << c.fileName;
+}
+
+TEST(PageOrder, LongLinesArriveInPiecesOf255) {
+    // The rest of a long line counts as a line of its own when it starts with a quote.
+    std::string list = "\"a.htm\"\n" + std::string(255, ' ') + "\"b.htm\"\n\"c.htm\"\n";
+    EXPECT_EQ(PageStepsFromList(list, "b.htm"), (PageSteps{true, true}));
+    EXPECT_EQ(PageStepsFromList(list, "a.htm"), (PageSteps{true, false}));
+}
+
+TEST(PageOrder, FileUrlsFindTheListInThePagesFolder) {
+    testing::TempDir dir;
+    const std::string folder = dir.Path() + "Mein Werk \xC3\x84/daten/kap 1/";
+    dir.Write("Mein Werk \xC3\x84/daten/kap 1/ord.js",
+              "var ord = [\n\"\xE4rger.htm\",\n\"b.htm\",\n\"c.htm?x=1\"\n];\n");
+    dir.Write("Mein Werk \xC3\x84/daten/ohne/b.htm", "");
+    auto url = [](const std::string& path) { return LocationToUrl(path, ""); };
+    EXPECT_EQ(UpdatePageOrder(url(folder + "\xC3\xA4rger.htm")), (PageSteps{true, false}));
+    EXPECT_EQ(UpdatePageOrder(url(folder + "b.htm")), (PageSteps{true, true}));
+    EXPECT_EQ(UpdatePageOrder(url(folder + "b.htm#teil")), (PageSteps{false, false}));
+    EXPECT_EQ(UpdatePageOrder(url(folder + "c.htm?x=1")), (PageSteps{false, true}));
+    EXPECT_EQ(UpdatePageOrder(url(dir.Path() + "Mein Werk \xC3\x84/daten/ohne/b.htm")),
+              (PageSteps{}));
+    for (const char* other : {"http://example.org/kap%201/b.htm", "about:blank",
+                              "javascript:menu_cmd(1)", "", "file:", "file://host/x/b.htm"})
+        EXPECT_EQ(UpdatePageOrder(other), (PageSteps{})) << other;
+    // A location longer than the rule looks at never reads past it.
+    EXPECT_EQ(UpdatePageOrder(url(folder + std::string(400, 'b') + ".htm")), (PageSteps{}));
+}
+
+}  // namespace
+}  // namespace tarvik

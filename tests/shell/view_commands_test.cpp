@@ -1,0 +1,216 @@
+#include "shell/view_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_browser.h"
+#include "fakes/fake_dialogs.h"
+#include "fakes/temp_dir.h"
+
+namespace tarvik {
+namespace {
+
+struct RecordingFrame : FrameActions {
+    bool toolbar = true, statusBar = true;
+    std::vector<std::string> calls;
+    bool ToolbarShown() const override { return toolbar; }
+    void ShowToolbar(bool show) override { toolbar = show; }
+    bool StatusBarShown() const override { return statusBar; }
+    void ShowStatusBar(bool show) override { statusBar = show; }
+    void RequestClose() override { calls.push_back("close"); }
+    void ShowHistoryDialog() override { calls.push_back("history"); }
+    void ShowBookmarkDialog() override { calls.push_back("bookmarks"); }
+};
+
+struct RecordingBookmarks : BookmarkCommands {
+    std::vector<std::string> calls;
+    void AddBookmark() override { calls.push_back("add"); }
+    void OpenBookmark(int id) override { calls.push_back("open " + std::to_string(id)); }
+};
+
+class Commands : public ::testing::Test {
+  protected:
+    testing::TempDir dir;
+    ShellState state;
+    testing::FakeBrowser browser;
+    testing::FakeDialogs dialogs;
+    NavigationEvents events;
+    ContentNavigation content{browser, state, events};
+    RegistryStore registry{dir.Path() + "registry.ini"};
+    RecordingFrame frame;
+    RecordingBookmarks bookmarks;
+    ViewCommands commands{state, browser, content, registry, dialogs, bookmarks, frame};
+
+    void SetUp() override {
+        state.programFolder = dir.Path() + "programm/";
+        state.contentRoot = dir.Path();
+        browser.forms[DocumentRef::FirstFrame];  // a frameset with its content frame
+    }
+    // The page command the content page was sent last, or -1.
+    int LastPageCommand() {
+        if (browser.scripts.empty()) return -1;
+        const auto& s = browser.scripts.back();
+        EXPECT_EQ(s.frameName, "content");
+        const std::string prefix = "menu_cmd(";
+        if (s.code.rfind(prefix, 0) != 0) return -1;
+        return std::stoi(s.code.substr(prefix.size()));
+    }
+    std::string LastBrowserCommand() {
+        return browser.commands.empty() ? "" : browser.commands.back();
+    }
+};
+
+TEST_F(Commands, PageCommandsReachTheContentPage) {
+    const std::pair<int, int> cases[] = {{180, 999},     {137, 10100},  {184, 10101},
+                                         {185, 10102},   {186, 10103},  {10000, 10000},
+                                         {10001, 10001}, {10100, 10100}};
+    for (auto [id, page] : cases) {
+        browser.scripts.clear();
+        EXPECT_TRUE(commands.Execute(id)) << id;
+        EXPECT_EQ(LastPageCommand(), page) << id;
+    }
+    browser.scripts.clear();
+    for (int id : {9999, 10101, 0, 411, 57600, 57601, 57606, 57643, 57616, 57664}) {
+        EXPECT_FALSE(commands.Execute(id)) << id;
+        EXPECT_FALSE(commands.IsEnabled(id) && id != 57664) << id;
+    }
+    EXPECT_TRUE(commands.IsEnabled(57664));  // the application's about box
+    EXPECT_TRUE(browser.scripts.empty());
+    EXPECT_TRUE(browser.commands.empty());
+}
+
+TEST_F(Commands, NewSearchRunsTheSearchUisCommandOnceItIsThere) {
+    int runs = 0;
+    commands.SetNewSearchCommand([&] { ++runs; });
+    EXPECT_TRUE(commands.Execute(137));
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(browser.scripts.empty());
+}
+
+TEST_F(Commands, BrowserCommands) {
+    const std::pair<int, const char*> cases[] = {
+        {181, "back"},       {230, "text 0"},   {232, "text 2"},      {234, "text 4"},
+        {250, "zoom 50"},    {251, "zoom 75"},  {252, "zoom 100"},    {253, "zoom 125"},
+        {254, "zoom 150"},   {255, "zoom 200"}, {256, "zoom 300"},    {257, "zoom 400"},
+        {238, "page setup"}, {239, "copy"},     {241, "paste"},       {57634, "copy"},
+        {57635, "cut"},      {57637, "paste"},  {57607, "print top"}, {410, "preview frame"},
+    };
+    for (auto [id, expected] : cases) {
+        EXPECT_TRUE(commands.Execute(id)) << id;
+        EXPECT_EQ(LastBrowserCommand(), expected) << id;
+    }
+    // The hash command's zoom: any other value is 100 percent.
+    for (int id : {0, 249, 258, -1}) {
+        commands.PageZoom(id);
+        EXPECT_EQ(LastBrowserCommand(), "zoom 100");
+    }
+}
+
+TEST_F(Commands, PrintingAddressesTheDocumentOfTheFramesMode) {
+    state.settings.framesMode = 0;
+    commands.Execute(410);
+    EXPECT_EQ(LastBrowserCommand(), "preview top");
+    commands.Execute(240);
+    EXPECT_EQ(LastBrowserCommand(), "print top+bg");
+    state.settings.framesMode = 1;
+    // With frames but no frame in the page there is nothing to print.
+    testing::FakeBrowser frameless;
+    ContentNavigation noFrames{frameless, state, events};
+    ViewCommands other{state, frameless, noFrames, registry, dialogs, bookmarks, frame};
+    other.Execute(410);
+    other.Execute(240);
+    EXPECT_TRUE(frameless.commands.empty());
+}
+
+TEST_F(Commands, PrintWithBackgroundKeepsThePersonsValueForTheEnd) {
+    registry.SetValue(kPageSetupKey, kPrintBackgroundValue, "no");
+    commands.Execute(57607);
+    EXPECT_EQ(LastBrowserCommand(), "print top");
+    commands.Execute(240);
+    EXPECT_EQ(LastBrowserCommand(), "print frame+bg");
+    EXPECT_EQ(registry.GetValue(kPageSetupKey, kPrintBackgroundValue), "yes");
+    // Until the end of the run the browser's own printing follows the value.
+    commands.Execute(57607);
+    EXPECT_EQ(LastBrowserCommand(), "print top+bg");
+    registry.SetValue(kPageSetupKey, kPrintBackgroundValue, "changed meanwhile");
+    commands.Execute(240);
+    commands.RestorePrintBackground();
+    EXPECT_EQ(registry.GetValue(kPageSetupKey, kPrintBackgroundValue), "no");
+    EXPECT_FALSE(commands.PrintRestorePending());
+
+    // Without a value before the first print, an empty one is written back.
+    registry.DeleteValue(kPageSetupKey, kPrintBackgroundValue);
+    ViewCommands fresh{state, browser, content, registry, dialogs, bookmarks, frame};
+    fresh.RestorePrintBackground();  // nothing printed: nothing written
+    EXPECT_EQ(registry.GetValue(kPageSetupKey, kPrintBackgroundValue), std::nullopt);
+    fresh.Execute(240);
+    fresh.RestorePrintBackground();
+    EXPECT_EQ(registry.GetValue(kPageSetupKey, kPrintBackgroundValue), "");
+}
+
+TEST_F(Commands, PageStepsWaitForTheNextDocumentAndFollowTheOrder) {
+    EXPECT_FALSE(commands.IsEnabled(187));
+    EXPECT_FALSE(commands.IsEnabled(188));
+    EXPECT_FALSE(commands.Execute(187));  // disabled: nothing is sent
+    dir.Write("daten/ord.js", "\"a.htm\"\n\"b.htm\"\n");
+    commands.UpdatePageOrder("file://" + dir.Path() + "daten/a.htm");
+    EXPECT_TRUE(commands.IsEnabled(187));
+    EXPECT_FALSE(commands.IsEnabled(188));
+    EXPECT_TRUE(commands.Execute(187));
+    EXPECT_TRUE(commands.Execute(187));
+    EXPECT_EQ(browser.scripts.size(), 1u);
+    EXPECT_EQ(LastPageCommand(), 10200);
+    EXPECT_TRUE(commands.PageStep().pending);
+    commands.ReleasePageStep();
+    commands.UpdatePageOrder("file://" + dir.Path() + "daten/b.htm");
+    EXPECT_FALSE(commands.IsEnabled(187));
+    EXPECT_TRUE(commands.Execute(188));
+    EXPECT_EQ(LastPageCommand(), 10201);
+    commands.UpdatePageOrder("http://example.org/daten/b.htm");
+    EXPECT_FALSE(commands.IsEnabled(188));
+}
+
+TEST_F(Commands, FrameAndReadingCommands) {
+    for (int id : {103, 104, 107, 1500, 1599, 57665}) EXPECT_TRUE(commands.Execute(id)) << id;
+    EXPECT_EQ(bookmarks.calls, (std::vector<std::string>{"add", "open 1500", "open 1599"}));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"bookmarks", "history", "close"}));
+    EXPECT_TRUE(commands.IsChecked(59392));
+    commands.Execute(59392);
+    EXPECT_FALSE(frame.toolbar);
+    EXPECT_FALSE(commands.IsChecked(59392));
+    commands.Execute(59393);
+    commands.Execute(59393);
+    EXPECT_TRUE(frame.statusBar);
+    EXPECT_TRUE(commands.IsChecked(59393));
+    EXPECT_FALSE(commands.IsChecked(240));
+}
+
+TEST_F(Commands, OpenLoadsTheChosenPageIntoTheWholeView) {
+    dialogs.fileAnswers.push_back(dir.Path() + "daten/\xC4rger.htm");
+    commands.Execute(32771);
+    ASSERT_EQ(dialogs.openRequests.size(), 1u);
+    EXPECT_EQ(dialogs.openRequests[0].startFolder, dir.Path() + "daten");
+    // Folders of the file system reach the dialog as core text.
+    state.contentRoot = "/w/Werk \xC3\x84/";
+    commands.Execute(32771);
+    EXPECT_EQ(dialogs.openRequests[1].startFolder, "/w/Werk \xC4/daten");
+    ASSERT_EQ(browser.navigations.size(), 1u);
+    EXPECT_EQ(browser.navigations[0].url, dir.Path() + "daten/\xC3\x84rger.htm");
+    EXPECT_EQ(browser.navigations[0].targetFrame, "");
+    EXPECT_EQ(browser.navigations.size(), 1u);  // cancelled
+}
+
+TEST_F(Commands, SavingTheDocumentWritesAnEmptyFile) {
+    const std::string target = dir.Write("doc.tvk", "old");
+    dialogs.fileAnswers.push_back(target);
+    commands.Execute(57603);
+    EXPECT_EQ(testing::TempDir::Read(target), "");
+    dir.Write("doc.tvk", "again");
+    commands.Execute(57603);  // the name is known now: no question
+    EXPECT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(testing::TempDir::Read(target), "");
+    commands.Execute(57604);  // cancelled
+    EXPECT_EQ(dialogs.saveRequests.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tarvik
