@@ -501,7 +501,7 @@ TEST_F(Frame, ClosingAsksTheDemosFormPageFirst) {
             if (EndsWith(n.url, "/formular.htm#_beenden1")) return true;
         return false;
     }));
-    if (CMainFrame* frame = theApp->MainWindow()) frame->Closing().ConfirmAndClose();
+    // The program serves that answer itself and closes without asking again.
     ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
 }
 
