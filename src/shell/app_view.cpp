@@ -38,8 +38,23 @@ ProgramOptions ProgramOptions::FromProcess(int argc, const char* const* argv) {
     return options;
 }
 
+namespace {
+
+// A failed toolkit assertion is a fault for us to find, never a box in front of
+// the reader (a modal assertion box also stalls the program until answered).
+void ReportAssertion(const wxString& file, int line, const wxString& func, const wxString& cond,
+                     const wxString& msg) {
+    ReportDiagnosticUtf8(std::string("toolkit assertion failed: ") + cond.utf8_string() + " (" +
+                         msg.utf8_string() + ") in " + func.utf8_string() + " at " +
+                         file.utf8_string() + ":" + std::to_string(line));
+}
+
+}  // namespace
+
 CtarvikApp::CtarvikApp(ProgramOptions options)
-    : options_(std::move(options)), dialogs_([this]() -> wxWindow* { return mainWindow_; }) {}
+    : options_(std::move(options)), dialogs_([this]() -> wxWindow* { return mainWindow_; }) {
+    wxSetAssertHandler(ReportAssertion);
+}
 
 CtarvikApp::~CtarvikApp() = default;
 

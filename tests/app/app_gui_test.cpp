@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "fakes/temp_dir.h"
+#include "gui_support/gui_support.h"
 #include "shell/about_dialog_view.h"
 #include "shell/app_view.h"
 #include "shell/shell_texts.h"
@@ -22,24 +23,9 @@ namespace tarvik {
 namespace {
 
 CtarvikApp* theApp = nullptr;
-constexpr auto kTimeout = std::chrono::seconds(30);
 
-void Pump() {
-    if (auto* loop = wxEventLoopBase::GetActive()) {
-        loop->DispatchTimeout(10);
-        loop->ProcessIdle();
-    }
-    wxTheApp->ProcessPendingEvents();
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + kTimeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Pump();
-    }
-    return true;
-}
+using gui::Pump;
+using gui::WaitFor;
 
 class App : public ::testing::Test {
   protected:
@@ -163,8 +149,7 @@ TEST_F(App, ToolkitMessagesFailedLoadsAndMissingFramesGoToStderrOneLineEach) {
         << err;
     EXPECT_EQ(err.find("content"), std::string::npos) << err;
     EXPECT_EQ(err.find("abgelehnt"), std::string::npos) << err;
-    EXPECT_NE(err.find("tarvik: page not loaded: tarvik-unknown:x: "), std::string::npos)
-        << err;
+    EXPECT_NE(err.find("tarvik: page not loaded: tarvik-unknown:x: "), std::string::npos) << err;
     for (wxWindow* w : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<wxDialog*>(w), nullptr);
 }
 
@@ -172,18 +157,6 @@ TEST_F(App, ToolkitMessagesFailedLoadsAndMissingFramesGoToStderrOneLineEach) {
 }  // namespace tarvik
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
     tarvik::theApp = new tarvik::CtarvikApp(tarvik::ProgramOptions{});
-    wxApp::SetInstance(tarvik::theApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
-    int result = 0;
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        result = RUN_ALL_TESTS();
-    }
-    wxEntryCleanup();
-    return result;
+    return tarvik::gui::RunGuiTests(argc, argv, tarvik::theApp);
 }

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "fakes/temp_dir.h"
+#include "gui_support/gui_support.h"
 #include "platform/cp1252.h"
 #include "searchui/result_window_view.h"
 #include "searchui/search_dialog_view.h"
@@ -28,24 +29,9 @@ namespace tarvik {
 namespace {
 
 CtarvikApp* theApp = nullptr;
-constexpr auto kTimeout = std::chrono::seconds(30);
 
-void Pump() {
-    if (auto* loop = wxEventLoopBase::GetActive()) {
-        loop->DispatchTimeout(10);
-        loop->ProcessIdle();
-    }
-    wxTheApp->ProcessPendingEvents();
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + kTimeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Pump();
-    }
-    return true;
-}
+using gui::Pump;
+using gui::WaitFor;
 
 // For looking at the windows: set TARVIK_SCREENSHOTS to a folder.
 void Screenshot(const std::string& name) {
@@ -392,18 +378,6 @@ TEST_F(SearchOnDemo, AnAreaRestrictsTheHits) {
 }  // namespace tarvik
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
     tarvik::theApp = new tarvik::CtarvikApp(tarvik::ProgramOptions{});
-    wxApp::SetInstance(tarvik::theApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
-    int result = 0;
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        result = RUN_ALL_TESTS();
-    }
-    wxEntryCleanup();
-    return result;
+    return tarvik::gui::RunGuiTests(argc, argv, tarvik::theApp);
 }

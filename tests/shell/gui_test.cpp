@@ -15,6 +15,7 @@
 #include <typeinfo>
 
 #include "fakes/temp_dir.h"
+#include "gui_support/gui_support.h"
 #include "shell/about_dialog_view.h"
 #include "shell/app_view.h"
 #include "shell/shell_texts.h"
@@ -24,24 +25,9 @@ namespace tarvik {
 namespace {
 
 CtarvikApp* theApp = nullptr;
-constexpr auto kTimeout = std::chrono::seconds(30);
 
-void Pump() {
-    if (auto* loop = wxEventLoopBase::GetActive()) {
-        loop->DispatchTimeout(10);
-        loop->ProcessIdle();
-    }
-    wxTheApp->ProcessPendingEvents();
-}
-
-bool WaitFor(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + kTimeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        Pump();
-    }
-    return true;
-}
+using gui::Pump;
+using gui::WaitFor;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -495,18 +481,6 @@ TEST_F(Program, WithoutABrowserTheProgramSaysSoAndEnds) {
 }  // namespace tarvik
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
     tarvik::theApp = new tarvik::CtarvikApp(tarvik::ProgramOptions{});
-    wxApp::SetInstance(tarvik::theApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv)) return 2;
-    int result = 0;
-    {
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        result = RUN_ALL_TESTS();
-    }
-    wxEntryCleanup();
-    return result;
+    return tarvik::gui::RunGuiTests(argc, argv, tarvik::theApp);
 }
