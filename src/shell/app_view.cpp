@@ -127,7 +127,7 @@ bool CtarvikApp::InitInstance() {
         options_.launcher ? *options_.launcher : launcher_,
         options_.env,
         options_.runningExecutable.empty() ? options_.executablePath : options_.runningExecutable,
-        [](std::function<void()> f) { wxTheApp->CallAfter(std::move(f)); },
+        [](std::function<void()> f) { RunOutsideScripts(std::move(f)); },
         [this] {
             return mainWindow_ ? mainWindow_->VisitHistory().CurrentVisit().url : std::string{};
         },
@@ -184,7 +184,7 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
     });
     frame.Commands().SetNewSearchCommand([&view] { OnNewSearchViewCommand(view.Content()); });
     events_.AttachState(state_);
-    events_.SetDeferral([](std::function<void()> service) { wxTheApp->CallAfter(service); });
+    events_.SetDeferral([](std::function<void()> service) { RunOutsideScripts(std::move(service)); });
     search_->ServeHashCommands(events_);
 }
 

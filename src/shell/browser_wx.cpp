@@ -398,6 +398,43 @@ void WxBrowser::FilterMenu(void* contextMenu, const std::string& linkUrl) {
         webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(last->data));
 }
 
+namespace {
+
+int scriptDepth = 0;
+std::deque<std::function<void()>> waitingForScripts;
+
+void ReleaseWaitingWork() {
+    wxTheApp->CallAfter([] {
+        auto work = std::move(waitingForScripts);
+        waitingForScripts.clear();
+        for (auto& step : work) RunOutsideScripts(std::move(step));
+    });
+}
+
+struct ScriptScope {
+    ScriptScope() { ++scriptDepth; }
+    ~ScriptScope() {
+        if (--scriptDepth == 0 && !waitingForScripts.empty()) ReleaseWaitingWork();
+    }
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+};
+
+}  // namespace
+
+bool ScriptRunning() {
+    return scriptDepth > 0;
+}
+
+void RunOutsideScripts(std::function<void()> work) {
+    wxTheApp->CallAfter([work = std::move(work)]() mutable {
+        if (ScriptRunning())
+            waitingForScripts.push_back(std::move(work));
+        else
+            work();
+    });
+}
+
 void WxBrowser::QueueBridgeMessage(std::string message, BridgeChannel channel) {
     // Handled after the browser's signal has returned, and never inside a
     // running script's nested event loop.
@@ -417,7 +454,12 @@ void WxBrowser::PostDrain() {
 }
 
 void WxBrowser::DrainMessages() {
-    if (scriptDepth_ > 0) return;  // picked up again when the script returns
+    if (ScriptRunning()) {  // picked up again when the script returns
+        RunOutsideScripts([alive = std::weak_ptr<char>(alive_), this] {
+            if (!alive.expired()) DrainMessages();
+        });
+        return;
+    }
     while (!messages_.empty()) {
         auto [channel, message] = std::move(messages_.front());
         messages_.pop_front();
@@ -433,10 +475,11 @@ std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
         " var j = JSON.stringify(v === undefined ? null : v);"
         " return '1' + (j === undefined ? 'null' : j); } catch (e) { return '0'; } })()";
     wxString output;
-    ++scriptDepth_;
-    bool ok = view_->RunScript(wxString::FromUTF8(code), &output);
-    --scriptDepth_;
-    if (scriptDepth_ == 0 && !messages_.empty()) PostDrain();
+    bool ok;
+    {
+        ScriptScope scope;
+        ok = view_->RunScript(wxString::FromUTF8(code), &output);
+    }
     if (!ok) return std::nullopt;
     const wxScopedCharBuffer utf8 = output.utf8_str();
     std::string text(utf8.data(), utf8.length());

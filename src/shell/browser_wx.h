@@ -19,6 +19,12 @@
 
 namespace tarvik {
 
+// A script of ours runs in a nested event loop of the toolkit. Whatever may
+// close a window or start a service waits until the outermost script has
+// returned: the view must outlive every script running in it.
+bool ScriptRunning();
+void RunOutsideScripts(std::function<void()> work);
+
 class WxBrowser : public Browser {
   public:
     // Creates the web view as a child of parent; Ready() tells whether that worked.
@@ -100,7 +106,6 @@ class WxBrowser : public Browser {
     NavigationEvents& events_;
     PageBridge bridge_;
     std::string baseFolder_;
-    int scriptDepth_ = 0;
     bool drainPosted_ = false;
     unsigned long contextMenuHandler_ = 0;
     void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items

@@ -391,7 +391,7 @@ bool CMainFrame::RunAccelerator(const KeyChord& chord) {
     if (!command) return false;
     // After the key's own event: a command may open a modal dialog.
     wxWeakRef<CMainFrame> self(this);
-    CallAfter([self, id = *command] {
+    RunOutsideScripts([self, id = *command] {
         if (self) self->RunCommand(id);
     });
     return true;  // also a key without handler (F5, Ctrl+Z) stays from the page
@@ -424,7 +424,7 @@ void CMainFrame::CloseWhenFree() {
         return;
     }
     wxWeakRef<CMainFrame> self(this);
-    wxTheApp->CallAfter([self] {
+    RunOutsideScripts([self] {
         if (self) self->Close();
     });
 }
@@ -440,6 +440,12 @@ void CMainFrame::Exit(wxDialog*) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && ScriptRunning()) {
+        // The view is in use; the request is taken up again when it is free.
+        event.Veto();
+        CloseWhenFree();
+        return;
+    }
     if (!event.CanVeto() || !closing_ || closing_->OnClose()) {
         Destroy();
         return;

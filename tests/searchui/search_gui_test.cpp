@@ -202,7 +202,14 @@ TEST_F(SearchOnDemo, TypingShowsSuggestionsFromTheTypedWordOnAfterAPause) {
         EXPECT_EQ(d.GetTitle(), "Suchen");
         Type("L\xC3\xA4");
         typed = std::chrono::steady_clock::now();
-        ASSERT_TRUE(WaitFor([&] { return list->GetItemCount() > 0; }));
+        // On a busy machine the pause may come between the two letters; the
+        // list of "L" alone does not count.
+        ASSERT_TRUE(WaitFor([&] {
+            if (list->GetItemCount() == 0) return false;
+            const std::string word = Utf8(list->GetTextValue(0, 0));
+            return word.size() >= 3 && (word[0] == 'l' || word[0] == 'L') &&
+                   word.compare(1, 2, "\xC3\xA4") == 0;
+        }));
         filled = std::chrono::steady_clock::now();
         for (int c = 0; c < 2; ++c) first.push_back(Utf8(list->GetTextValue(0, c)));
         EXPECT_EQ(list->GetSelectedRow(), 0);

@@ -443,10 +443,7 @@ TEST_F(Frame, HistoryListsVisitedPagesNewestFirstAndJumpsBack) {
     EXPECT_EQ(TheFrame().GetTitle(), "Seite A");
 }
 
-// Disabled while a fault is open: now and then the close question on the demo's
-// form page trips the toolkit's "trying to encode undefined Unicode character"
-// assertion, and the window closes without asking the page.
-TEST_F(Frame, DISABLED_ClosingAsksTheDemosFormPageFirst) {
+TEST_F(Frame, ClosingAsksTheDemosFormPageFirst) {
     // The demo's tarvik.ini asks for "speichern_beim_beenden=1".
     ASSERT_TRUE(StartDemo());
     size_t before = loads.size();
