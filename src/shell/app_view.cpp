@@ -184,7 +184,8 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
     });
     frame.Commands().SetNewSearchCommand([&view] { OnNewSearchViewCommand(view.Content()); });
     events_.AttachState(state_);
-    events_.SetDeferral([](std::function<void()> service) { RunOutsideScripts(std::move(service)); });
+    events_.SetDeferral(
+        [](std::function<void()> service) { RunOutsideScripts(std::move(service)); });
     search_->ServeHashCommands(events_);
 }
 
