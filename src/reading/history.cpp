@@ -1,5 +1,7 @@
 #include "reading/history.h"
 
+#include <filesystem>
+
 #include "platform/cp1252.h"
 #include "shell/url_text.h"
 
@@ -21,9 +23,35 @@ std::string CleanVisitUrl(std::string_view url) {
     return cleaned;
 }
 
+namespace {
+
+bool IsFile(std::string_view cp1252Path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(std::filesystem::path(Cp1252ToUtf8(cp1252Path)), error);
+}
+
+}  // namespace
+
 std::string VisitLocation(std::string_view stored) {
-    if (!stored.empty() && stored.front() == '/') return Cp1252ToUtf8(stored);
-    return std::string(stored);
+    if (stored.empty() || stored.front() != '/') return std::string(stored);
+    // Where does the file name end? "?" and "#" may belong to it (the history
+    // keeps names decoded) or start a query or fragment (as written in the
+    // page's URL, or by hand in a bookmark file). The longest stretch that
+    // names a file wins; when none does, the name ends where a browser would
+    // end it, at the first "?" or "#".
+    size_t pathEnd = stored.find_first_of("?#");
+    for (size_t cut = stored.size(); pathEnd != std::string_view::npos;) {
+        if (IsFile(stored.substr(0, cut))) {
+            pathEnd = cut;
+            break;
+        }
+        if (cut == 0) break;
+        cut = stored.find_last_of("?#", cut - 1);
+        if (cut == std::string_view::npos) break;
+    }
+    if (pathEnd == std::string_view::npos) pathEnd = stored.size();
+    return FilePathToUrl(Cp1252ToUtf8(stored.substr(0, pathEnd))) +
+           std::string(stored.substr(pathEnd));
 }
 
 void History::RecordVisit(std::string_view url, std::string_view title) {

@@ -25,8 +25,10 @@ struct HistoryEntry {
 // the fragment dropped, a query kept as written); other URLs stay as they are.
 std::string CleanVisitUrl(std::string_view url);
 
-// A stored URL as a location to navigate to: a local path as the UTF-8 name
-// on disk, anything else as it is.
+// A stored URL as the URL to navigate to: a local path becomes a file URL of
+// the UTF-8 name on disk, with a "?" or "#" that belongs to the file's name
+// encoded and a query or fragment behind it kept as written; anything else
+// stays as it is.
 std::string VisitLocation(std::string_view stored);
 
 class History {

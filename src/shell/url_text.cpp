@@ -70,11 +70,15 @@ std::string LocationToUrl(std::string_view location, std::string_view baseFolder
     size_t split = path.find_first_of("?#");
     std::string rest = split == std::string::npos ? std::string{} : path.substr(split);
     if (split != std::string::npos) path.resize(split);
+    return FilePathToUrl(path) + rest;
+}
+
+std::string FilePathToUrl(std::string_view path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url = "file://";
     // Folders from the system arrive as UTF-8, paths from the work's data as
     // Windows-1252; a path that is valid UTF-8 is taken as it is.
-    const std::string bytes = IsValidUtf8(path) ? path : Cp1252ToUtf8(path);
+    const std::string bytes = IsValidUtf8(path) ? std::string(path) : Cp1252ToUtf8(path);
     for (unsigned char c : bytes) {
         bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                     c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
@@ -86,7 +90,7 @@ std::string LocationToUrl(std::string_view location, std::string_view baseFolder
             url += kHex[c & 15];
         }
     }
-    return url + rest;
+    return url;
 }
 
 std::string FileUrlToPath(std::string_view url) {

@@ -23,6 +23,11 @@ std::string PercentDecode(std::string_view text);
 // stay as written, in Windows-1252.
 std::string LocationToUrl(std::string_view location, std::string_view baseFolder);
 
+// An absolute path, all of it, as a file URL: "?" and "#" are part of the
+// name there and are percent-encoded like every other character outside
+// letters, digits and "/-._~".
+std::string FilePathToUrl(std::string_view path);
+
 // The path of a file URL, percent-decoded to the bytes the file system uses,
 // or empty when the URL is not a local file URL.
 std::string FileUrlToPath(std::string_view url);

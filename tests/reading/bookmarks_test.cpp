@@ -67,9 +67,9 @@ TEST_F(BookmarkTable, AddingTakesTheNewestPage) {
     bookmarks->OpenBookmark(1500);
     bookmarks->OpenBookmark(1504);  // no such record
     bookmarks->OpenBookmark(1499);
-    EXPECT_EQ(opened, (std::vector<std::string>{"/w/Werk \xC3\x84/daten/kap 1/\xC3\xBC"
-                                                "bung.htm",
-                                                "/w/Werk \xC3\x84/"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"file:///w/Werk%20%C3%84/daten/kap%201/%C3%BCbung.htm",
+                                        "file:///w/Werk%20%C3%84/"}));
 }
 
 TEST_F(BookmarkTable, TwentyAtMost) {
@@ -109,7 +109,7 @@ TEST_F(BookmarkTable, DeletingRenumbersAndIsWrittenAtOnce) {
     const std::vector<BookmarkMenuItem> items = {{1500, "&1 A"}, {1501, "&2 C"}, {1502, "&3 D"}};
     EXPECT_EQ(bookmarks->MenuItems(), items);
     bookmarks->OpenBookmark(1501);
-    EXPECT_EQ(opened.back(), "/w/Werk \xC3\x84/daten/C.htm");
+    EXPECT_EQ(opened.back(), "file:///w/Werk%20%C3%84/daten/C.htm");
     // Written already; the key of the fourth record stays in the file, unread.
     EXPECT_EQ(Value("Lesezeichen", "Anzahl"), "3");
     EXPECT_EQ(Value("Lesezeichen", "1"), "C");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/temp_dir.h"
 #include "reading/reading_dialogs.h"
+#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {
@@ -24,8 +26,36 @@ TEST(History, CleansReportedUrls) {
     for (const auto& [url, cleaned] : cases) EXPECT_EQ(CleanVisitUrl(url), cleaned) << url;
     // The first 511 characters of the URL count; the scheme and slashes go.
     EXPECT_EQ(CleanVisitUrl("file:///" + std::string(600, 'a')), "/" + std::string(503, 'a'));
-    EXPECT_EQ(VisitLocation("/w/\xC4.htm"), "/w/\xC3\x84.htm");
-    EXPECT_EQ(VisitLocation("http://x/\xC4"), "http://x/\xC4");
+}
+
+TEST(History, StoredEntriesReopenTheirPage) {
+    testing::TempDir dir;
+    dir.Write("W \xC3\x84/a#b.htm", "");
+    dir.Write("W \xC3\x84/f?x.htm", "");
+    dir.Write("W \xC3\x84/\xC3\xBC.htm", "");
+    const std::string root = dir.Path() + "W \xC4/";  // as the history keeps it
+    const std::string url = FilePathToUrl(dir.Path()) + "W%20%C3%84/";
+    const std::pair<std::string, std::string> cases[] = {
+        // "#" and "?" that belong to the file's name
+        {root + "a#b.htm", url + "a%23b.htm"},
+        {root + "f?x.htm", url + "f%3Fx.htm"},
+        {root + "a#b.htm?q=%20#teil", url + "a%23b.htm?q=%20#teil"},
+        // a query or fragment behind an ordinary name, as in a bookmark file
+        {root + "\xFC.htm#abschnitt", url + "%C3%BC.htm#abschnitt"},
+        {root + "\xFC.htm?x=1", url + "%C3%BC.htm?x=1"},
+        // a page that is not there ends its name where a browser would
+        {root + "fehlt.htm#x?y", url + "fehlt.htm#x?y"},
+        {root + "a#fehlt.htm", url + "a#fehlt.htm"},
+        {"http://x/\xC4#f", "http://x/\xC4#f"},
+        {"", ""},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(VisitLocation(stored), expected) << stored;
+    // Recorded from the URL the browser reports, the entry opens that page.
+    History history;
+    history.RecordVisit(url + "a%23b.htm#oben", "A");
+    EXPECT_EQ(history.CurrentVisit().url, root + "a#b.htm");
+    EXPECT_EQ(VisitLocation(history.CurrentVisit().url), url + "a%23b.htm");
 }
 
 TEST(History, TheRingKeepsTheNewestFortyNewestFirst) {
@@ -61,7 +91,7 @@ TEST(History, JumpingOpensTheEntryOfTheSelectedLine) {
     dialog.Jump(0);
     dialog.Jump(std::nullopt);  // nothing selected
     dialog.Jump(40);
-    EXPECT_EQ(opened, (std::vector<std::string>{"/w/daten/\xC3\xA4.htm", "http://x/b"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"file:///w/daten/%C3%A4.htm", "http://x/b"}));
 }
 
 }  // namespace

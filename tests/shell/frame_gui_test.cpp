@@ -506,6 +506,37 @@ TEST_F(Frame, BookmarksAreAddedOpenedDeletedAndKeptAcrossARestart) {
     EXPECT_EQ(GetProfileInt("Lesezeichen", "Anzahl", -1, UserIni()), 1);
 }
 
+TEST_F(Frame, APageWithHashAndQuestionMarkInItsNameReopensFromBookmarkAndHistory) {
+    Write("daten/kap/Nr#1?.htm", Page("Raute"));
+    ASSERT_TRUE(Start("[Optionen]\r\nMenu=menu.txt\r\n"));
+    ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
+    const std::string odd = "/daten/kap/Nr%231%3F.htm";
+    size_t before = loads.size();
+    theApp->View()->Content().NavigateContent(FilePathToUrl(root + "daten/kap/Nr#1?.htm"));
+    ASSERT_TRUE(WaitForLoad(odd, before));
+    Click(MenuItem("Lesezeichen", wxString::FromUTF8("Hinzufügen")));
+    EXPECT_EQ(GetProfileString("Lzfn", "0", "", UserIni(), 300), "daten/kap/Nr#1?.htm");
+    before = loads.size();
+    theApp->View()->Content().NavigateContent(root + "daten/kap/b.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kap/b.htm", before));
+    before = loads.size();
+    Click(1500);
+    ASSERT_TRUE(WaitForLoad(odd, before));
+    EXPECT_EQ(ContentFile(), "\"Nr#1?.htm\"");
+    before = loads.size();
+    theApp->View()->Content().NavigateContent(root + "daten/kap/b.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kap/b.htm", before));
+    WhenShown<HistoryDialogView> dialog([&](HistoryDialogView* d) {
+        Child<wxListBox>(d, 101)->SetSelection(1);
+        Press(d, wxID_OK);
+    });
+    before = loads.size();
+    Click(MenuItem("Lesezeichen", "Verlauf"));
+    EXPECT_TRUE(dialog.Done());
+    ASSERT_TRUE(WaitForLoad(odd, before));
+    EXPECT_EQ(ContentFile(), "\"Nr#1?.htm\"");
+}
+
 TEST_F(Frame, APageWithoutTheCheckAndTheSessionEndingCloseTheProgram) {
     ASSERT_TRUE(Start("[Optionen]\r\nspeichern_beim_beenden=1\r\n"));
     ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
