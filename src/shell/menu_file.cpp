@@ -19,12 +19,13 @@ bool StartsWithNoCase(std::string_view line, std::string_view word) {
     return true;
 }
 
-// The piece up to its first CR or LF, each backslash-t pair turned into a tab.
+// The piece up to its first CR or LF, each backslash-t pair turned into a
+// tab. A zero byte ends the text too, as it ends a line read into a C string.
 std::string CleanLine(std::string_view piece) {
     std::string line;
     for (size_t i = 0; i < piece.size(); ++i) {
         char c = piece[i];
-        if (c == '\r' || c == '\n') break;
+        if (c == '\r' || c == '\n' || c == '\0') break;
         if (c == '\\' && i + 1 < piece.size() && piece[i + 1] == 't') {
             line += '\t';
             ++i;

@@ -38,6 +38,10 @@ TEST(MenuFile, BuildsPopupsItemsAndSeparatorsAsWritten) {
     EXPECT_EQ(m.bar, expected);
     EXPECT_EQ(m.top, expected);
     EXPECT_TRUE(m.barIsTop);
+    // A zero byte ends the line's text.
+    using namespace std::string_literals;
+    EXPECT_EQ(ParseMenuDefinition("POPUP A\0B\nMENUITEM x\0,1\n}\n"s).bar,
+              std::vector<E>{E::Popup("A", {E::Item("x", 0)})});
 }
 
 TEST(MenuFile, TheCharacterAfterTheWordIsSkippedWhateverItIs) {
