@@ -1,8 +1,7 @@
 #include "reading/history.h"
 
-#include <filesystem>
-
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "shell/url_text.h"
 
 namespace tarvik {
@@ -23,15 +22,6 @@ std::string CleanVisitUrl(std::string_view url) {
     return cleaned;
 }
 
-namespace {
-
-bool IsFile(std::string_view cp1252Path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(Cp1252ToUtf8(cp1252Path)), error);
-}
-
-}  // namespace
-
 std::string VisitLocation(std::string_view stored) {
     if (stored.empty() || stored.front() != '/') return std::string(stored);
     // Where does the file name end? "?" and "#" may belong to it (the history
@@ -41,7 +31,7 @@ std::string VisitLocation(std::string_view stored) {
     // end it, at the first "?" or "#".
     size_t pathEnd = stored.find_first_of("?#");
     for (size_t cut = stored.size(); pathEnd != std::string_view::npos;) {
-        if (IsFile(stored.substr(0, cut))) {
+        if (FileExists(Cp1252ToUtf8(stored.substr(0, cut)))) {
             pathEnd = cut;
             break;
         }

@@ -9,6 +9,14 @@
 namespace tarvik {
 namespace {
 
+// A UTF-8 file may begin with a byte order mark; it is no part of the text.
+std::string_view WithoutBom(std::string_view bytes) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kBom.size()) == kBom && IsValidUtf8(bytes))
+        bytes.remove_prefix(kBom.size());
+    return bytes;
+}
+
 bool StartsWithNoCase(std::string_view line, std::string_view word) {
     if (line.size() < word.size()) return false;
     for (size_t i = 0; i < word.size(); ++i) {
@@ -63,6 +71,7 @@ MenuEntry ItemOf(const std::string& line) {
 }  // namespace
 
 MenuDefinition ParseMenuDefinition(std::string_view bytes) {
+    bytes = WithoutBom(bytes);
     std::string converted;
     if (IsValidUtf8(bytes)) {
         converted = Utf8ToCp1252(bytes);

@@ -7,6 +7,14 @@
 namespace tarvik {
 namespace {
 
+// A UTF-8 file may begin with a byte order mark; it is no part of the text.
+std::string_view WithoutBom(std::string_view bytes) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kBom.size()) == kBom && IsValidUtf8(bytes))
+        bytes.remove_prefix(kBom.size());
+    return bytes;
+}
+
 unsigned char Fold(unsigned char c) {
     // ASCII and the Latin-1 letters of Windows-1252 (not the multiplication sign).
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
@@ -25,6 +33,7 @@ bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 PageSteps PageStepsFromList(std::string_view listBytes, std::string_view fileName) {
+    listBytes = WithoutBom(listBytes);
     std::string converted;
     if (IsValidUtf8(listBytes)) {
         converted = Utf8ToCp1252(listBytes);

@@ -93,10 +93,10 @@ TEST(MenuFile, AnUnbalancedFileShowsTheInnermostOpenPopup) {
 
 TEST(MenuFile, EncodingsAndTheBookmarkPopup) {
     testing::TempDir dir;
-    // The same menu in Windows-1252 and in UTF-8.
+    // The same menu in Windows-1252 and in UTF-8, also with a byte order mark.
     const std::string cp = "POPUP &Einf\xFCgen\n}\n";
     const std::string utf8 = "POPUP &Einf\xC3\xBCgen\n}\n";
-    for (const std::string& bytes : {cp, utf8}) {
+    for (const std::string& bytes : {cp, utf8, "\xEF\xBB\xBF" + utf8}) {
         auto m = LoadMenuDefinition(dir.Write("menu.txt", bytes));
         ASSERT_TRUE(m);
         EXPECT_EQ(m->bar, std::vector<E>{E::Popup("&Einf\xFCgen", {})});

@@ -39,6 +39,8 @@ TEST(PageOrder, TheRuleOnAList) {
          {true, false}},
         {"\"\xC3\x84rger.htm\"\n\"b.htm\"\n", "\xC4rger.htm", {true, false}},  // a UTF-8 list
         {"\"a.htm\"\r\n\"b.htm\"\r\n", "b.htm", {false, true}},
+        // A UTF-8 list that begins with a byte order mark: its first line counts.
+        {"\xEF\xBB\xBF\"\xC3\x84rger.htm\"\n\"b.htm\"\n", "\xC4rger.htm", {true, false}},
     };
     for (const ListCase& c : cases)
         EXPECT_EQ(PageStepsFromList(c.list, c.fileName), c.expected)
