@@ -119,13 +119,8 @@ bool CtarvikApp::InitInstance() {
         wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
     view_ = view;
     pageServices_ = std::make_unique<PageServices>(PageServicesContext{
-        view->Browser(),
-        dialogs_,
-        state_,
-        events_,
-        view->Content(),
-        options_.launcher ? *options_.launcher : launcher_,
-        options_.env,
+        view->Browser(), dialogs_, state_, events_, view->Content(),
+        options_.launcher ? *options_.launcher : launcher_, options_.env,
         options_.runningExecutable.empty() ? options_.executablePath : options_.runningExecutable,
         [](std::function<void()> f) { RunOutsideScripts(std::move(f)); },
         [this] {
@@ -134,9 +129,10 @@ bool CtarvikApp::InitInstance() {
         [this] {
             if (mainWindow_) mainWindow_->Closing().ConfirmAndClose();
         },
-        {},
-        &view->Browser().Bridge(),
-        options_.instanceArguments});
+        [this](int command) {
+            if (mainWindow_) mainWindow_->Commands().PageZoom(command);
+        },
+        &view->Browser().Bridge(), options_.instanceArguments});
     pageServices_->Install();
     ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);

@@ -1,7 +1,5 @@
 #include "shell/page_services.h"
 
-#include <iterator>
-
 #include "shell/url_text.h"
 
 namespace tarvik {
@@ -42,12 +40,6 @@ void PageServices::Install() {
         [this](const std::string& url, bool notFound) { failure_.LoadFailed(url, notFound); });
 }
 
-int PageZoomPercent(int command) {
-    const int index = command - kFirstZoomCommand;
-    constexpr int count = static_cast<int>(std::size(kPageZoomPercents));
-    return index >= 0 && index < count ? kPageZoomPercents[index] : kPageZoomDefault;
-}
-
 bool PageServices::Serves(HashCommand command) {
     switch (command) {
         case HashCommand::OpenWithShell:
@@ -73,10 +65,7 @@ void PageServices::Serve(const HashDecision& decision) {
                 c_.launcher.OpenWithDesktop(decision.url);
             break;
         case HashCommand::SetZoom:
-            if (c_.viewCommand)
-                c_.viewCommand(decision.zoomCommand);
-            else
-                c_.browser.SetZoomPercent(PageZoomPercent(decision.zoomCommand));
+            if (c_.viewCommand) c_.viewCommand(decision.zoomCommand);
             break;
         case HashCommand::LoadFormInputs:
             forms_.LoadFormInputs();

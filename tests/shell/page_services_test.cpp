@@ -6,6 +6,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_launcher.h"
 #include "fakes/temp_dir.h"
+#include "shell/view_commands.h"
 
 namespace tarvik {
 namespace {
@@ -15,8 +16,23 @@ using testing::FakeDialogs;
 using testing::FakeLauncher;
 using testing::TempDir;
 
+// The frame and bookmarks behind the view's commands: only the zoom is used here.
+struct NoFrame : FrameActions {
+    bool ToolbarShown() const override { return true; }
+    void ShowToolbar(bool) override {}
+    bool StatusBarShown() const override { return true; }
+    void ShowStatusBar(bool) override {}
+    void RequestClose() override {}
+    void ShowHistoryDialog() override {}
+    void ShowBookmarkDialog() override {}
+};
+struct NoBookmarks : BookmarkCommands {
+    void AddBookmark() override {}
+    void OpenBookmark(int) override {}
+};
+
 // The program's services on a work in a temporary folder, with fakes for the
-// browser, the dialogs and the programs started.
+// browser, the dialogs and the programs started, and the view's own commands.
 struct Fixture {
     TempDir dir;
     FakeBrowser browser;
@@ -25,6 +41,10 @@ struct Fixture {
     ShellState state;
     NavigationEvents events;
     ContentNavigation content{browser, state, events};
+    RegistryStore registry{dir.Path() + "registry.ini"};
+    NoFrame frame;
+    NoBookmarks bookmarks;
+    ViewCommands viewCommands{state, browser, content, registry, dialogs, bookmarks, frame};
     std::vector<std::function<void()>> deferred;
     int closeRequests = 0;
     std::unique_ptr<PageServices> services;
@@ -46,6 +66,7 @@ struct Fixture {
             .defer = [this](std::function<void()> f) { deferred.push_back(f); },
             .currentVisit = [] { return std::string("file:///zuletzt.htm"); },
             .requestClose = [this] { ++closeRequests; },
+            .viewCommand = [this](int command) { viewCommands.PageZoom(command); },
         };
         services = std::make_unique<PageServices>(std::move(context));
         services->Install();
@@ -85,34 +106,13 @@ TEST(PageServices, MediaOfTheWorkAndOfTheWebOpenWithTheDesktop) {
     EXPECT_EQ(f.launcher.opened, (std::vector<std::string>{pdf, "https://example.org/film.MP4"}));
 }
 
-TEST(PageServices, ZoomByTheCharacterAfterTheMarker) {
+TEST(PageServices, ZoomByTheCharacterAfterTheMarkerThroughTheViewCommands) {
     Fixture f;
     for (const char* tail :
          {"#_set_zoom_5", "#_set_zoom_7", "#_set_zoom_0", "#_set_zoom_9", "#_set_zoom_"})
         EXPECT_TRUE(f.Navigate(f.Page() + tail));
     EXPECT_EQ(f.browser.commands, (std::vector<std::string>{"zoom 200", "zoom 400", "zoom 50",
                                                             "zoom 100", "zoom 100"}));
-}
-
-TEST(PageServices, ZoomGoesThroughTheViewCommandsWhenThereAreAny) {
-    Fixture f;
-    std::vector<int> commands;
-    f.services = std::make_unique<PageServices>(PageServicesContext{
-        .browser = f.browser,
-        .dialogs = f.dialogs,
-        .state = f.state,
-        .events = f.events,
-        .content = f.content,
-        .launcher = f.launcher,
-        .viewCommand = [&](int c) { commands.push_back(c); },
-    });
-    f.services->Install();
-    f.Navigate(f.Page() + "#_set_zoom_3");
-    f.Navigate(f.Page() + "#_set_zoom_x");
-    EXPECT_EQ(commands, (std::vector<int>{253, 252}));
-    EXPECT_TRUE(f.browser.commands.empty());
-    EXPECT_EQ(PageZoomPercent(249), 100);
-    EXPECT_EQ(PageZoomPercent(258), 100);
 }
 
 TEST(PageServices, ProgramsAreStartedByTheirNames) {
