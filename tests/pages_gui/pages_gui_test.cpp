@@ -84,6 +84,84 @@ class AnswerFile : public wxExpectModal<wxFileDialog> {
     Seen* seen_;
 };
 
+// Chooses a file in an open dialog that is really shown. GtkFileChooser
+// lists its folder in the background, so a path handed to a dialog that is
+// never shown (wx/testing.h) may read back empty, and keys sent to a shown one
+// go nowhere reliable without a window manager. So the chooser is driven
+// through its own interface once it is on the screen: the file is selected,
+// and only when the chooser itself reports it as chosen is the dialog's OK
+// given. Everything behind the chooser is the program's own path: ShowModal,
+// the path it reads back, its conversion, the reading of the file.
+class ChooseInShownDialog : public wxModalDialogHook {
+  public:
+    ChooseInShownDialog(std::string path, AnswerFile::Seen* seen)
+        : path_(std::move(path)), seen_(seen), poll_(*this) {
+        Register();
+    }
+    ~ChooseInShownDialog() override {
+        poll_.Stop();
+        Unregister();
+    }
+    int others = 0;  // other dialogs, closed unseen
+
+  protected:
+    int Enter(wxDialog* dialog) override {
+        // The toolkit's file dialog passes here twice on its way to the screen.
+        if (shown_ && dialog == shown_) return wxID_NONE;
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        if (!files || shown_) {
+            ++others;
+            return wxID_CANCEL;
+        }
+        shown_ = files;
+        seen_->shown = true;
+        seen_->directory = files->GetDirectory();
+        seen_->name = files->GetFilename();
+        seen_->wildcard = files->GetWildcard();
+        constexpr int kPollMs = 20;
+        poll_.Start(kPollMs);
+        return wxID_NONE;  // shown for real
+    }
+    void Exit(wxDialog* dialog) override {
+        if (dialog == shown_) poll_.Stop();
+    }
+
+  private:
+    // Looks at the chooser's state while the dialog's own event loop runs.
+    class Poll : public wxTimer {
+      public:
+        explicit Poll(ChooseInShownDialog& owner) : owner_(owner) {}
+        void Notify() override { owner_.Step(); }
+
+      private:
+        ChooseInShownDialog& owner_;
+    };
+
+    void Step() {
+        GtkWidget* widget = shown_->GetHandle();
+        if (!widget || !gtk_widget_get_mapped(widget)) return;
+        auto* chooser = GTK_FILE_CHOOSER(widget);
+        gchar* now = gtk_file_chooser_get_filename(chooser);
+        const bool chosen = now && path_ == now;
+        g_free(now);
+        if (chosen) {
+            poll_.Stop();
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+            return;
+        }
+        // Asked again now and then: a selection made while the folder was
+        // still being listed may be dropped.
+        constexpr int kAskAgainEvery = 25;
+        if (steps_++ % kAskAgainEvery == 0) gtk_file_chooser_set_filename(chooser, path_.c_str());
+    }
+
+    std::string path_;
+    AnswerFile::Seen* seen_;
+    Poll poll_;
+    wxFileDialog* shown_ = nullptr;
+    int steps_ = 0;
+};
+
 // Answers the Abort/Retry/Ignore box and keeps its caption and text.
 class AnswerError : public wxExpectModalBase<AbortRetryIgnoreDialog> {
   public:
@@ -512,6 +590,125 @@ TEST_F(Pages, SavingOverAFileAsksFirstAndAFolderThatRefusesShowsTheError) {
     EXPECT_FALSE(std::filesystem::exists(locked + "/x.txt"));
 }
 
+// The inputs saved, changed and loaded back: the fields show the saved values.
+TEST_F(Pages, FormInputsAreLoadedBackFromTheirFile) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    Type("#bereich", "Halle 3");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Halle 3\""; }));
+    Type("#massnahmen", "Schutz tragen");
+    ASSERT_TRUE(WaitFor([&] { return Field("massnahmen") == "\"Schutz tragen\""; }));
+    const std::string path = Documents() + "/halle.txt";
+    AnswerFile::Seen seen;
+    wxTEST_DIALOG(
+        {
+            Click(kSaveLink);
+            WaitFor([&] { return std::filesystem::exists(path); });
+        },
+        AnswerFile(path, &seen));
+    const std::string saved = testing::TempDir::Read(path);
+    EXPECT_EQ(saved.rfind("bereich=Halle 3\r\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("massnahmen=Schutz tragen"), std::string::npos) << saved;
+
+    Type("#bereich", "Halle 9");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Halle 9\""; }));
+    Type("#massnahmen", "nichts");
+    ASSERT_TRUE(WaitFor([&] { return Field("massnahmen") == "\"nichts\""; }));
+    AnswerFile::Seen opened;
+    {
+        ChooseInShownDialog choose(path, &opened);
+        Click(kLoadLink);
+        EXPECT_TRUE(WaitFor([&] {
+            return Field("bereich") == "\"Halle 3\"" && Field("massnahmen") == "\"Schutz tragen\"";
+        }));
+        EXPECT_EQ(choose.others, 0);
+    }
+    // The open dialog starts where the save ended and proposes that file.
+    EXPECT_EQ(opened.directory, wxString::FromUTF8(Documents()));
+    EXPECT_EQ(opened.name, "halle.txt");
+    EXPECT_EQ(opened.wildcard, "Formulardaten (*.txt)|*.txt|Alle Dateien (*.*)|*");
+}
+
+// A menu item chosen, as the menu bar sends it.
+void ChooseMenuItem(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(theApp->MainWindow());
+    theApp->MainWindow()->ProcessWindowEvent(event);
+}
+
+// Closing the window the way a person does: the menu's "Beenden".
+void CloseByMenu() {
+    ChooseMenuItem(cmd::kExit);
+}
+
+// The demo's tarvik.ini has "speichern_beim_beenden=1": the form page is asked
+// first. With its inputs saved it answers "#_beenden1", and the program closes
+// without a question.
+TEST_F(Pages, ClosingWithSavedInputsEndsThroughTheConfirmedClose) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    NoDialogs dialogs;
+    CloseByMenu();
+    EXPECT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
+    EXPECT_EQ(dialogs.shown, 0);
+}
+
+// With unsaved inputs the page calls beenden_xx_2, and the program asks
+// "Eingaben speichern?": Abbrechen keeps it open, Nein closes it, Ja lets the
+// page's own function save and close.
+TEST_F(Pages, ClosingWithUnsavedInputsAsksWhetherToSave) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    Type("#bereich", "Werkstatt");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Werkstatt\""; }));
+    wxString text, caption;
+    wxTEST_DIALOG(
+        {
+            CloseByMenu();
+            WaitFor([&] { return !text.empty(); });
+        },
+        AnswerMessage(wxID_CANCEL, &text, &caption));
+    EXPECT_EQ(text, "Eingaben speichern?");
+    EXPECT_EQ(caption, "Hinweis");
+    for (int i = 0; i < 50; ++i) Pump();
+    ASSERT_NE(theApp->MainWindow(), nullptr);
+    EXPECT_FALSE(theApp->State().closeConfirmed);
+    EXPECT_EQ(Field("bereich"), "\"Werkstatt\"");
+
+    text.clear();
+    wxTEST_DIALOG(
+        {
+            CloseByMenu();
+            WaitFor([] { return theApp->MainWindow() == nullptr; });
+        },
+        AnswerMessage(wxID_NO, &text, &caption));
+    EXPECT_EQ(text, "Eingaben speichern?");
+    EXPECT_EQ(theApp->MainWindow(), nullptr);
+    for (int i = 0; i < 20; ++i) Pump();
+
+    const size_t before = loads.size();
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm", before));
+    Type("#bereich", "Lager");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Lager\""; }));
+    const std::string path = Documents() + "/lager.txt";
+    AnswerFile::Seen seen;
+    text.clear();
+    wxTEST_DIALOG(
+        {
+            CloseByMenu();
+            WaitFor([] { return theApp->MainWindow() == nullptr; });
+        },
+        AnswerMessage(wxID_YES, &text, &caption), AnswerFile(path, &seen));
+    EXPECT_EQ(text, "Eingaben speichern?");
+    EXPECT_EQ(seen.name, "gefaehrdungsbeurteilung.txt");
+    EXPECT_EQ(testing::TempDir::Read(path).rfind("bereich=Lager\r\n", 0), 0u);
+    EXPECT_EQ(theApp->MainWindow(), nullptr);
+}
+
 TEST_F(Pages, APictureChosenReachesThePageExactly) {
     if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
     ASSERT_TRUE(StartDemo("\"kapitel6/bild.htm\""));
@@ -540,6 +737,9 @@ TEST_F(Pages, APageSetsTheZoom) {
     wxWebView* view = TheBrowser().View();
     Click("a[href='#_set_zoom_5']");
     EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 2.0f) < 0.01f; }));
+    // The menu's zoom and the page's are the same command: each takes over from the other.
+    ChooseMenuItem(cmd::kZoomFirst + 7);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 4.0f) < 0.01f; }));
     Click("a[href='#_set_zoom_1']");
     EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 0.75f) < 0.01f; }));
 }
