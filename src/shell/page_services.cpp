@@ -29,10 +29,18 @@ void PageServices::Install() {
     for (const HashCommandEntry& entry : kHashCommandTable)
         if (Serves(entry.command))
             c_.events.ServeHashCommand(entry.command, [this](const HashDecision& d) { Serve(d); });
-    if (c_.bridge)
-        c_.bridge->SetSenderCheck([this](const std::string& url) {
-            return IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
+    if (c_.bridge) {
+        // A local file outside the work may script the work's frames beside
+        // it: while one is shown anywhere, no page reaches the services.
+        c_.bridge->SetForeignDocumentCheck([this](const std::string& url) {
+            return IsForeignDocument(url, c_.state.contentRoot);
         });
+        c_.events.SetHashCommandGate([this] { return !c_.bridge->ShowsForeignDocument(); });
+        c_.bridge->SetSenderCheck([this](const std::string& url) {
+            return !c_.bridge->ShowsForeignDocument() &&
+                   IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
+        });
+    }
     c_.events.SetNewWindowHandler(
         [this](const NewWindowRequest& request) { return windows_.Handle(request); });
     c_.events.SetFailureHandlers(

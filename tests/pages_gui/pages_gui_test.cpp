@@ -237,6 +237,16 @@ function forge() {
   root.dispatchEvent(new Event('tarvik-open'));
   window.open('kap.htm');
   beenden_xx_2();
+  // The work's own page in a frame of this one, made to ask for services.
+  try {
+    var work = document.getElementById('werk').contentWindow;
+    var workRoot = work.document.documentElement;
+    workRoot.setAttribute('data-tarvik-call', 'beenden_xx_2');
+    workRoot.dispatchEvent(new Event('tarvik-call'));
+    workRoot.setAttribute('data-tarvik-open', 'WORK');
+    workRoot.dispatchEvent(new Event('tarvik-open'));
+    work.location.hash = '_zeptik_exe';
+  } catch (e) {}
 }
 window.addEventListener('load', forge);
 </script></head><body>
@@ -254,7 +264,8 @@ window.addEventListener('load', forge);
 <a href="https://example.org/" target="_blank" onclick="window.open('https://example.org/')">netz</a>
 <iframe id="nirgends" src="data:text/html,<body style='margin:0'><a style='display:block;height:40px' href='WORK#_lindora_exe'>werk</a></body>"></iframe>
 <iframe name="pdf"></iframe>
-<a id="zurueck" href="WORK">zurück</a>
+<iframe id="werk" src="WORK"></iframe>
+<a id="zurueck" href="WORK#_lindora_exe">zurück, mit einer Marke</a>
 </body></html>)html";
 
 // Opens a window on its own as soon as it is loaded.
@@ -772,8 +783,9 @@ TEST_F(Pages, APageOutsideTheWorkReachesNoService) {
     sim.MouseClick();
     // Reports arrive in order: once the way back has loaded, everything before it was handled.
     before = loads.size();
+    // A link from here to a page of the work that carries a command loads that page, no more.
     Click("#zurueck");
-    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm", before));
+    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm#_lindora_exe", before));
     for (int i = 0; i < 50; ++i) Pump();
     EXPECT_EQ(dialogs.shown, 0);
     EXPECT_TRUE(launcher.started.empty());

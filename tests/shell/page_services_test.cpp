@@ -45,6 +45,7 @@ struct Fixture {
     NoFrame frame;
     NoBookmarks bookmarks;
     ViewCommands viewCommands{state, browser, content, registry, dialogs, bookmarks, frame};
+    PageBridge bridge{browser, events};
     std::vector<std::function<void()>> deferred;
     int closeRequests = 0;
     std::unique_ptr<PageServices> services;
@@ -67,6 +68,7 @@ struct Fixture {
             .currentVisit = [] { return std::string("file:///zuletzt.htm"); },
             .requestClose = [this] { ++closeRequests; },
             .viewCommand = [this](int command) { viewCommands.PageZoom(command); },
+            .bridge = &bridge,
         };
         services = std::make_unique<PageServices>(std::move(context));
         services->Install();
@@ -86,6 +88,12 @@ struct Fixture {
             deferred.erase(deferred.begin());
             f();
         }
+    }
+    // What the bridge's watching part reports for a frame: a document starts or goes.
+    void Report(const std::string& kind, const std::string& path, const std::string& url = "") {
+        bridge.HandleMessage("{\"kind\":\"" + kind + "\",\"url\":\"" + url + "\",\"from\":\"" +
+                                 url + "\",\"path\":" + path + "}",
+                             BridgeChannel::Watch);
     }
     bool NothingHappened() const {
         return dialogs.messages.empty() && dialogs.openRequests.empty() &&
@@ -216,6 +224,53 @@ TEST(PageServices, PagesFromElsewhereReachNothing) {
     }
     EXPECT_FALSE(f.Navigate("javascript:beenden_xx_2()", NavigationOrigin::Browser));
     EXPECT_TRUE(f.NothingHappened());
+}
+
+// A local file outside the work can script the work's frames beside it, so
+// while one is shown in any frame, no page reaches the services; pages from
+// the web cannot reach local pages and change nothing.
+TEST(PageServices, AForeignLocalPageShownAnywhereShutsTheServices) {
+    Fixture f;
+    const std::string work = f.Page();
+    auto served = [&f, &work] {
+        const size_t before = f.launcher.started.size();
+        const bool cancelled = f.Navigate(work + "#_lindora_exe");
+        return cancelled && f.launcher.started.size() == before + 1;
+    };
+    f.Report("start", "[]", "file://" + f.state.contentRoot + "daten/index_tvk.html");
+    f.Report("start", "[0]", work);
+    f.Report("start", "[0,0]", "https://example.org/film");
+    f.Report("start", "[0,1]", "about:blank");
+    EXPECT_TRUE(served());
+
+    f.Report("start", "[0,2]", f.Elsewhere());
+    EXPECT_FALSE(served());
+    // The work's page asked by it through the bridge: no question, no window.
+    f.Report("start", "[1]", work);
+    const std::string from = R"j(,"path":[1],"from":")j" + work + R"j("})j";
+    f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2")j" + from,
+                           BridgeChannel::Watch);
+    f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:x()#_zeptik_exe")j" + from,
+                           BridgeChannel::Watch);
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_TRUE(f.browser.scripts.empty());
+    // Gone with the frame that held it.
+    f.Report("start", "[0]", work);
+    EXPECT_TRUE(served());
+
+    f.Report("start", "[0]", f.Elsewhere());
+    EXPECT_FALSE(served());
+    f.Report("gone", "[0]");
+    EXPECT_TRUE(served());
+    // A frame that cannot tell where it is counts until the whole view changes.
+    f.Report("start", "null", f.Elsewhere());
+    EXPECT_FALSE(served());
+    f.Report("start", "[]", work);
+    EXPECT_TRUE(served());
+    // Messages the pages' own scripts can send do not count.
+    f.bridge.HandleMessage(R"j({"kind":"start","url":"file:///anderswo/x.htm","path":[]})j",
+                           BridgeChannel::Page);
+    EXPECT_TRUE(served());
 }
 
 }  // namespace
