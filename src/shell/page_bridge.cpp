@@ -47,6 +47,10 @@ constexpr const char* kWatch = R"JS(
   window.addEventListener('pagehide', function (event) {
     if (event.isTrusted) send({kind: 'gone'});
   });
+  // A page kept in memory and shown again starts without this script running anew.
+  window.addEventListener('pageshow', function (event) {
+    if (event.isTrusted && event.persisted) send({kind: 'start', url: String(location.href)});
+  });
   window.addEventListener('load', function () {
     send({kind: 'load', url: String(location.href)});
   });

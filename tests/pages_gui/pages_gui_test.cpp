@@ -351,7 +351,8 @@ class Pages : public ::testing::Test {
 
     // A point inside the first element of the content page that matches a
     // CSS selector, on the screen.
-    std::optional<wxPoint> ScreenPointOf(const std::string& selector) {
+    std::optional<wxPoint> ScreenPointOf(const std::string& selector,
+                                         const std::string& frame = "content") {
         const std::string code =
             "(function (e) {"
             "  e.scrollIntoView({block: 'center'});"
@@ -361,7 +362,7 @@ class Pages : public ::testing::Test {
             "  return [Math.round(f.left + r.left + 20), Math.round(f.top + r.top + r.height / 2)];"
             "})(document.querySelector(" +
             JsStringLiteral(selector) + "))";
-        auto json = TheBrowser().RunScript("content", code);
+        auto json = TheBrowser().RunScript(frame, code);
         int x = 0, y = 0;
         if (!json || sscanf(json->c_str(), "[%d,%d]", &x, &y) != 2) return std::nullopt;
         wxWebView* view = TheBrowser().View();
@@ -370,8 +371,9 @@ class Pages : public ::testing::Test {
             wxPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom)));
     }
 
-    void Click(const std::string& selector, int button = wxMOUSE_BTN_LEFT) {
-        auto point = ScreenPointOf(selector);
+    void Click(const std::string& selector, int button = wxMOUSE_BTN_LEFT,
+               const std::string& frame = "content") {
+        auto point = ScreenPointOf(selector, frame);
         ASSERT_TRUE(point) << selector;
         wxUIActionSimulator sim;
         sim.MouseMove(*point);
@@ -794,6 +796,30 @@ TEST_F(Pages, APageOutsideTheWorkReachesNoService) {
     EXPECT_FALSE(theApp->State().closeConfirmed);
     EXPECT_FLOAT_EQ(TheBrowser().View()->GetZoomFactor(), 1.0f);
     for (const auto& w : windows) EXPECT_NE(w.url, "https://example.org/") << "window asked for";
+}
+
+// Going back may show a page again from the browser's memory, without loading
+// it: a page outside the work shown that way reaches nothing either.
+TEST_F(Pages, APageOutsideTheWorkShownAgainByGoingBackReachesNoService) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const std::string work = "file://" + root + "daten/kap2.htm";
+    const std::string outside = dir.Write(
+        "fremd/ruhig.htm", "<html><head><title>Ruhig</title></head><body><a id=\"m\" href=\"" +
+                               work + "#_lindora_exe\">Werk</a></body></html>");
+    size_t before = loads.size();
+    TheBrowser().View()->LoadURL(wxString::FromUTF8("file://" + outside));
+    ASSERT_TRUE(WaitForLoad("/fremd/ruhig.htm", before));
+    before = loads.size();
+    TheBrowser().View()->LoadURL(wxString::FromUTF8(work));
+    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm", before));
+    TheBrowser().View()->GoBack();
+    ASSERT_TRUE(
+        WaitFor([&] { return TheBrowser().RunScript("", "document.title") == "\"Ruhig\""; }));
+    before = loads.size();
+    Click("#m", wxMOUSE_BTN_LEFT, "");
+    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm#_lindora_exe", before));
+    EXPECT_TRUE(launcher.started.empty());
 }
 
 // The pid of a running process whose arguments are exactly args.
