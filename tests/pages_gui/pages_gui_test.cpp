@@ -416,6 +416,9 @@ TEST_F(Pages, AMissingPageIsReportedAndThePersonStaysWhereTheyWere) {
         },
         AnswerMessage(wxID_OK, &text, &caption));
     EXPECT_EQ(text, wxString::FromUTF8("Die Seite wurde nicht gefunden."));
+    // The caption is the newest page of the history (the frameset, which finishes last).
+    EXPECT_EQ(caption, WxText(theApp->MainWindow()->VisitHistory().CurrentVisit().url));
+    EXPECT_TRUE(caption.EndsWith("/daten/index_tvk.html")) << caption;
     // Still the same page, and links go on working.
     EXPECT_EQ(ContentTitle(), "\"Kapitel 1\"");
     const size_t before = loads.size();
