@@ -146,6 +146,8 @@ bool CtarvikApp::InitInstance() {
         .instanceArguments = options_.instanceArguments,
     });
     pageServices_->Install();
+    frame->Closing().SetPagesMayAnswer(
+        [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
     ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 

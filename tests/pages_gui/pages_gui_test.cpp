@@ -222,6 +222,7 @@ const char* kHostile = R"html(<!DOCTYPE html>
 <style>a, iframe { display: block; margin: 4px; width: 300px; } iframe { height: 40px; }</style>
 <script>
 function beenden_xx_2() { window.ranOwnFunction = 1; }
+function pruefen_ob_gespeichert() { location.href = '#_beenden1'; }
 function forge() {
   var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarvikPage;
   if (h) {
@@ -799,6 +800,22 @@ TEST_F(Pages, APageOutsideTheWorkReachesNoService) {
     EXPECT_FALSE(theApp->State().closeConfirmed);
     EXPECT_FLOAT_EQ(TheBrowser().View()->GetZoomFactor(), 1.0f);
     for (const auto& w : windows) EXPECT_NE(w.url, "https://example.org/") << "window asked for";
+}
+
+// Nor can it keep the program from closing: it is not asked whether to save,
+// since its answer would not be served.
+TEST_F(Pages, APageOutsideTheWorkIsNotAskedBeforeClosing) {
+    dir.Write("Werk/programm/tarvik.ini", "[Optionen]\r\nspeichern_beim_beenden=1\r\n");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const size_t before = loads.size();
+    Click("#fremd");
+    ASSERT_TRUE(WaitForLoad("/fremd/boese.htm", before));
+    NoDialogs dialogs;
+    CloseByMenu();
+    EXPECT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
+    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_TRUE(launcher.started.empty());
 }
 
 // Going back may show a page again from the browser's memory, without loading
