@@ -114,7 +114,8 @@ std::optional<std::string> FormDataExchange::ChooseFile(bool save) {
     // A dialog names a file by its full path; anything else is no choice.
     if (!chosen || chosen->empty() || chosen->front() != '/') return std::nullopt;
     state_.formFileName = WithDefaultExtension(*chosen, request.defaultExtension);
-    state_.rememberedFolder = FolderOfChoice(state_.formFileName);
+    const std::string folder = FolderOfChoice(state_.formFileName);
+    if (UsableName(folder)) state_.rememberedFolder = folder;
     return state_.formFileName;
 }
 
@@ -135,7 +136,7 @@ std::optional<std::string> FormDataExchange::LoadFormDataFile() {
 
 bool FormDataExchange::WriteFormDataFile(const std::string& path, const std::string& text) {
     if (FormDataFileExists(path)) {
-        std::string question = Cut("Die Datei '" + path +
+        std::string question = Cut("Die Datei '" + ShownName(path) +
                                        "' existiert bereits. Soll die Datei \xFC"
                                        "berschrieben werden?",
                                    kOverwriteQuestionMax);
@@ -147,9 +148,10 @@ bool FormDataExchange::WriteFormDataFile(const std::string& path, const std::str
         const int error = writer_(path, text);
         if (error == 0) return true;
         const ShownFileError e = FileErrorOfErrno(error);
-        std::string message = Cut("Beim Erstellen der Datei '" + path + "' trat Fehler " +
-                                      std::to_string(e.number) + " auf [" + e.text + "]",
-                                  kCreateErrorMax);
+        std::string message =
+            Cut("Beim Erstellen der Datei '" + ShownName(path) + "' trat Fehler " +
+                    std::to_string(e.number) + " auf [" + e.text + "]",
+                kCreateErrorMax);
         if (dialogs_.ShowMessage({message, e.text, Buttons::AbortRetryIgnore, Icon::None,
                                   Owner::Active}) != Answer::Retry)
             return false;

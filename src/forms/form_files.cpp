@@ -40,16 +40,29 @@ std::string ResolvedTarget(const std::string& diskPath) {
 
 }  // namespace
 
+bool UsableName(std::string_view corePath) {
+    // The system would end the name at the NUL and reach another file.
+    return corePath.find('\0') == std::string_view::npos;
+}
+
+std::string ShownName(std::string corePath) {
+    for (char& c : corePath)
+        if (c == '\0') c = '?';
+    return corePath;
+}
+
 std::string DiskPath(const std::string& corePath) {
     return Cp1252ToUtf8(corePath);
 }
 
 bool FormDataFileExists(const std::string& corePath) {
+    if (!UsableName(corePath)) return false;
     Descriptor fd(open(DiskPath(corePath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     return fd.Get() >= 0;
 }
 
 std::optional<std::string> ReadFormDataText(const std::string& corePath) {
+    if (!UsableName(corePath)) return std::nullopt;
     Descriptor fd(open(DiskPath(corePath).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
     if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -70,6 +83,7 @@ std::optional<std::string> ReadFormDataText(const std::string& corePath) {
 }
 
 int WriteFileCompletely(const std::string& corePath, std::string_view bytes) {
+    if (!UsableName(corePath)) return EILSEQ;
     const std::string target = ResolvedTarget(DiskPath(corePath));
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;

@@ -13,6 +13,12 @@ namespace tarvik {
 // A form-data file is read up to this many bytes; the rest is left unread.
 inline constexpr size_t kFormDataReadLimit = 320000;
 
+// A chosen name that holds a character Windows-1252 lacks carries a NUL in
+// its place: such a file is neither read, nor tested, nor written (EILSEQ).
+bool UsableName(std::string_view corePath);
+// The name as a message shows it: such characters as "?".
+std::string ShownName(std::string corePath);
+
 // The name of a core path (Windows-1252) on disk (UTF-8).
 std::string DiskPath(const std::string& corePath);
 

@@ -1,5 +1,7 @@
 #include "forms/image_picker.h"
 
+#include "forms/form_files.h"
+
 namespace tarvik {
 
 std::string JsSingleQuotedLiteral(std::string_view text) {
@@ -46,6 +48,8 @@ void ImagePicker::PickImage() {
     request.defaultExtension = kPictureExtension;
     auto chosen = dialogs_.OpenFile(request);
     if (!chosen || chosen->empty() || chosen->front() != '/') return;
+    // A name the page could not be given exactly is not given at all.
+    if (!UsableName(*chosen)) return;
     // Folders here are already separated by "/"; a backslash is part of a
     // file's name and stays, so that the page receives the real path.
     const std::string path = WithDefaultExtension(*chosen, kPictureExtension);

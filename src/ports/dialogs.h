@@ -22,6 +22,8 @@ struct Message {
     Owner owner = Owner::None;
 };
 
+inline constexpr char kUnusableCharacter = '\0';
+
 struct FileDialogRequest {
     std::string title;             // Windows-1252, may be empty
     std::string startFolder;       // folder the dialog opens in
@@ -34,7 +36,9 @@ class Dialogs {
   public:
     virtual ~Dialogs() = default;
     virtual Answer ShowMessage(const Message& message) = 0;
-    // The chosen path, or nothing when the person cancelled.
+    // The chosen path, or nothing when the person cancelled. A character of
+    // the name that Windows-1252 lacks comes back as a NUL byte (kUnusableCharacter),
+    // which no file name holds, so that the name is refused, never taken for another.
     virtual std::optional<std::string> OpenFile(const FileDialogRequest&) { return std::nullopt; }
     virtual std::optional<std::string> SaveFile(const FileDialogRequest&) { return std::nullopt; }
     virtual void BeginWait() {}

@@ -119,25 +119,35 @@ bool CtarvikApp::InitInstance() {
         wxEVT_MENU, [this](wxCommandEvent&) { OnAppAbout(); }, kAboutCommand);
     view_ = view;
     pageServices_ = std::make_unique<PageServices>(PageServicesContext{
-        view->Browser(),
-        dialogs_,
-        state_,
-        events_,
-        view->Content(),
-        options_.launcher ? *options_.launcher : launcher_,
-        options_.env,
-        options_.runningExecutable.empty() ? options_.executablePath : options_.runningExecutable,
-        [](std::function<void()> f) { RunOutsideScripts(std::move(f)); },
-        [this] {
-            return mainWindow_ ? mainWindow_->VisitHistory().CurrentVisit().url : std::string{};
-        },
-        [this] {
-            if (mainWindow_) mainWindow_->Closing().ConfirmAndClose();
-        },
-        {},
-        &view->Browser().Bridge(),
-        options_.instanceArguments});
+        .browser = view->Browser(),
+        .dialogs = dialogs_,
+        .state = state_,
+        .events = events_,
+        .content = view->Content(),
+        .launcher = options_.launcher ? *options_.launcher : launcher_,
+        .env = options_.env,
+        .executablePath = options_.runningExecutable.empty() ? options_.executablePath
+                                                             : options_.runningExecutable,
+        .defer = [](std::function<void()> f) { RunOutsideScripts(std::move(f)); },
+        .currentVisit =
+            [this] {
+                return mainWindow_ ? mainWindow_->VisitHistory().CurrentVisit().url : std::string{};
+            },
+        .requestClose =
+            [this] {
+                if (mainWindow_) mainWindow_->Closing().ConfirmAndClose();
+            },
+        // The menu's own zoom commands, so that both ways end in one place.
+        .viewCommand =
+            [this](int command) {
+                if (mainWindow_) mainWindow_->Commands().PageZoom(command);
+            },
+        .bridge = &view->Browser().Bridge(),
+        .instanceArguments = options_.instanceArguments,
+    });
     pageServices_->Install();
+    frame->Closing().SetPagesMayAnswer(
+        [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
     ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 

@@ -436,6 +436,8 @@ void RunOutsideScripts(std::function<void()> work) {
 }
 
 void WxBrowser::QueueBridgeMessage(std::string message, BridgeChannel channel) {
+    // Which document a frame shows is known before its scripts can navigate.
+    if (bridge_.TakeDocumentReport(message, channel)) return;
     // Handled after the browser's signal has returned, and never inside a
     // running script's nested event loop.
     messages_.emplace_back(channel, std::move(message));

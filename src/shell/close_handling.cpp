@@ -12,6 +12,7 @@ bool CloseHandling::OnClose() {
         return true;
     }
     // A page that cannot answer would keep the window open for good.
+    if (pagesMayAnswer_ && !pagesMayAnswer_()) return true;
     auto kind =
         browser_.RunScript(state_.contentFrameName, std::string("typeof ") + kSaveCheckFunction);
     if (!kind || *kind != "\"function\"") return true;

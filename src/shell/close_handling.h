@@ -27,6 +27,10 @@ class CloseHandling {
     // asks the window to close.
     void ConfirmAndClose();
 
+    // Whether the pages may be asked at all: while they could not have their
+    // answer served, asking would keep the window open for good.
+    void SetPagesMayAnswer(std::function<bool()> may) { pagesMayAnswer_ = std::move(may); }
+
     // Set by the window: asks it to close (it calls OnClose in turn).
     void SetCloseRequest(std::function<void()> request) { request_ = std::move(request); }
 
@@ -35,6 +39,7 @@ class CloseHandling {
     Browser& browser_;
     ContentNavigation& content_;
     std::function<void()> request_;
+    std::function<bool()> pagesMayAnswer_;
 };
 
 }  // namespace tarvik

@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include "platform/cp1252.h"
+#include "shell/diagnostics.h"
 
 namespace tarvik {
 
@@ -141,7 +142,20 @@ std::optional<std::string> WxDialogs::FileDialog(const FileDialogRequest& reques
                         WxText(request.startFolder), WxText(request.fileName),
                         WxText(request.filter), save ? wxFD_SAVE : wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    std::string path = CoreText(dialog.GetPath());
+    const wxString chosen = dialog.GetPath();
+    std::string path;
+    bool unusable = false;
+    for (wxUniChar c : chosen) {
+        std::string one = CoreText(wxString(c));
+        if (one == "?" && c != '?') {
+            one = std::string(1, kUnusableCharacter);
+            unusable = true;
+        }
+        path += one;
+    }
+    if (unusable)
+        ReportDiagnosticUtf8(chosen.utf8_string() +
+                             ": the name holds characters outside Windows-1252 and cannot be used");
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (!request.defaultExtension.empty() && name.find('.') == std::string::npos) {

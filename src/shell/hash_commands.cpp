@@ -76,6 +76,10 @@ bool IsTrustedForHashCommands(std::string_view url, NavigationOrigin origin,
     return IsFileOfWork(url, contentRoot);
 }
 
+bool IsForeignDocument(std::string_view url, std::string_view contentRoot) {
+    return StartsWithIgnoringCase(url, "file:") && !IsFileOfWork(url, contentRoot);
+}
+
 bool MayOpenWithShell(std::string_view url, std::string_view contentRoot) {
     return StartsWithIgnoringCase(url, "http://") || StartsWithIgnoringCase(url, "https://") ||
            IsFileOfWork(url, contentRoot);

@@ -95,6 +95,10 @@ struct HashDecision {
 bool IsTrustedForHashCommands(std::string_view url, NavigationOrigin origin,
                               std::string_view contentRoot);
 
+// A local file that is no page of the work: it may script the work's frames
+// (local pages reach each other), so while it is shown no page is trusted.
+bool IsForeignDocument(std::string_view url, std::string_view contentRoot);
+
 // Whether a media URL may be opened with the desktop's default program: file
 // URLs of the work and http/https URLs.
 bool MayOpenWithShell(std::string_view url, std::string_view contentRoot);

@@ -7,7 +7,7 @@ namespace tarvik {
 
 bool NavigationEvents::BeforeNavigate(const NavigationRequest& request) {
     for (const auto& observer : navigationObservers_) observer(request);
-    if (state_) {
+    if (state_ && (!hashGate_ || hashGate_())) {
         HashDecision decision = DecideHashCommand(request.url, request.origin, state_->contentRoot);
         auto service = hashServices_.find(decision.command);
         if (decision.cancel && service != hashServices_.end()) {

@@ -91,6 +91,8 @@ class NavigationEvents {
     using Deferral = std::function<void(std::function<void()>)>;
     void ServeHashCommand(HashCommand command, HashService service);
     void SetDeferral(Deferral deferral) { deferral_ = std::move(deferral); }
+    // Whether the pages may have hash commands served right now; always without one.
+    void SetHashCommandGate(std::function<bool()> open) { hashGate_ = std::move(open); }
     bool HashCommandRunning() const { return hashCommandRunning_; }
 
     void SetDocumentCompleteHandlers(DocumentCompleteHandlers handlers) {
@@ -101,6 +103,7 @@ class NavigationEvents {
     const ShellState* state_ = nullptr;
     std::map<HashCommand, HashService> hashServices_;
     Deferral deferral_;
+    std::function<bool()> hashGate_;
     bool hashCommandRunning_ = false;
     DocumentCompleteHandlers documentComplete_;
     std::vector<NavigationObserver> navigationObservers_;

@@ -1,6 +1,8 @@
 #include "shell/page_bridge.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "platform/cp1252.h"
@@ -40,6 +42,15 @@ constexpr const char* kCommon = R"JS(
 
 // In our own world: sees the shared document and events, not the page's variables.
 constexpr const char* kWatch = R"JS(
+  // Before any script of the page runs: which document this frame shows now.
+  send({kind: 'start', url: String(location.href)});
+  window.addEventListener('pagehide', function (event) {
+    if (event.isTrusted) send({kind: 'gone'});
+  });
+  // A page kept in memory and shown again starts without this script running anew.
+  window.addEventListener('pageshow', function (event) {
+    if (event.isTrusted && event.persisted) send({kind: 'start', url: String(location.href)});
+  });
   window.addEventListener('load', function () {
     send({kind: 'load', url: String(location.href)});
   });
@@ -168,7 +179,34 @@ std::string PageBridgePageScript() {
     return Script(kPage, kPageHandlerName);
 }
 
+bool PageBridge::ShowsForeignDocument() const {
+    if (!foreignCheck_) return false;
+    for (const auto& [path, url] : documents_)
+        if (foreignCheck_(url)) return true;
+    return false;
+}
+
+bool PageBridge::TakeDocumentReport(std::string_view json, BridgeChannel channel) {
+    if (channel != BridgeChannel::Watch) return false;
+    auto message = ParseJson(json);
+    if (!message || !message->Object()) return false;
+    const std::string kind = TextOf(*message, "kind");
+    if (kind != "start" && kind != "gone") return false;
+    const std::vector<int> path =
+        FramePath(message->Member("path")).value_or(std::vector<int>{kUnknownFrame});
+    // The frame's former document is gone, and every frame inside it.
+    for (auto it = documents_.begin(); it != documents_.end();) {
+        const std::vector<int>& p = it->first;
+        const bool inside =
+            p.size() >= path.size() && std::equal(path.begin(), path.end(), p.begin());
+        it = inside ? documents_.erase(it) : std::next(it);
+    }
+    if (kind == "start") documents_[path] = TextOf(*message, "url");
+    return true;
+}
+
 void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
+    if (TakeDocumentReport(json, channel)) return;
     auto message = ParseJson(json);
     if (!message || !message->Object()) return;
     std::string kind = TextOf(*message, "kind");

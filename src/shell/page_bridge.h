@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,7 @@ inline const std::vector<std::string>& WrappedPageFunctions() {
 // Frame paths deeper than this are not addressed.
 inline constexpr size_t kMaxFrameDepth = 16;
 inline constexpr int kMaxFrameIndex = 9999;
+inline constexpr int kUnknownFrame = kMaxFrameIndex + 1;
 
 // The script texts (ASCII): the watching part for our own world, the wrappers
 // for the pages' world.
@@ -60,6 +62,16 @@ class PageBridge {
     void SetSenderCheck(std::function<bool(const std::string& url)> check) {
         senderCheck_ = std::move(check);
     }
+    // Which documents count as foreign: while one is shown in any frame, it
+    // may script the work's frames beside it, so they are not trusted either.
+    void SetForeignDocumentCheck(std::function<bool(const std::string& url)> check) {
+        foreignCheck_ = std::move(check);
+    }
+    bool ShowsForeignDocument() const;
+    // The start and end of a frame's document, which must be known before the
+    // next navigation is decided, so the browser hands them over at once
+    // (HandleMessage takes them too). True when the message was one of them.
+    bool TakeDocumentReport(std::string_view json, BridgeChannel channel);
     // Told the URL of the frame in which a context menu was asked for.
     void SetContextMenuObserver(std::function<void(const std::string& url)> observer) {
         contextMenuObserver_ = std::move(observer);
@@ -70,6 +82,10 @@ class PageBridge {
     NavigationEvents& events_;
     std::function<void(const std::string& url)> contextMenuObserver_;
     std::function<bool(const std::string& url)> senderCheck_;
+    std::function<bool(const std::string& url)> foreignCheck_;
+    // The document each frame shows, by frame path ({kUnknownFrame} when the
+    // frame could not tell its path).
+    std::map<std::vector<int>, std::string> documents_;
 };
 
 }  // namespace tarvik

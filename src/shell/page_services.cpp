@@ -1,7 +1,5 @@
 #include "shell/page_services.h"
 
-#include <iterator>
-
 #include "shell/url_text.h"
 
 namespace tarvik {
@@ -31,21 +29,23 @@ void PageServices::Install() {
     for (const HashCommandEntry& entry : kHashCommandTable)
         if (Serves(entry.command))
             c_.events.ServeHashCommand(entry.command, [this](const HashDecision& d) { Serve(d); });
-    if (c_.bridge)
-        c_.bridge->SetSenderCheck([this](const std::string& url) {
-            return IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
+    if (c_.bridge) {
+        // A local file outside the work may script the work's frames beside
+        // it: while one is shown anywhere, no page reaches the services.
+        c_.bridge->SetForeignDocumentCheck([this](const std::string& url) {
+            return IsForeignDocument(url, c_.state.contentRoot);
         });
+        c_.events.SetHashCommandGate([this] { return !c_.bridge->ShowsForeignDocument(); });
+        c_.bridge->SetSenderCheck([this](const std::string& url) {
+            return !c_.bridge->ShowsForeignDocument() &&
+                   IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
+        });
+    }
     c_.events.SetNewWindowHandler(
         [this](const NewWindowRequest& request) { return windows_.Handle(request); });
     c_.events.SetFailureHandlers(
         [this](const std::string& url) { return failure_.CheckBeforeNavigate(url); },
         [this](const std::string& url, bool notFound) { failure_.LoadFailed(url, notFound); });
-}
-
-int PageZoomPercent(int command) {
-    const int index = command - kFirstZoomCommand;
-    constexpr int count = static_cast<int>(std::size(kPageZoomPercents));
-    return index >= 0 && index < count ? kPageZoomPercents[index] : kPageZoomDefault;
 }
 
 bool PageServices::Serves(HashCommand command) {
@@ -73,10 +73,7 @@ void PageServices::Serve(const HashDecision& decision) {
                 c_.launcher.OpenWithDesktop(decision.url);
             break;
         case HashCommand::SetZoom:
-            if (c_.viewCommand)
-                c_.viewCommand(decision.zoomCommand);
-            else
-                c_.browser.SetZoomPercent(PageZoomPercent(decision.zoomCommand));
+            if (c_.viewCommand) c_.viewCommand(decision.zoomCommand);
             break;
         case HashCommand::LoadFormInputs:
             forms_.LoadFormInputs();

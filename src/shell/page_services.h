@@ -39,8 +39,7 @@ struct PageServicesContext {
     std::function<std::string()> currentVisit = {};
     // Asks the main window to close (closeConfirmed is set before).
     std::function<void()> requestClose = {};
-    // Runs a command of the view's table (the page zoom 250 to 257); without
-    // one the zoom is set on the browser directly.
+    // The view's page zoom by command id 250 to 257, the menu's own path.
     std::function<void(int command)> viewCommand = {};
     // The page bridge, told which pages may ask for scripts and windows.
     PageBridge* bridge = nullptr;
@@ -50,10 +49,6 @@ struct PageServicesContext {
 
 inline constexpr const char* kSaveQuestionText = "Eingaben speichern?";
 inline constexpr const char* kNoteCaption = "Hinweis";
-// Percentages of the page zoom commands 250 to 257; any other gives 100.
-inline constexpr int kPageZoomPercents[] = {50, 75, 100, 125, 150, 200, 300, 400};
-inline constexpr int kPageZoomDefault = 100;
-int PageZoomPercent(int command);
 
 class PageServices {
   public:

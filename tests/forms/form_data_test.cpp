@@ -315,5 +315,39 @@ TEST(FormData, DocumentsFolderFallsBackToHomeAndThenToTheRoot) {
     EXPECT_EQ(f.state.rememberedFolder, "/");
 }
 
+// A chosen name holding a character Windows-1252 lacks arrives with a NUL in
+// its place: it is refused as a file that cannot be created or read, and the
+// file the system would reach by ending the name there stays untouched.
+TEST(FormData, ANameThatWindows1252CannotHoldIsNeverTakenForAnother) {
+    Fixture f;
+    f.Form() = {Hidden("eingaben", "neu")};
+    std::filesystem::create_directories(f.Documents());
+    const std::string cut = f.Documents() + "/Bericht ";
+    f.home.Write("Dokumente/Bericht ", "fremd");
+    const std::string chosen = cut + std::string(1, kUnusableCharacter) + ".txt";
+    f.dialogs.fileAnswers = {chosen, chosen};
+    f.dialogs.answers = {Answer::Retry, Answer::Abort};
+    f.Make().SaveFormInputs();
+    ASSERT_EQ(f.dialogs.messages.size(), 2u);  // no overwrite question, the error twice
+    const Message& m = f.dialogs.messages[0];
+    EXPECT_EQ(m.text, "Beim Erstellen der Datei '" + cut + "?.txt' trat Fehler " +
+                          std::to_string(EILSEQ) + " auf [unbekannter Fehler]");
+    EXPECT_EQ(m.caption, "unbekannter Fehler");
+    EXPECT_EQ(m.buttons, Buttons::AbortRetryIgnore);
+    f.Make().LoadFormInputs();
+    ASSERT_EQ(f.dialogs.messages.size(), 3u);
+    EXPECT_EQ(f.dialogs.messages[2].text, "Die Datei konnte nicht gelesen werden");
+    EXPECT_EQ(*f.Form()[0].value, "neu");
+    EXPECT_EQ(TempDir::Read(cut), "fremd");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.Documents()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+    // Such a folder is not remembered either.
+    f.dialogs.fileAnswers = {"/a" + std::string(1, kUnusableCharacter) + "/b.txt"};
+    f.Make().LoadFormInputs();
+    EXPECT_EQ(f.state.rememberedFolder, f.Documents());
+}
+
 }  // namespace
 }  // namespace tarvik

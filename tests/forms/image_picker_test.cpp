@@ -91,6 +91,10 @@ TEST(ImagePicker, ChosenPathGoesToTheTopDocumentAndTheFolderIsNotTouched) {
     ASSERT_EQ(urls.size(), 1u);
     EXPECT_EQ(urls[0], "javascript:browse_ok('/home/u/Bilder/Haus.jpg')");
     EXPECT_EQ(state.rememberedFolder, "/home/u/Formulare");
+    // A name the page could not be given exactly is not given at all.
+    dialogs.fileAnswers.push_back("/home/u/Bilder/" + std::string(1, kUnusableCharacter) + ".jpg");
+    picker.PickImage();
+    EXPECT_EQ(urls.size(), 1u);
 }
 
 }  // namespace

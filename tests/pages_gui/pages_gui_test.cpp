@@ -84,6 +84,84 @@ class AnswerFile : public wxExpectModal<wxFileDialog> {
     Seen* seen_;
 };
 
+// Chooses a file in an open dialog that is really shown. GtkFileChooser
+// lists its folder in the background, so a path handed to a dialog that is
+// never shown (wx/testing.h) may read back empty, and keys sent to a shown one
+// go nowhere reliable without a window manager. So the chooser is driven
+// through its own interface once it is on the screen: the file is selected,
+// and only when the chooser itself reports it as chosen is the dialog's OK
+// given. Everything behind the chooser is the program's own path: ShowModal,
+// the path it reads back, its conversion, the reading of the file.
+class ChooseInShownDialog : public wxModalDialogHook {
+  public:
+    ChooseInShownDialog(std::string path, AnswerFile::Seen* seen)
+        : path_(std::move(path)), seen_(seen), poll_(*this) {
+        Register();
+    }
+    ~ChooseInShownDialog() override {
+        poll_.Stop();
+        Unregister();
+    }
+    int others = 0;  // other dialogs, closed unseen
+
+  protected:
+    int Enter(wxDialog* dialog) override {
+        // The toolkit's file dialog passes here twice on its way to the screen.
+        if (shown_ && dialog == shown_) return wxID_NONE;
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        if (!files || shown_) {
+            ++others;
+            return wxID_CANCEL;
+        }
+        shown_ = files;
+        seen_->shown = true;
+        seen_->directory = files->GetDirectory();
+        seen_->name = files->GetFilename();
+        seen_->wildcard = files->GetWildcard();
+        constexpr int kPollMs = 20;
+        poll_.Start(kPollMs);
+        return wxID_NONE;  // shown for real
+    }
+    void Exit(wxDialog* dialog) override {
+        if (dialog == shown_) poll_.Stop();
+    }
+
+  private:
+    // Looks at the chooser's state while the dialog's own event loop runs.
+    class Poll : public wxTimer {
+      public:
+        explicit Poll(ChooseInShownDialog& owner) : owner_(owner) {}
+        void Notify() override { owner_.Step(); }
+
+      private:
+        ChooseInShownDialog& owner_;
+    };
+
+    void Step() {
+        GtkWidget* widget = shown_->GetHandle();
+        if (!widget || !gtk_widget_get_mapped(widget)) return;
+        auto* chooser = GTK_FILE_CHOOSER(widget);
+        gchar* now = gtk_file_chooser_get_filename(chooser);
+        const bool chosen = now && path_ == now;
+        g_free(now);
+        if (chosen) {
+            poll_.Stop();
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_ACCEPT);
+            return;
+        }
+        // Asked again now and then: a selection made while the folder was
+        // still being listed may be dropped.
+        constexpr int kAskAgainEvery = 25;
+        if (steps_++ % kAskAgainEvery == 0) gtk_file_chooser_set_filename(chooser, path_.c_str());
+    }
+
+    std::string path_;
+    AnswerFile::Seen* seen_;
+    Poll poll_;
+    wxFileDialog* shown_ = nullptr;
+    int steps_ = 0;
+};
+
 // Answers the Abort/Retry/Ignore box and keeps its caption and text.
 class AnswerError : public wxExpectModalBase<AbortRetryIgnoreDialog> {
   public:
@@ -144,6 +222,7 @@ const char* kHostile = R"html(<!DOCTYPE html>
 <style>a, iframe { display: block; margin: 4px; width: 300px; } iframe { height: 40px; }</style>
 <script>
 function beenden_xx_2() { window.ranOwnFunction = 1; }
+function pruefen_ob_gespeichert() { location.href = '#_beenden1'; }
 function forge() {
   var h = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.tarvikPage;
   if (h) {
@@ -159,6 +238,16 @@ function forge() {
   root.dispatchEvent(new Event('tarvik-open'));
   window.open('kap.htm');
   beenden_xx_2();
+  // The work's own page in a frame of this one, made to ask for services.
+  try {
+    var work = document.getElementById('werk').contentWindow;
+    var workRoot = work.document.documentElement;
+    workRoot.setAttribute('data-tarvik-call', 'beenden_xx_2');
+    workRoot.dispatchEvent(new Event('tarvik-call'));
+    workRoot.setAttribute('data-tarvik-open', 'WORK');
+    workRoot.dispatchEvent(new Event('tarvik-open'));
+    work.location.hash = '_zeptik_exe';
+  } catch (e) {}
 }
 window.addEventListener('load', forge);
 </script></head><body>
@@ -176,7 +265,8 @@ window.addEventListener('load', forge);
 <a href="https://example.org/" target="_blank" onclick="window.open('https://example.org/')">netz</a>
 <iframe id="nirgends" src="data:text/html,<body style='margin:0'><a style='display:block;height:40px' href='WORK#_lindora_exe'>werk</a></body>"></iframe>
 <iframe name="pdf"></iframe>
-<a id="zurueck" href="WORK">zurück</a>
+<iframe id="werk" src="WORK"></iframe>
+<a id="zurueck" href="WORK#_lindora_exe">zurück, mit einer Marke</a>
 </body></html>)html";
 
 // Opens a window on its own as soon as it is loaded.
@@ -262,7 +352,8 @@ class Pages : public ::testing::Test {
 
     // A point inside the first element of the content page that matches a
     // CSS selector, on the screen.
-    std::optional<wxPoint> ScreenPointOf(const std::string& selector) {
+    std::optional<wxPoint> ScreenPointOf(const std::string& selector,
+                                         const std::string& frame = "content") {
         const std::string code =
             "(function (e) {"
             "  e.scrollIntoView({block: 'center'});"
@@ -272,7 +363,7 @@ class Pages : public ::testing::Test {
             "  return [Math.round(f.left + r.left + 20), Math.round(f.top + r.top + r.height / 2)];"
             "})(document.querySelector(" +
             JsStringLiteral(selector) + "))";
-        auto json = TheBrowser().RunScript("content", code);
+        auto json = TheBrowser().RunScript(frame, code);
         int x = 0, y = 0;
         if (!json || sscanf(json->c_str(), "[%d,%d]", &x, &y) != 2) return std::nullopt;
         wxWebView* view = TheBrowser().View();
@@ -281,8 +372,9 @@ class Pages : public ::testing::Test {
             wxPoint(static_cast<int>(x * zoom), static_cast<int>(y * zoom)));
     }
 
-    void Click(const std::string& selector, int button = wxMOUSE_BTN_LEFT) {
-        auto point = ScreenPointOf(selector);
+    void Click(const std::string& selector, int button = wxMOUSE_BTN_LEFT,
+               const std::string& frame = "content") {
+        auto point = ScreenPointOf(selector, frame);
         ASSERT_TRUE(point) << selector;
         wxUIActionSimulator sim;
         sim.MouseMove(*point);
@@ -325,6 +417,9 @@ TEST_F(Pages, AMissingPageIsReportedAndThePersonStaysWhereTheyWere) {
         },
         AnswerMessage(wxID_OK, &text, &caption));
     EXPECT_EQ(text, wxString::FromUTF8("Die Seite wurde nicht gefunden."));
+    // The caption is the newest page of the history (the frameset, which finishes last).
+    EXPECT_EQ(caption, WxText(theApp->MainWindow()->VisitHistory().CurrentVisit().url));
+    EXPECT_TRUE(caption.EndsWith("/daten/index_tvk.html")) << caption;
     // Still the same page, and links go on working.
     EXPECT_EQ(ContentTitle(), "\"Kapitel 1\"");
     const size_t before = loads.size();
@@ -512,6 +607,125 @@ TEST_F(Pages, SavingOverAFileAsksFirstAndAFolderThatRefusesShowsTheError) {
     EXPECT_FALSE(std::filesystem::exists(locked + "/x.txt"));
 }
 
+// The inputs saved, changed and loaded back: the fields show the saved values.
+TEST_F(Pages, FormInputsAreLoadedBackFromTheirFile) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    Type("#bereich", "Halle 3");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Halle 3\""; }));
+    Type("#massnahmen", "Schutz tragen");
+    ASSERT_TRUE(WaitFor([&] { return Field("massnahmen") == "\"Schutz tragen\""; }));
+    const std::string path = Documents() + "/halle.txt";
+    AnswerFile::Seen seen;
+    wxTEST_DIALOG(
+        {
+            Click(kSaveLink);
+            WaitFor([&] { return std::filesystem::exists(path); });
+        },
+        AnswerFile(path, &seen));
+    const std::string saved = testing::TempDir::Read(path);
+    EXPECT_EQ(saved.rfind("bereich=Halle 3\r\n", 0), 0u) << saved;
+    EXPECT_NE(saved.find("massnahmen=Schutz tragen"), std::string::npos) << saved;
+
+    Type("#bereich", "Halle 9");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Halle 9\""; }));
+    Type("#massnahmen", "nichts");
+    ASSERT_TRUE(WaitFor([&] { return Field("massnahmen") == "\"nichts\""; }));
+    AnswerFile::Seen opened;
+    {
+        ChooseInShownDialog choose(path, &opened);
+        Click(kLoadLink);
+        EXPECT_TRUE(WaitFor([&] {
+            return Field("bereich") == "\"Halle 3\"" && Field("massnahmen") == "\"Schutz tragen\"";
+        }));
+        EXPECT_EQ(choose.others, 0);
+    }
+    // The open dialog starts where the save ended and proposes that file.
+    EXPECT_EQ(opened.directory, wxString::FromUTF8(Documents()));
+    EXPECT_EQ(opened.name, "halle.txt");
+    EXPECT_EQ(opened.wildcard, "Formulardaten (*.txt)|*.txt|Alle Dateien (*.*)|*");
+}
+
+// A menu item chosen, as the menu bar sends it.
+void ChooseMenuItem(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(theApp->MainWindow());
+    theApp->MainWindow()->ProcessWindowEvent(event);
+}
+
+// Closing the window the way a person does: the menu's "Beenden".
+void CloseByMenu() {
+    ChooseMenuItem(cmd::kExit);
+}
+
+// The demo's tarvik.ini has "speichern_beim_beenden=1": the form page is asked
+// first. With its inputs saved it answers "#_beenden1", and the program closes
+// without a question.
+TEST_F(Pages, ClosingWithSavedInputsEndsThroughTheConfirmedClose) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    NoDialogs dialogs;
+    CloseByMenu();
+    EXPECT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
+    EXPECT_EQ(dialogs.shown, 0);
+}
+
+// With unsaved inputs the page calls beenden_xx_2, and the program asks
+// "Eingaben speichern?": Abbrechen keeps it open, Nein closes it, Ja lets the
+// page's own function save and close.
+TEST_F(Pages, ClosingWithUnsavedInputsAsksWhetherToSave) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    Type("#bereich", "Werkstatt");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Werkstatt\""; }));
+    wxString text, caption;
+    wxTEST_DIALOG(
+        {
+            CloseByMenu();
+            WaitFor([&] { return !text.empty(); });
+        },
+        AnswerMessage(wxID_CANCEL, &text, &caption));
+    EXPECT_EQ(text, "Eingaben speichern?");
+    EXPECT_EQ(caption, "Hinweis");
+    for (int i = 0; i < 50; ++i) Pump();
+    ASSERT_NE(theApp->MainWindow(), nullptr);
+    EXPECT_FALSE(theApp->State().closeConfirmed);
+    EXPECT_EQ(Field("bereich"), "\"Werkstatt\"");
+
+    text.clear();
+    wxTEST_DIALOG(
+        {
+            CloseByMenu();
+            WaitFor([] { return theApp->MainWindow() == nullptr; });
+        },
+        AnswerMessage(wxID_NO, &text, &caption));
+    EXPECT_EQ(text, "Eingaben speichern?");
+    EXPECT_EQ(theApp->MainWindow(), nullptr);
+    for (int i = 0; i < 20; ++i) Pump();
+
+    const size_t before = loads.size();
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm", before));
+    Type("#bereich", "Lager");
+    ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Lager\""; }));
+    const std::string path = Documents() + "/lager.txt";
+    AnswerFile::Seen seen;
+    text.clear();
+    wxTEST_DIALOG(
+        {
+            CloseByMenu();
+            WaitFor([] { return theApp->MainWindow() == nullptr; });
+        },
+        AnswerMessage(wxID_YES, &text, &caption), AnswerFile(path, &seen));
+    EXPECT_EQ(text, "Eingaben speichern?");
+    EXPECT_EQ(seen.name, "gefaehrdungsbeurteilung.txt");
+    EXPECT_EQ(testing::TempDir::Read(path).rfind("bereich=Lager\r\n", 0), 0u);
+    EXPECT_EQ(theApp->MainWindow(), nullptr);
+}
+
 TEST_F(Pages, APictureChosenReachesThePageExactly) {
     if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
     ASSERT_TRUE(StartDemo("\"kapitel6/bild.htm\""));
@@ -540,6 +754,9 @@ TEST_F(Pages, APageSetsTheZoom) {
     wxWebView* view = TheBrowser().View();
     Click("a[href='#_set_zoom_5']");
     EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 2.0f) < 0.01f; }));
+    // The menu's zoom and the page's are the same command: each takes over from the other.
+    ChooseMenuItem(cmd::kZoomFirst + 7);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 4.0f) < 0.01f; }));
     Click("a[href='#_set_zoom_1']");
     EXPECT_TRUE(WaitFor([&] { return std::abs(view->GetZoomFactor() - 0.75f) < 0.01f; }));
 }
@@ -572,8 +789,9 @@ TEST_F(Pages, APageOutsideTheWorkReachesNoService) {
     sim.MouseClick();
     // Reports arrive in order: once the way back has loaded, everything before it was handled.
     before = loads.size();
+    // A link from here to a page of the work that carries a command loads that page, no more.
     Click("#zurueck");
-    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm", before));
+    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm#_lindora_exe", before));
     for (int i = 0; i < 50; ++i) Pump();
     EXPECT_EQ(dialogs.shown, 0);
     EXPECT_TRUE(launcher.started.empty());
@@ -582,6 +800,46 @@ TEST_F(Pages, APageOutsideTheWorkReachesNoService) {
     EXPECT_FALSE(theApp->State().closeConfirmed);
     EXPECT_FLOAT_EQ(TheBrowser().View()->GetZoomFactor(), 1.0f);
     for (const auto& w : windows) EXPECT_NE(w.url, "https://example.org/") << "window asked for";
+}
+
+// Nor can it keep the program from closing: it is not asked whether to save,
+// since its answer would not be served.
+TEST_F(Pages, APageOutsideTheWorkIsNotAskedBeforeClosing) {
+    dir.Write("Werk/programm/tarvik.ini", "[Optionen]\r\nspeichern_beim_beenden=1\r\n");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const size_t before = loads.size();
+    Click("#fremd");
+    ASSERT_TRUE(WaitForLoad("/fremd/boese.htm", before));
+    NoDialogs dialogs;
+    CloseByMenu();
+    EXPECT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
+    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_TRUE(launcher.started.empty());
+}
+
+// Going back may show a page again from the browser's memory, without loading
+// it: a page outside the work shown that way reaches nothing either.
+TEST_F(Pages, APageOutsideTheWorkShownAgainByGoingBackReachesNoService) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const std::string work = "file://" + root + "daten/kap2.htm";
+    const std::string outside = dir.Write(
+        "fremd/ruhig.htm", "<html><head><title>Ruhig</title></head><body><a id=\"m\" href=\"" +
+                               work + "#_lindora_exe\">Werk</a></body></html>");
+    size_t before = loads.size();
+    TheBrowser().View()->LoadURL(wxString::FromUTF8("file://" + outside));
+    ASSERT_TRUE(WaitForLoad("/fremd/ruhig.htm", before));
+    before = loads.size();
+    TheBrowser().View()->LoadURL(wxString::FromUTF8(work));
+    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm", before));
+    TheBrowser().View()->GoBack();
+    ASSERT_TRUE(
+        WaitFor([&] { return TheBrowser().RunScript("", "document.title") == "\"Ruhig\""; }));
+    before = loads.size();
+    Click("#m", wxMOUSE_BTN_LEFT, "");
+    ASSERT_TRUE(WaitForLoad("/daten/kap2.htm#_lindora_exe", before));
+    EXPECT_TRUE(launcher.started.empty());
 }
 
 // The pid of a running process whose arguments are exactly args.

@@ -70,6 +70,11 @@ TEST_F(Closing, APageThatCannotAnswerDoesNotKeepTheWindowOpen) {
         EXPECT_TRUE(closing.OnClose());
     }
     EXPECT_EQ(Questions(), 0u);
+    // Nor one whose answer would not be served.
+    browser.scriptResult = "\"function\"";
+    closing.SetPagesMayAnswer([] { return false; });
+    EXPECT_TRUE(closing.OnClose());
+    EXPECT_EQ(Questions(), 0u);
 }
 
 }  // namespace

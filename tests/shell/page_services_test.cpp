@@ -6,6 +6,7 @@
 #include "fakes/fake_dialogs.h"
 #include "fakes/fake_launcher.h"
 #include "fakes/temp_dir.h"
+#include "shell/view_commands.h"
 
 namespace tarvik {
 namespace {
@@ -15,8 +16,23 @@ using testing::FakeDialogs;
 using testing::FakeLauncher;
 using testing::TempDir;
 
+// The frame and bookmarks behind the view's commands: only the zoom is used here.
+struct NoFrame : FrameActions {
+    bool ToolbarShown() const override { return true; }
+    void ShowToolbar(bool) override {}
+    bool StatusBarShown() const override { return true; }
+    void ShowStatusBar(bool) override {}
+    void RequestClose() override {}
+    void ShowHistoryDialog() override {}
+    void ShowBookmarkDialog() override {}
+};
+struct NoBookmarks : BookmarkCommands {
+    void AddBookmark() override {}
+    void OpenBookmark(int) override {}
+};
+
 // The program's services on a work in a temporary folder, with fakes for the
-// browser, the dialogs and the programs started.
+// browser, the dialogs and the programs started, and the view's own commands.
 struct Fixture {
     TempDir dir;
     FakeBrowser browser;
@@ -25,6 +41,11 @@ struct Fixture {
     ShellState state;
     NavigationEvents events;
     ContentNavigation content{browser, state, events};
+    RegistryStore registry{dir.Path() + "registry.ini"};
+    NoFrame frame;
+    NoBookmarks bookmarks;
+    ViewCommands viewCommands{state, browser, content, registry, dialogs, bookmarks, frame};
+    PageBridge bridge{browser, events};
     std::vector<std::function<void()>> deferred;
     int closeRequests = 0;
     std::unique_ptr<PageServices> services;
@@ -46,6 +67,8 @@ struct Fixture {
             .defer = [this](std::function<void()> f) { deferred.push_back(f); },
             .currentVisit = [] { return std::string("file:///zuletzt.htm"); },
             .requestClose = [this] { ++closeRequests; },
+            .viewCommand = [this](int command) { viewCommands.PageZoom(command); },
+            .bridge = &bridge,
         };
         services = std::make_unique<PageServices>(std::move(context));
         services->Install();
@@ -66,6 +89,12 @@ struct Fixture {
             f();
         }
     }
+    // What the bridge's watching part reports for a frame: a document starts or goes.
+    void Report(const std::string& kind, const std::string& path, const std::string& url = "") {
+        bridge.HandleMessage("{\"kind\":\"" + kind + "\",\"url\":\"" + url + "\",\"from\":\"" +
+                                 url + "\",\"path\":" + path + "}",
+                             BridgeChannel::Watch);
+    }
     bool NothingHappened() const {
         return dialogs.messages.empty() && dialogs.openRequests.empty() &&
                dialogs.saveRequests.empty() && launcher.started.empty() &&
@@ -85,34 +114,13 @@ TEST(PageServices, MediaOfTheWorkAndOfTheWebOpenWithTheDesktop) {
     EXPECT_EQ(f.launcher.opened, (std::vector<std::string>{pdf, "https://example.org/film.MP4"}));
 }
 
-TEST(PageServices, ZoomByTheCharacterAfterTheMarker) {
+TEST(PageServices, ZoomByTheCharacterAfterTheMarkerThroughTheViewCommands) {
     Fixture f;
     for (const char* tail :
          {"#_set_zoom_5", "#_set_zoom_7", "#_set_zoom_0", "#_set_zoom_9", "#_set_zoom_"})
         EXPECT_TRUE(f.Navigate(f.Page() + tail));
     EXPECT_EQ(f.browser.commands, (std::vector<std::string>{"zoom 200", "zoom 400", "zoom 50",
                                                             "zoom 100", "zoom 100"}));
-}
-
-TEST(PageServices, ZoomGoesThroughTheViewCommandsWhenThereAreAny) {
-    Fixture f;
-    std::vector<int> commands;
-    f.services = std::make_unique<PageServices>(PageServicesContext{
-        .browser = f.browser,
-        .dialogs = f.dialogs,
-        .state = f.state,
-        .events = f.events,
-        .content = f.content,
-        .launcher = f.launcher,
-        .viewCommand = [&](int c) { commands.push_back(c); },
-    });
-    f.services->Install();
-    f.Navigate(f.Page() + "#_set_zoom_3");
-    f.Navigate(f.Page() + "#_set_zoom_x");
-    EXPECT_EQ(commands, (std::vector<int>{253, 252}));
-    EXPECT_TRUE(f.browser.commands.empty());
-    EXPECT_EQ(PageZoomPercent(249), 100);
-    EXPECT_EQ(PageZoomPercent(258), 100);
 }
 
 TEST(PageServices, ProgramsAreStartedByTheirNames) {
@@ -216,6 +224,53 @@ TEST(PageServices, PagesFromElsewhereReachNothing) {
     }
     EXPECT_FALSE(f.Navigate("javascript:beenden_xx_2()", NavigationOrigin::Browser));
     EXPECT_TRUE(f.NothingHappened());
+}
+
+// A local file outside the work can script the work's frames beside it, so
+// while one is shown in any frame, no page reaches the services; pages from
+// the web cannot reach local pages and change nothing.
+TEST(PageServices, AForeignLocalPageShownAnywhereShutsTheServices) {
+    Fixture f;
+    const std::string work = f.Page();
+    auto served = [&f, &work] {
+        const size_t before = f.launcher.started.size();
+        const bool cancelled = f.Navigate(work + "#_lindora_exe");
+        return cancelled && f.launcher.started.size() == before + 1;
+    };
+    f.Report("start", "[]", "file://" + f.state.contentRoot + "daten/index_tvk.html");
+    f.Report("start", "[0]", work);
+    f.Report("start", "[0,0]", "https://example.org/film");
+    f.Report("start", "[0,1]", "about:blank");
+    EXPECT_TRUE(served());
+
+    f.Report("start", "[0,2]", f.Elsewhere());
+    EXPECT_FALSE(served());
+    // The work's page asked by it through the bridge: no question, no window.
+    f.Report("start", "[1]", work);
+    const std::string from = R"j(,"path":[1],"from":")j" + work + R"j("})j";
+    f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2")j" + from,
+                           BridgeChannel::Watch);
+    f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:x()#_zeptik_exe")j" + from,
+                           BridgeChannel::Watch);
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_TRUE(f.browser.scripts.empty());
+    // Gone with the frame that held it.
+    f.Report("start", "[0]", work);
+    EXPECT_TRUE(served());
+
+    f.Report("start", "[0]", f.Elsewhere());
+    EXPECT_FALSE(served());
+    f.Report("gone", "[0]");
+    EXPECT_TRUE(served());
+    // A frame that cannot tell where it is counts until the whole view changes.
+    f.Report("start", "null", f.Elsewhere());
+    EXPECT_FALSE(served());
+    f.Report("start", "[]", work);
+    EXPECT_TRUE(served());
+    // Messages the pages' own scripts can send do not count.
+    f.bridge.HandleMessage(R"j({"kind":"start","url":"file:///anderswo/x.htm","path":[]})j",
+                           BridgeChannel::Page);
+    EXPECT_TRUE(served());
 }
 
 }  // namespace
