@@ -1,8 +1,8 @@
 # The search windows under a virtual display, on the assembled demo work.
 find_program(XVFB_RUN xvfb-run)
-add_executable(searchui_gui_test search_gui_test.cpp)
+add_executable(searchui_gui_test search_gui_test.cpp ${PROJECT_SOURCE_DIR}/tests/gui_support/x11_keys.cpp)
 target_include_directories(searchui_gui_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(searchui_gui_test PRIVATE tarvik_shell_wx tarvik_test_fakes GTest::gtest)
+target_link_libraries(searchui_gui_test PRIVATE tarvik_shell_wx tarvik_test_fakes GTest::gtest X11)
 target_compile_definitions(searchui_gui_test PRIVATE TARVIK_DEMO_WORK="${CMAKE_BINARY_DIR}/demo-work")
 if(TARGET demo_work)
   add_dependencies(searchui_gui_test demo_work)

@@ -20,6 +20,7 @@
 
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
+#include "gui_support/x11_keys.h"
 #include "platform/cp1252.h"
 #include "searchui/result_window_view.h"
 #include "searchui/search_dialog_view.h"
@@ -65,6 +66,10 @@ class WhenShown : public wxTimer {
         if (T* window = ShownWindow<T>()) {
             Stop();
             person_(*window);
+            // A failed step must not leave the test waiting on an open dialog.
+            if (::testing::Test::HasFatalFailure())
+                if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
             done = true;
         }
     }
@@ -151,7 +156,9 @@ class SearchOnDemo : public ::testing::Test {
     void AskForSearch() { theApp->View()->Content().SendPageCommand(10100); }
 
     // Types text as keys. The virtual display's keyboard has no key for
-    // letters such as "\xE4"; xdotool lends them one while it types.
+    // letters such as "\xE4". xdotool would lend one only while it types, and
+    // on a busy machine the key arrives after the loan has ended; so the
+    // letters get a key of their own first, which xdotool then presses.
     void Type(const std::string& utf8) {
         bool ascii = true;
         for (unsigned char c : utf8) ascii = ascii && c < 0x80;
@@ -160,6 +167,11 @@ class SearchOnDemo : public ::testing::Test {
             Pump();
             return;
         }
+        for (wxUniChar c : wxString::FromUTF8(utf8))
+            if (c.GetValue() >= 0x80 && gui::GiveKeyTo(c.GetValue())) {
+                // The toolkit takes up the new mapping from the server's notice.
+                for (int i = 0; i < 10; ++i) Pump();
+            }
         long pid = wxExecute(wxString::FromUTF8("xdotool type --delay 30 -- \"" + utf8 + "\""),
                              wxEXEC_ASYNC);
         ASSERT_GT(pid, 0);
