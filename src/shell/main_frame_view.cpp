@@ -299,9 +299,7 @@ void CMainFrame::BuildMenuFromFile() {
         SetMenuBar(nullptr);
         return;
     }
-    const std::string name = Cp1252ToUtf8(settings.menuSetting);
-    auto definition = LoadMenuDefinition(
-        !name.empty() && name.front() == '/' ? name : state_->programFolder + name);
+    auto definition = LoadMenuDefinition(MenuFilePath(state_->programFolder, settings.menuSetting));
     const std::vector<MenuEntry>& entries = definition ? definition->bar : DefaultMenuBar();
     // The custom menu's fourth entry takes the bookmarks, when it is a popup
     // and the custom menu is the one shown.

@@ -129,6 +129,13 @@ std::optional<MenuDefinition> LoadMenuDefinition(const std::string& path) {
     return ParseMenuDefinition(file->Bytes());
 }
 
+std::string MenuFilePath(const std::string& programFolder, std::string_view menuSetting) {
+    std::string name = Cp1252ToUtf8(menuSetting);
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return !name.empty() && name.front() == '/' ? name : programFolder + name;
+}
+
 bool HasBookmarkPopup(const std::vector<MenuEntry>& menu) {
     return menu.size() > 3 && menu[3].kind == MenuEntry::Kind::Popup;
 }

@@ -37,6 +37,11 @@ MenuDefinition ParseMenuDefinition(std::string_view bytes);
 // Nothing when the file cannot be opened.
 std::optional<MenuDefinition> LoadMenuDefinition(const std::string& path);
 
+// Where the file named by the "Menu" setting (Windows-1252) lies: relative to
+// the program folder unless absolute; a backslash separates folders, as in an
+// INI file written for Windows. The result is the name on disk (UTF-8).
+std::string MenuFilePath(const std::string& programFolder, std::string_view menuSetting);
+
 // Whether a menu has a popup at position 3 (the bookmark popup).
 bool HasBookmarkPopup(const std::vector<MenuEntry>& menu);
 

@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "shell/diagnostics.h"
+#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {
@@ -224,8 +225,9 @@ void ViewCommands::OpenPage() {
     auto chosen = dialogs_.OpenFile(request);
     if (!chosen || chosen->empty()) return;
     // Into the whole view, as the browser's own "open" does; the choice passes
-    // the before-navigate decision like any navigation.
-    browser_.Navigate(Cp1252ToUtf8(*chosen), "");
+    // the before-navigate decision like any navigation. The whole name is the
+    // file's, "#" and "?" included.
+    browser_.Navigate(FilePathToUrl(Cp1252ToUtf8(*chosen)), "");
 }
 
 void ViewCommands::SaveDocument(bool askForName) {

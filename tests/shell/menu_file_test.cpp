@@ -103,6 +103,11 @@ TEST(MenuFile, EncodingsAndTheBookmarkPopup) {
     }
     EXPECT_FALSE(LoadMenuDefinition(dir.Path() + "fehlt.txt"));
     EXPECT_FALSE(LoadMenuDefinition(dir.Path()));
+    // The setting names the file relative to the program folder.
+    EXPECT_EQ(MenuFilePath("/p/", "men\xFC.txt"), "/p/men\xC3\xBC.txt");
+    EXPECT_EQ(MenuFilePath("/p/", "men\\haupt.txt"), "/p/men/haupt.txt");
+    EXPECT_EQ(MenuFilePath("/p/", "/etc/m.txt"), "/etc/m.txt");
+    EXPECT_EQ(MenuFilePath("/p/", ""), "/p/");
 
     auto bar = [](const char* text) { return ParseMenuDefinition(text).top; };
     EXPECT_TRUE(HasBookmarkPopup(bar("POPUP a\n}\nPOPUP b\n}\nPOPUP c\n}\nPOPUP d\n}\n")));

@@ -5,6 +5,7 @@
 #include "fakes/fake_browser.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/temp_dir.h"
+#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {
@@ -185,7 +186,7 @@ TEST_F(Commands, FrameAndReadingCommands) {
 }
 
 TEST_F(Commands, OpenLoadsTheChosenPageIntoTheWholeView) {
-    dialogs.fileAnswers.push_back(dir.Path() + "daten/\xC4rger.htm");
+    dialogs.fileAnswers.push_back(dir.Path() + "daten/\xC4rger #1?.htm");
     commands.Execute(32771);
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
     EXPECT_EQ(dialogs.openRequests[0].startFolder, dir.Path() + "daten");
@@ -194,7 +195,8 @@ TEST_F(Commands, OpenLoadsTheChosenPageIntoTheWholeView) {
     commands.Execute(32771);
     EXPECT_EQ(dialogs.openRequests[1].startFolder, "/w/Werk \xC4/daten");
     ASSERT_EQ(browser.navigations.size(), 1u);
-    EXPECT_EQ(browser.navigations[0].url, dir.Path() + "daten/\xC3\x84rger.htm");
+    EXPECT_EQ(browser.navigations[0].url,
+              FilePathToUrl(dir.Path()) + "daten/%C3%84rger%20%231%3F.htm");
     EXPECT_EQ(browser.navigations[0].targetFrame, "");
     EXPECT_EQ(browser.navigations.size(), 1u);  // cancelled
 }
