@@ -212,8 +212,15 @@ TEST_F(SearchOnDemo, TypingShowsSuggestionsFromTheTypedWordOnAfterAPause) {
         auto* list = dynamic_cast<wxDataViewListCtrl*>(d.FindWindow(kSuggestionListId));
         ASSERT_TRUE(list);
         EXPECT_EQ(d.GetTitle(), "Suchen");
+        // The pause counts from the last change of the field, which the
+        // typing tool's own finish may follow by a while.
+        auto* typedInto = dynamic_cast<wxTextCtrl*>(d.FindWindow(kFieldId));
+        ASSERT_TRUE(typedInto);
+        typedInto->Bind(wxEVT_TEXT, [&](wxCommandEvent& e) {
+            typed = std::chrono::steady_clock::now();
+            e.Skip();
+        });
         Type("L\xC3\xA4");
-        typed = std::chrono::steady_clock::now();
         // On a busy machine the pause may come between the two letters; the
         // list of "L" alone does not count.
         ASSERT_TRUE(WaitFor([&] {
@@ -252,7 +259,9 @@ TEST_F(SearchOnDemo, TypingShowsSuggestionsFromTheTypedWordOnAfterAPause) {
     // The first word at or after "L\xE4" in the index's order, with its document count.
     EXPECT_EQ(first, (std::vector<std::string>{"l\xC3\xA4nger", "1"}));
     const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(filled - typed);
-    EXPECT_GE(delay.count(), 100);
+    // Two ticks of the 100 ms timer after the change; the main loop may run
+    // a late tick's successor a few milliseconds early.
+    EXPECT_GE(delay.count(), 90);
     EXPECT_LT(delay.count(), 1000);
     // "Abbrechen" kept the earlier query text; the double-click took the word.
     EXPECT_EQ(Search().State().queryText, "L\xE4rm");
