@@ -39,9 +39,9 @@ void BookmarkDialogView::Delete() {
     const int selection = list_->GetSelection();
     if (selection == wxNOT_FOUND) return;
     if (!logic_.Delete(static_cast<size_t>(selection))) return;
+    // Nothing is selected afterwards, so a second Enter deletes no further bookmark.
     list_->Delete(static_cast<unsigned>(selection));
-    if (!list_->IsEmpty())
-        list_->SetSelection(std::min(selection, static_cast<int>(list_->GetCount()) - 1));
+    list_->SetSelection(wxNOT_FOUND);
 }
 
 }  // namespace tarvik

@@ -495,6 +495,7 @@ TEST_F(Frame, BookmarksAreAddedOpenedDeletedAndKeptAcrossARestart) {
         auto* list = Child<wxListBox>(d, 101);
         list->SetSelection(0);
         Press(d, wxID_OK);  // "&Löschen": the dialog stays open
+        Press(d, wxID_OK);  // no line is selected now: nothing more goes
         for (unsigned i = 0; i < list->GetCount(); ++i) lines.push_back(list->GetString(i));
         d->EndModal(wxID_CANCEL);
     });
