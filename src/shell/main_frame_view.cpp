@@ -1,6 +1,7 @@
 #include "shell/main_frame_view.h"
 
 #include <glib-unix.h>
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -49,6 +50,30 @@ wxString Prompt(int command) {
     auto texts = CommandStrings(command);
     return texts ? Text(texts->prompt) : wxString();
 }
+
+// The toolkit draws its status bar itself, so screen readers see an
+// unnamed panel; this one carries its panes' texts as its accessible name.
+class ReadableStatusBar : public wxStatusBar {
+  public:
+    ReadableStatusBar(wxWindow* parent, wxWindowID id, long style, const wxString& name)
+        : wxStatusBar(parent, id, style, name) {
+        atk_object_set_role(gtk_widget_get_accessible(GetHandle()), ATK_ROLE_STATUSBAR);
+    }
+
+  protected:
+    // Every change of a pane passes here, the menus' prompts included.
+    void DoUpdateStatusText(int number) override {
+        wxStatusBar::DoUpdateStatusText(number);
+        wxString spoken;
+        for (int i = 0; i < GetFieldsCount(); ++i) {
+            const wxString& text = GetStatusText(i);
+            if (text.empty()) continue;
+            if (!spoken.empty()) spoken += ' ';
+            spoken += text;
+        }
+        atk_object_set_name(gtk_widget_get_accessible(GetHandle()), spoken.utf8_str());
+    }
+};
 
 wxArtID ToolArt(int command) {
     switch (command) {
@@ -232,6 +257,13 @@ void CMainFrame::CreateBars() {
     status->SetStatusWidths(kStatusPanes, widths);
     SetStatusBarPane(0);
     SetStatusText(Text(kIdleStatusText), 0);
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
+                                           const wxString& name) {
+    auto* status = new ReadableStatusBar(this, id, style, name);
+    status->SetFieldsCount(number);
+    return status;
 }
 
 bool CMainFrame::ToolbarShown() const {

@@ -88,6 +88,8 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     // FrameActions
     bool ToolbarShown() const override;
     void ShowToolbar(bool show) override;
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id,
+                                   const wxString& name) override;
     bool StatusBarShown() const override;
     void ShowStatusBar(bool show) override;
     void RequestClose() override;

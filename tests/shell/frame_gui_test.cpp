@@ -2,6 +2,7 @@
 // reading, zoom, history, bookmarks, closing and printing, under a virtual
 // display. Waits end on the page bridge's load reports or a dialog appearing.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <signal.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -249,6 +250,10 @@ TEST_F(Frame, TheMenuFileBuildsTheMenuBarAndItsItemsSendPageCommands) {
     const int help = MenuItem("Hilfe", wxString::FromUTF8("Hilfe\u2003\u2003F1"));
     ASSERT_NE(help, wxNOT_FOUND);
     EXPECT_EQ(TheFrame().GetStatusBar()->GetStatusText(0), "Bereit");
+    // What a screen reader is told of the status bar.
+    AtkObject* spoken = gtk_widget_get_accessible(TheFrame().GetStatusBar()->GetHandle());
+    EXPECT_EQ(atk_object_get_role(spoken), ATK_ROLE_STATUSBAR);
+    EXPECT_STREQ(atk_object_get_name(spoken), "Bereit");
     EXPECT_EQ(bar->FindItem(help)->GetHelp(), "");
     Click(help);
     ASSERT_TRUE(WaitForLoad("/daten/kap/hilfe.htm"));
@@ -258,8 +263,10 @@ TEST_F(Frame, TheMenuFileBuildsTheMenuBarAndItsItemsSendPageCommands) {
     wxUIActionSimulator sim;
     sim.Char(WXK_CAPITAL);
     const bool capsShown = WaitFor([&] { return status->GetStatusText(1) == "CAP"; });
+    const std::string spokenWithCaps = atk_object_get_name(spoken);
     sim.Char(WXK_CAPITAL);
     EXPECT_TRUE(capsShown);
+    EXPECT_EQ(spokenWithCaps, std::string(status->GetStatusText(0).utf8_str()) + " CAP");
     EXPECT_TRUE(WaitFor([&] { return status->GetStatusText(1).empty(); }));
     // Captions follow the top document's title.
     EXPECT_EQ(TheFrame().GetTitle(), "Werk");
