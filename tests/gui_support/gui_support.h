@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvik::gui {
 
@@ -36,6 +38,23 @@ inline bool WaitFor(const std::function<bool()>& done,
 
 inline bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Waits for a finished document whose URL ends with tail among the reports
+// from index `from` on; that report.
+template <class Load>
+std::optional<Load> WaitForLoad(const std::vector<Load>& loads, const std::string& tail,
+                                size_t from = 0) {
+    std::optional<Load> found;
+    WaitFor([&] {
+        for (size_t i = from; i < loads.size(); ++i)
+            if (EndsWith(loads[i].url, tail)) {
+                found = loads[i];
+                return true;
+            }
+        return false;
+    });
+    return found;
 }
 
 // Runs every test inside the toolkit with app as the application object.

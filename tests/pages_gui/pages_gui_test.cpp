@@ -275,6 +275,11 @@ const char* kSelfOpening = R"html(<!DOCTYPE html>
 <body onload="document.getElementById('n').click()">
 <a id="n" href="kap2.htm" target="_blank">Kapitel 2</a></body></html>)html";
 
+// The form page of the demo work: its inputs to a file and back.
+constexpr const char* kFormPage = "\"kapitel6/formular.htm\"";
+constexpr const char* kSaveLink = "a[href='#_save_var']";
+constexpr const char* kLoadLink = "a[href='#_load_var']";
+
 class Pages : public ::testing::Test {
   protected:
     testing::TempDir dir;
@@ -336,16 +341,7 @@ class Pages : public ::testing::Test {
     }
 
     std::optional<DocumentLoad> WaitForLoad(const std::string& tail, size_t from = 0) {
-        std::optional<DocumentLoad> found;
-        WaitFor([&] {
-            for (size_t i = from; i < loads.size(); ++i)
-                if (EndsWith(loads[i].url, tail)) {
-                    found = loads[i];
-                    return true;
-                }
-            return false;
-        });
-        return found;
+        return gui::WaitForLoad(loads, tail, from);
     }
 
     WxBrowser& TheBrowser() { return theApp->View()->Browser(); }
@@ -383,6 +379,18 @@ class Pages : public ::testing::Test {
     }
 
     std::string Documents() const { return dir.Path() + "home/Dokumente"; }
+
+    // The form page's save link, with path chosen in the save dialog; what the dialog showed.
+    AnswerFile::Seen SaveInputsTo(const std::string& path) {
+        AnswerFile::Seen seen;
+        wxTEST_DIALOG(
+            {
+                Click(kSaveLink);
+                WaitFor([&] { return std::filesystem::exists(path); });
+            },
+            AnswerFile(path, &seen));
+        return seen;
+    }
 
     // The value of a form field of the content page, as JSON.
     std::string Field(const std::string& id) {
@@ -529,11 +537,6 @@ TEST_F(Pages, TheContextMenuOpensLinksInANewInstanceAndDownloadsNothing) {
     EXPECT_EQ(launcher.started[1].args, std::vector<std::string>{"\"kap1.htm\""});
 }
 
-// The form page of the demo work: its inputs to a file and back.
-constexpr const char* kFormPage = "\"kapitel6/formular.htm\"";
-constexpr const char* kSaveLink = "a[href='#_save_var']";
-constexpr const char* kLoadLink = "a[href='#_load_var']";
-
 TEST_F(Pages, FormInputsAreSavedToAFile) {
     if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
     ASSERT_TRUE(StartDemo(kFormPage));
@@ -541,13 +544,7 @@ TEST_F(Pages, FormInputsAreSavedToAFile) {
     Type("#bereich", "Halle 3");
     ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"Halle 3\""; }));
     const std::string path = Documents() + "/halle.txt";
-    AnswerFile::Seen seen;
-    wxTEST_DIALOG(
-        {
-            Click(kSaveLink);
-            WaitFor([&] { return std::filesystem::exists(path); });
-        },
-        AnswerFile(path, &seen));
+    const AnswerFile::Seen seen = SaveInputsTo(path);
     EXPECT_EQ(seen.directory, wxString::FromUTF8(Documents()));
     EXPECT_EQ(seen.name, "gefaehrdungsbeurteilung.txt");
     EXPECT_EQ(seen.wildcard, "Formulardaten (*.txt)|*.txt|Alle Dateien (*.*)|*");
@@ -617,13 +614,7 @@ TEST_F(Pages, FormInputsAreLoadedBackFromTheirFile) {
     Type("#massnahmen", "Schutz tragen");
     ASSERT_TRUE(WaitFor([&] { return Field("massnahmen") == "\"Schutz tragen\""; }));
     const std::string path = Documents() + "/halle.txt";
-    AnswerFile::Seen seen;
-    wxTEST_DIALOG(
-        {
-            Click(kSaveLink);
-            WaitFor([&] { return std::filesystem::exists(path); });
-        },
-        AnswerFile(path, &seen));
+    SaveInputsTo(path);
     const std::string saved = testing::TempDir::Read(path);
     EXPECT_EQ(saved.rfind("bereich=Halle 3\r\n", 0), 0u) << saved;
     EXPECT_NE(saved.find("massnahmen=Schutz tragen"), std::string::npos) << saved;

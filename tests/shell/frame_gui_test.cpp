@@ -104,8 +104,16 @@ class Frame : public ::testing::Test {
 
     bool Start(const std::string& ini) {
         Write("programm/tarvik.ini", ini);
+        const bool frames = ini.find("frames=0") == std::string::npos;
+        return Launch(root + "programm/tarvik",
+                      frames ? "/daten/index_tvk.html" : "/daten/index.htm");
+    }
+
+    // Starts the program as if it lay at executable, with its own user folder,
+    // and waits for its start page.
+    bool Launch(const std::string& executable, const std::string& startPage) {
         ProgramOptions options;
-        options.executablePath = root + "programm/tarvik";
+        options.executablePath = executable;
         std::string config = dir.Path() + "config";
         options.env = [config](const std::string& name) -> std::optional<std::string> {
             if (name == "XDG_CONFIG_HOME") return config;
@@ -117,21 +125,11 @@ class Frame : public ::testing::Test {
         theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
         theApp->Events().AddNavigationObserver(
             [this](const NavigationRequest& r) { navigations.push_back(r); });
-        const bool frames = ini.find("frames=0") == std::string::npos;
-        return WaitForLoad(frames ? "/daten/index_tvk.html" : "/daten/index.htm").has_value();
+        return WaitForLoad(startPage).has_value();
     }
 
     std::optional<DocumentLoad> WaitForLoad(const std::string& tail, size_t from = 0) {
-        std::optional<DocumentLoad> found;
-        WaitFor([&] {
-            for (size_t i = from; i < loads.size(); ++i)
-                if (EndsWith(loads[i].url, tail)) {
-                    found = loads[i];
-                    return true;
-                }
-            return false;
-        });
-        return found;
+        return gui::WaitForLoad(loads, tail, from);
     }
 
     // Starts the program on the assembled demo work; false (test skipped) without it.
@@ -140,20 +138,7 @@ class Frame : public ::testing::Test {
             ADD_FAILURE() << "the demo work is not assembled";
             return false;
         }
-        ProgramOptions options;
-        options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
-        std::string config = dir.Path() + "config";
-        options.env = [config](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_CONFIG_HOME") return config;
-            return std::nullopt;
-        };
-        theApp->SetOptions(options);
-        loads.clear();
-        if (!theApp->InitInstance()) return false;
-        theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
-        theApp->Events().AddNavigationObserver(
-            [this](const NavigationRequest& r) { navigations.push_back(r); });
-        return WaitForLoad("/daten/index_tvk.html").has_value();
+        return Launch(std::string(TARVIK_DEMO_WORK) + "/programm/tarvik", "/daten/index_tvk.html");
     }
 
     CMainFrame& TheFrame() { return *theApp->MainWindow(); }

@@ -110,16 +110,7 @@ class Program : public ::testing::Test {
 
     // Waits for a finished document whose URL ends with tail; its report.
     std::optional<DocumentLoad> WaitForLoad(const std::string& tail, size_t from = 0) {
-        std::optional<DocumentLoad> found;
-        WaitFor([&] {
-            for (size_t i = from; i < loads.size(); ++i)
-                if (EndsWith(loads[i].url, tail)) {
-                    found = loads[i];
-                    return true;
-                }
-            return false;
-        });
-        return found;
+        return gui::WaitForLoad(loads, tail, from);
     }
 
     ContentNavigation& Content() { return theApp->View()->Content(); }
