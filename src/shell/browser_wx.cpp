@@ -441,14 +441,9 @@ void WxBrowser::QueueBridgeMessage(std::string message, BridgeChannel channel) {
     // Handled after the browser's signal has returned, and never inside a
     // running script's nested event loop.
     messages_.emplace_back(channel, std::move(message));
-    PostDrain();
-}
-
-void WxBrowser::PostDrain() {
     if (drainPosted_) return;
     drainPosted_ = true;
-    std::weak_ptr<char> alive = alive_;
-    wxTheApp->CallAfter([this, alive] {
+    RunOutsideScripts([this, alive = std::weak_ptr<char>(alive_)] {
         if (alive.expired()) return;
         drainPosted_ = false;
         DrainMessages();
@@ -456,12 +451,6 @@ void WxBrowser::PostDrain() {
 }
 
 void WxBrowser::DrainMessages() {
-    if (ScriptRunning()) {  // picked up again when the script returns
-        RunOutsideScripts([alive = std::weak_ptr<char>(alive_), this] {
-            if (!alive.expired()) DrainMessages();
-        });
-        return;
-    }
     while (!messages_.empty()) {
         auto [channel, message] = std::move(messages_.front());
         messages_.pop_front();

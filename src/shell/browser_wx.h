@@ -96,7 +96,6 @@ class WxBrowser : public Browser {
     void OnNavigating(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
     void DrainMessages();
-    void PostDrain();
     void FilterMenu(void* menu, const std::string& linkUrl);
 
     wxWebView* view_ = nullptr;
