@@ -9,18 +9,8 @@ gtest_discover_tests(frame_core_test PROPERTIES LABELS unit)
 if(TARVIK_GUI)
   # The frame under a virtual display, as a person uses it.
   find_package(ZLIB REQUIRED)
-  find_program(XVFB_RUN xvfb-run)
   add_executable(frame_gui_test frame_gui_test.cpp)
   target_link_libraries(frame_gui_test PRIVATE tarvik_shell_wx tarvik_test_fakes ZLIB::ZLIB
     GTest::gtest)
-  target_compile_definitions(frame_gui_test PRIVATE TARVIK_DEMO_WORK="${CMAKE_BINARY_DIR}/demo-work")
-  if(TARGET demo_work)
-    add_dependencies(frame_gui_test demo_work)
-  endif()
-  if(XVFB_RUN)
-    add_test(NAME frame_gui
-      COMMAND ${CMAKE_COMMAND} -E env LANG=C.UTF-8 GSETTINGS_BACKEND=memory
-              ${XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:frame_gui_test>)
-    set_tests_properties(frame_gui PROPERTIES LABELS gui TIMEOUT 300)
-  endif()
+  tarvik_gui_test(frame_gui frame_gui_test DEMO_WORK)
 endif()
