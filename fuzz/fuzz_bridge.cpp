@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fakes/fake_browser.h"
+#include "platform/url_text.h"
 #include "shell/page_bridge.h"
-#include "shell/url_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

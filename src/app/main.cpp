@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/program_arguments.h"
+#include "platform/diagnostics.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "shell/app_view.h"
-#include "shell/diagnostics.h"
 
 int main(int argc, char** argv) {
     using namespace tarvik;

@@ -1,9 +1,9 @@
 #include "reading/bookmarks.h"
 
 #include "platform/cp1252.h"
+#include "platform/diagnostics.h"
 #include "platform/line_reader.h"
 #include "platform/profile.h"
-#include "shell/diagnostics.h"
 
 namespace tarvik {
 

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "ports/bookmark_commands.h"
 #include "ports/dialogs.h"
 #include "reading/history.h"
-#include "shell/view_commands.h"
+#include "resources/command_ids.h"
 
 namespace tarvik {
 

@@ -2,7 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/paths.h"
-#include "shell/url_text.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 

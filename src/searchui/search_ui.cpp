@@ -1,15 +1,8 @@
 #include "searchui/search_ui.h"
 
 #include "platform/profile.h"
-#include "shell/content_navigation.h"
-#include "shell/hash_commands.h"
-#include "shell/navigation_events.h"
 
 namespace tarvik {
-
-void OnNewSearchViewCommand(ContentNavigation& content) {
-    content.SendPageCommand(kSearchPageCommand);
-}
 
 SearchUi::SearchUi(Dialogs& dialogs, SearchDialogRunner& dialogRunner, ResultWindowPort& resultPort,
                    SearchUiPaths paths, std::function<void(const std::string&)> navigateContent,
@@ -36,19 +29,6 @@ void SearchUi::StartSearchWithText(const std::string& text) {
     state_.queryText = text.substr(0, kMaxQueryText);
     dialogState_.autoStart = true;
     OpenSearchDialog();
-}
-
-void SearchUi::ServeHashCommands(NavigationEvents& events) {
-    events.ServeHashCommand(HashCommand::OpenSearchDialog,
-                            [this](const HashDecision&) { OpenSearchDialog(); });
-    events.ServeHashCommand(HashCommand::StartSearchWithText,
-                            [this](const HashDecision& d) { StartSearchWithText(d.searchText); });
-    events.ServeHashCommand(HashCommand::ShowResultWindow,
-                            [this](const HashDecision&) { hits_.ShowResultWindow(); });
-    events.ServeHashCommand(HashCommand::PreviousHit,
-                            [this](const HashDecision&) { hits_.StepHit(-1); });
-    events.ServeHashCommand(HashCommand::NextHit,
-                            [this](const HashDecision&) { hits_.StepHit(+1); });
 }
 
 }  // namespace tarvik

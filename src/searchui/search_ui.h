@@ -13,19 +13,11 @@
 
 namespace tarvik {
 
-class ContentNavigation;
-class NavigationEvents;
-
 struct SearchUiPaths {
     std::string programIniPath;
     std::string userIniPath;
     std::string programDir;  // "" for the working directory, else ending in "/"
 };
-
-// View command 137 ("&Neue Suche..." of the result window) becomes page command 10100.
-inline constexpr int kNewSearchViewCommand = 137;
-inline constexpr int kSearchPageCommand = 10100;
-void OnNewSearchViewCommand(ContentNavigation& content);
 
 class SearchUi {
   public:
@@ -37,9 +29,6 @@ class SearchUi {
     void OpenSearchDialog();
     // The query text becomes text and the dialog starts the search at once.
     void StartSearchWithText(const std::string& text);
-
-    // Serves "#_suchen", "#_sucherg_", "#_sucherg", "#_suchvor", "#_suchweiter".
-    void ServeHashCommands(NavigationEvents& events);
 
     SearchState& State() { return state_; }
     SearchDialogState& DialogState() { return dialogState_; }

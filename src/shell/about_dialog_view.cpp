@@ -7,7 +7,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
-#include "app/app_icon.h"
+#include "resources/app_icon.h"
 #include "shell/dialogs_wx.h"
 #include "shell/shell_texts.h"
 

@@ -6,9 +6,9 @@
 #include <wx/uilocale.h>
 
 #include "platform/cp1252.h"
+#include "platform/diagnostics.h"
 #include "platform/process.h"
 #include "shell/about_dialog_view.h"
-#include "shell/diagnostics.h"
 #include "shell/shell_texts.h"
 
 namespace tarvik {
@@ -182,7 +182,7 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
         [&view](const std::string& url) { view.Content().NavigateContent(url); },
         [this] { return state_.contentRoot; });
     search_->Hits().SetNewSearchCommand([&frame] {
-        wxCommandEvent command(wxEVT_MENU, kNewSearchViewCommand);
+        wxCommandEvent command(wxEVT_MENU, cmd::kNewSearch);
         wxPostEvent(&frame, command);
     });
     search_->Hits().SetAfterPageLoad(
@@ -192,11 +192,25 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
         constexpr int kFirstPaintMs = 16;
         if (!afterPageLoad_.empty() && pageLoadWait_) pageLoadWait_->StartOnce(kFirstPaintMs);
     });
-    frame.Commands().SetNewSearchCommand([&view] { OnNewSearchViewCommand(view.Content()); });
+    // "&Neue Suche..." of the result window asks the page for its search.
+    frame.Commands().SetNewSearchCommand(
+        [&view] { view.Content().SendPageCommand(page_cmd::kSearch); });
     events_.AttachState(state_);
     events_.SetDeferral(
         [](std::function<void()> service) { RunOutsideScripts(std::move(service)); });
-    search_->ServeHashCommands(events_);
+    // "#_suchen", "#_sucherg_", "#_sucherg", "#_suchvor", "#_suchweiter".
+    SearchUi& search = *search_;
+    events_.ServeHashCommand(HashCommand::OpenSearchDialog,
+                             [&search](const HashDecision&) { search.OpenSearchDialog(); });
+    events_.ServeHashCommand(HashCommand::StartSearchWithText, [&search](const HashDecision& d) {
+        search.StartSearchWithText(d.searchText);
+    });
+    events_.ServeHashCommand(HashCommand::ShowResultWindow,
+                             [&search](const HashDecision&) { search.Hits().ShowResultWindow(); });
+    events_.ServeHashCommand(HashCommand::PreviousHit,
+                             [&search](const HashDecision&) { search.Hits().StepHit(-1); });
+    events_.ServeHashCommand(HashCommand::NextHit,
+                             [&search](const HashDecision&) { search.Hits().StepHit(+1); });
 }
 
 int CtarvikApp::ExitInstance() {

@@ -7,11 +7,11 @@
 #include <wx/toplevel.h>
 
 #include "platform/cp1252.h"
+#include "platform/diagnostics.h"
 #include "platform/process.h"
-#include "shell/diagnostics.h"
+#include "platform/url_text.h"
 #include "shell/dialogs_wx.h"
 #include "shell/json.h"
-#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {

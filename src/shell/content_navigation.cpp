@@ -1,6 +1,6 @@
 #include "shell/content_navigation.h"
 
-#include "shell/url_text.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 

@@ -10,7 +10,7 @@
 #include <wx/utils.h>
 
 #include "platform/cp1252.h"
-#include "shell/diagnostics.h"
+#include "platform/diagnostics.h"
 
 namespace tarvik {
 

@@ -1,7 +1,7 @@
 #include "shell/hash_commands.h"
 
 #include "platform/cp1252.h"
-#include "shell/url_text.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 namespace {

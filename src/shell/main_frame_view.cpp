@@ -14,11 +14,11 @@
 #include <wx/weakref.h>
 
 #include "platform/cp1252.h"
+#include "platform/diagnostics.h"
 #include "platform/registry.h"
 #include "reading/reading_dialogs_view.h"
 #include "resources/default_menu.h"
 #include "resources/frame_resources.h"
-#include "shell/diagnostics.h"
 #include "shell/menu_file.h"
 #include "shell/shell_texts.h"
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/cp1252.h"
-#include "shell/url_text.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 namespace {

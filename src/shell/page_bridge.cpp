@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/cp1252.h"
+#include "platform/url_text.h"
 #include "shell/json.h"
-#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {

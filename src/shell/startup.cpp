@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/diagnostics.h"
 #include "platform/profile.h"
-#include "shell/diagnostics.h"
 
 namespace tarvik {
 namespace {

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "platform/cp1252.h"
+#include "platform/diagnostics.h"
 #include "platform/profile.h"
-#include "shell/diagnostics.h"
-#include "shell/url_text.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 namespace {

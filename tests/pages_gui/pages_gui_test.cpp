@@ -20,9 +20,9 @@
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "platform/cp1252.h"
+#include "platform/url_text.h"
 #include "shell/app_view.h"
 #include "shell/dialogs_wx.h"
-#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {

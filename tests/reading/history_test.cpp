@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/temp_dir.h"
+#include "platform/url_text.h"
 #include "reading/reading_dialogs.h"
-#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {

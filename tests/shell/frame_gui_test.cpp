@@ -21,9 +21,9 @@
 #include "gui_support/gui_support.h"
 #include "gui_support/gui_wait.h"
 #include "platform/profile.h"
+#include "platform/url_text.h"
 #include "reading/reading_dialogs_view.h"
 #include "shell/app_view.h"
-#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {

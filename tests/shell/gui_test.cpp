@@ -16,10 +16,10 @@
 
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
+#include "platform/url_text.h"
 #include "shell/about_dialog_view.h"
 #include "shell/app_view.h"
 #include "shell/shell_texts.h"
-#include "shell/url_text.h"
 
 namespace tarvik {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/temp_dir.h"
-#include "shell/url_text.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 namespace {

@@ -5,7 +5,7 @@
 #include "fakes/fake_browser.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/temp_dir.h"
-#include "shell/url_text.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 namespace {

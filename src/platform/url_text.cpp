@@ -1,4 +1,4 @@
-#include "shell/url_text.h"
+#include "platform/url_text.h"
 
 #include "platform/cp1252.h"
 

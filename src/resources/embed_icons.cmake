@@ -1,6 +1,6 @@
 # cmake -DOUTPUT=file.cpp -DICON_DIR=dir -DSIZES="16;32" -P embed_icons.cmake
 # Writes the PNG files of the program icon as byte arrays.
-set(body "// Written by the build from data/icons; not edited by hand.\n#include \"app/app_icon.h\"\n\nnamespace tarvik {\nnamespace {\n")
+set(body "// Written by the build from data/icons; not edited by hand.\n#include \"resources/app_icon.h\"\n\nnamespace tarvik {\nnamespace {\n")
 set(table "")
 foreach(size ${SIZES})
   file(READ ${ICON_DIR}/de.velmora.tarvik-${size}.png hex HEX)

@@ -1,0 +1,33 @@
+// The command ids of the program's menus, toolbar and accelerators, and the
+// page commands handed to the pages.
+#pragma once
+
+namespace tarvik {
+
+// Command ids of the program.
+namespace cmd {
+inline constexpr int kAddBookmark = 103, kBookmarkDialog = 104, kHistoryDialog = 107;
+inline constexpr int kNewSearch = 137, kHome = 180, kBack = 181, kSearchResult = 184,
+                     kNextHit = 185, kPreviousHit = 186, kNextPage = 187, kPreviousPage = 188;
+inline constexpr int kTextSizeFirst = 230, kTextSizeLast = 234;
+inline constexpr int kPageSetup = 238, kCopy = 239, kPrintWithBackground = 240, kPaste = 241;
+inline constexpr int kZoomFirst = 250, kZoomLast = 257;
+inline constexpr int kPrintPreview = 410, kReload = 411;
+inline constexpr int kBookmarkFirst = 1500, kBookmarkLast = 1599;
+inline constexpr int kPageCommandFirst = 10000, kPageCommandLast = 10100;
+inline constexpr int kOpen = 32771;
+inline constexpr int kFileNew = 57600, kFileOpen = 57601, kFileSave = 57603, kFileSaveAs = 57604,
+                     kFilePageSetup = 57606, kFilePrint = 57607, kMruFirst = 57616,
+                     kMruLast = 57631;
+inline constexpr int kEditCopy = 57634, kEditCut = 57635, kEditPaste = 57637, kEditUndo = 57643;
+inline constexpr int kAbout = 57664, kExit = 57665;
+inline constexpr int kToggleToolbar = 59392, kToggleStatusBar = 59393;
+}  // namespace cmd
+
+// Page commands handed to the pages.
+namespace page_cmd {
+inline constexpr int kHome = 999, kSearch = 10100, kSearchResult = 10101, kNextHit = 10102,
+                     kPreviousHit = 10103, kNextPage = 10200, kPreviousPage = 10201;
+}  // namespace page_cmd
+
+}  // namespace tarvik
