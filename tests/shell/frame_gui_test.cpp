@@ -20,6 +20,7 @@
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "gui_support/gui_wait.h"
+#include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "reading/reading_dialogs_view.h"
 #include "shell/app_view.h"
@@ -563,6 +564,26 @@ TEST_F(Frame, TheDemoWorkStepsAlongItsOrderLists) {
     before = loads.size();
     Click(188);
     ASSERT_TRUE(WaitForLoad("/daten/kapitel1/arbeitsschutzgesetz.htm", before));
+}
+
+TEST_F(Frame, TheDemosPagesNameTheWindowTheHistoryAndTheBookmarks) {
+    if (!StartDemo()) return;
+    EXPECT_EQ(TheFrame().GetTitle().utf8_string(), "Arbeitsschutz kompakt - Startseite");
+    const std::pair<std::string, std::string> pages[] = {
+        {"kapitel2/laerm.htm", "L\xE4rm am Arbeitsplatz, Wirkungen"},
+        {"kapitel1/betriebsarzt.htm", "Betriebsarzt - Arbeitsmedizinische Vorsorge"},
+    };
+    for (const auto& [page, title] : pages) {
+        const size_t before = loads.size();
+        theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) + "/daten/" + page);
+        ASSERT_TRUE(WaitForLoad(page, before));
+        EXPECT_EQ(TheFrame().GetTitle().utf8_string(), Cp1252ToUtf8(title));
+        EXPECT_EQ(TheFrame().VisitHistory().Back(0).title, title);
+    }
+    EXPECT_EQ(TheFrame().VisitHistory().Back(1).title, pages[0].second);
+    Click(MenuItem("Lesezeichen", wxString::FromUTF8("Lesezeichen hinzufügen")));
+    ASSERT_FALSE(TheFrame().BookmarkTable().Records().empty());
+    EXPECT_EQ(TheFrame().BookmarkTable().Records().back().title, pages[1].second);
 }
 
 // The text of every content stream of a PDF, inflated.
