@@ -146,6 +146,9 @@ bool CtarvikApp::InitInstance() {
         .instanceArguments = options_.instanceArguments,
     });
     pageServices_->Install();
+    view->Browser().SetPreviewHandler([this](const std::string& path) {
+        ShowPrintPreview(path, options_.launcher ? *options_.launcher : launcher_, dialogs_);
+    });
     frame->Closing().SetPagesMayAnswer(
         [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
     ConnectSearch(*frame, *view);
