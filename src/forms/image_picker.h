@@ -15,10 +15,6 @@ inline constexpr const char* kPictureFilter = "JPG-Bilder (*.jpg)|*.jpg|Alle Dat
 inline constexpr const char* kPictureExtension = "jpg";
 inline constexpr const char* kPictureDialogTitle = "Bild ausw\xE4hlen";
 
-// A single-quoted script string literal that yields exactly the text:
-// quotes, backslashes, "<", ">", "&" and every control byte escaped.
-std::string JsSingleQuotedLiteral(std::string_view text);
-
 // "javascript:browse_ok('...')" for the path, percent-encoded so that the
 // script the URL stands for holds the literal unchanged and no marker of a
 // page service can appear in the URL.
