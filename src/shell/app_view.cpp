@@ -1,5 +1,7 @@
 #include "shell/app_view.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/log.h>
@@ -168,6 +170,7 @@ bool CtarvikApp::InitInstance() {
     // Without a window manager maximising does nothing; the frame fills the screen all the same.
     frame->SetSize(wxGetClientDisplayRect());
     frame->Maximize(true);
+    gtk_widget_realize(static_cast<GtkWidget*>(frame->GetHandle()));
     frame->Show(true);
     frame->Update();
     return true;
