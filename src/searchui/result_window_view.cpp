@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "platform/cp1252.h"
+#include "searchui/accessible_wx.h"
 
 namespace tarvik {
 namespace {
@@ -98,6 +99,8 @@ ResultWindowView::ResultWindowView(wxWindow* owner, ResultWindow& logic, Dialogs
             // The room beyond the starting widths goes to the texts, not to "Nr.".
             gtk_tree_view_column_set_expand(native, rank ? FALSE : TRUE);
         }
+        // Read with the line above it, which says what was searched.
+        NameForScreenReaders(list_->GtkGetTreeView(), term_->GetLabelText());
         list_->Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &ResultWindowView::OnHeaderClick, this);
         list_->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &ResultWindowView::OnSelectionChanged, this);
         list_->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& e) {

@@ -8,6 +8,7 @@
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/process.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -468,6 +469,54 @@ TEST_F(ResultListOnDemo, HeadingsSortAscendingAlwaysAndTheColumnsFitTheWindow) {
     sim.MouseUp();
     EXPECT_TRUE(WaitFor([&] { return widths()[0] < textWidth - 30; })) << widths()[0];
     Screenshot("result-columns");
+}
+
+std::string AccessibleName(GtkWidget* widget) {
+    const char* name = widget ? atk_object_get_name(gtk_widget_get_accessible(widget)) : nullptr;
+    return name ? name : "";
+}
+
+// A label's text as one line, as it reads wrapped or not.
+std::string OneLine(const wxString& text) {
+    std::string line = Utf8(text);
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    return line;
+}
+
+TEST_F(SearchOnDemo, ScreenReadersReadEveryControlByItsLabel) {
+    WhenShown<SearchDialogWx> person([&](SearchDialogWx& d) {
+        auto* field = dynamic_cast<wxTextCtrl*>(d.FindWindow(kFieldId));
+        auto* areas = dynamic_cast<wxChoice*>(d.FindWindow(kAreaChoiceId));
+        auto* list = dynamic_cast<wxDataViewListCtrl*>(d.FindWindow(kSuggestionListId));
+        auto* prompt = dynamic_cast<wxStaticText*>(d.FindWindow(kPromptId));
+        auto* hint = dynamic_cast<wxStaticText*>(d.FindWindow(kDoubleClickHintId));
+        ASSERT_TRUE(field && areas && list && prompt && hint);
+        EXPECT_EQ(AccessibleName(static_cast<GtkWidget*>(field->GetHandle())),
+                  OneLine(prompt->GetLabelText()));
+        EXPECT_FALSE(Utf8(prompt->GetLabelText()).empty());
+        EXPECT_EQ(AccessibleName(static_cast<GtkWidget*>(areas->GetHandle())), "Suchen in:");
+        EXPECT_EQ(AccessibleName(list->GtkGetTreeView()), OneLine(hint->GetLabelText()));
+        // "Suchen in:" has its access key.
+        ASSERT_TRUE(WaitFor([&] { return field->HasFocus(); }));
+        Key('i', wxMOD_ALT);
+        auto* combo = static_cast<GtkWidget*>(areas->GetHandle());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d.GetHandle()));
+                return focus && (focus == combo || gtk_widget_is_ancestor(focus, combo));
+            },
+            std::chrono::seconds(5)));
+        Key(WXK_ESCAPE);
+    });
+    AskForSearch();
+    ASSERT_TRUE(WaitFor([&] { return person.done && !ShownWindow<SearchDialogWx>(); }));
+
+    SearchFor("Vibration");
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+    GtkWidget* table = Results()->HitList()->GtkGetTreeView();
+    EXPECT_EQ(AccessibleName(table), "Suchbegriff: Vibration");
+    EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(table)), ATK_ROLE_TABLE);
 }
 
 TEST_F(SearchOnDemo, NoHitsKeepTheDialogWithTheMessage) {
