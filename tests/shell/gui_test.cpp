@@ -359,7 +359,8 @@ TEST_F(DemoWork, StartsAndAPageCommandAsksForTheSearch) {
     ASSERT_TRUE(content);
     EXPECT_EQ(content->frameName, "content");
     EXPECT_FALSE(content->isTop);
-    EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Arbeitsschutz kompakt");
+    // The page in the frame gives the top document its own title.
+    EXPECT_EQ(TheBrowser().TopDocumentTitle(), "Arbeitsschutz kompakt - Startseite");
     // The demo page answers command 10100 with the hash command of the search,
     // which opens the search dialog once the browser's event has returned.
     wxTEST_DIALOG(
