@@ -18,7 +18,7 @@ class TermLookupTest : public ::testing::Test {
     // As a search does: the kept files are checked when it starts.
     PostingList Lookup(std::string term, LookupStatus* status = nullptr) {
         files.Refresh();
-        LookupContext ctx{dialogs, state, stopWords, files, lineBuffer};
+        LookupContext ctx{dialogs, state, stopWords, files};
         PostingList list;
         const LookupStatus s = LookupTerm(ctx, term, list);
         if (status) *status = s;
@@ -36,7 +36,6 @@ class TermLookupTest : public ::testing::Test {
     SearchState state;
     StopWords stopWords;
     IndexFiles files;
-    ReadBuffer lineBuffer;
 };
 
 TEST_F(TermLookupTest, HitKindsByIndexKeyAndClass) {
