@@ -185,6 +185,27 @@ TEST(CheckTool, DemoWorkPassesClean) {
     EXPECT_GT(report.at("pages"), 40);
 }
 
+TEST(CheckTool, DeepRebuildFindsAChangeThatTheDatesHide) {
+    testing::TempDir work;
+    WriteSoundWork(work);
+    const std::string page = work.Path() + "daten/kap/a.htm";
+    const auto written = fs::last_write_time(page);
+    work.Write("daten/kap/a.htm",
+               Page("A", "<h1 id=\"oben\">Anders</h1><a href=\"#_suchen\">S</a>\n"));
+    fs::last_write_time(page, written);
+    EXPECT_EQ(RunCheck(work.Path() + "programm").status, 0);
+    const ToolRun deep = RunCheck("--deep --json " + work.Path() + "programm");
+    EXPECT_EQ(deep.status, 1);
+    const json findings = json::parse(deep.out).at("findings");
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const json& f) {
+        return f.at("check") == "Index" && f.at("file") == "daten/index/phon0.dat" &&
+               f.at("message").get<std::string>().find("weicht ab Byte") != std::string::npos;
+    })) << deep.out;
+    // The work itself is untouched by the rebuild.
+    EXPECT_FALSE(fs::exists(work.Path() + "daten/index/phon0.dat.tmp"));
+    EXPECT_EQ(RunCheck(work.Path() + "programm").status, 0);
+}
+
 TEST(CheckTool, ExitStatus) {
     testing::TempDir sound;
     WriteSoundWork(sound);

@@ -25,6 +25,8 @@ constexpr const char* kUsage =
     "  Index                     index files whole and built from the pages as they are\n"
     "\n"
     "  -a, --anchors          also check that every #fragment names an anchor\n"
+    "  -d, --deep             rebuild the index aside (with PROGRAM_DIR/SPERRWT.DAT as\n"
+    "                         stop words when it exists) and compare it byte for byte\n"
     "  -j, --json             write the report as JSON on stdout\n"
     "  -s, --strict           warnings fail the check too\n"
     "  -x, --exclude PATTERN  pages left out of the index, as given to tarvik-index\n"
@@ -42,18 +44,26 @@ constexpr int kVersion = 0x100;
 
 int main(int argc, char** argv) {
     static const option kOptions[] = {
-        {"anchors", no_argument, nullptr, 'a'},      {"json", no_argument, nullptr, 'j'},
-        {"strict", no_argument, nullptr, 's'},       {"exclude", required_argument, nullptr, 'x'},
-        {"quiet", no_argument, nullptr, 'q'},        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
+        {"anchors", no_argument, nullptr, 'a'},
+        {"deep", no_argument, nullptr, 'd'},
+        {"json", no_argument, nullptr, 'j'},
+        {"strict", no_argument, nullptr, 's'},
+        {"exclude", required_argument, nullptr, 'x'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
     };
     tarvik::check::CheckOptions options;
     bool json = false, strict = false, quiet = false;
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":ajsx:qh", kOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":adjsx:qh", kOptions, nullptr)) != -1;) {
         switch (c) {
             case 'a':
                 options.anchors = true;
+                break;
+            case 'd':
+                options.deep = true;
                 break;
             case 'j':
                 json = true;

@@ -1,5 +1,6 @@
 #include "work_check.h"
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/line_reader.h"
 #include "platform/profile.h"
 #include "progress.h"
+#include "run_indexer.h"
 #include "search/index_format.h"
 #include "search/ranking.h"
 #include "shell/hash_commands.h"
@@ -749,6 +751,71 @@ void CheckIndex(const Work& work, const index::IndexCheck& check,
     }
 }
 
+// A copy of the work's tree whose pages are links to the real ones, for a
+// build that must not touch the work.
+bool MirrorPages(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::create_directories(to, ec);
+    for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path target = to / it->path().lexically_relative(from);
+        if (it->is_directory(ec)) {
+            if (it.depth() == 0 && it->path().filename() == "index") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            fs::create_directory(target, ec);
+        } else {
+            fs::create_symlink(it->path(), target, ec);
+        }
+    }
+    return !ec;
+}
+
+// Rebuilds the index from the pages as they are, as tarvik-index builds it
+// (with the work's stop-word list), and compares every file byte for byte.
+void CheckRebuild(const Work& work, const CheckOptions& options, Findings& out) {
+    const std::string shownIdx = work.ProgramFile(kProgramIndexFolder);
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "tarvik-check-XXXXXX").string();
+    if (ec || ::mkdtemp(pattern.data()) == nullptr) {
+        out.Add(Group::Index, Severity::Error, shownIdx, 0,
+                "kein Ordner für den Vergleichsbau unter " + fs::temp_directory_path(ec).string());
+        return;
+    }
+    const fs::path scratch(pattern);
+    index::IndexOptions build;
+    build.programDir = (scratch / "programm").string();
+    build.excludes = options.excludes;
+    build.quiet = true;
+    const std::string stopWords = work.programDir + kStopWordFile;
+    struct stat st {};
+    if (::stat(stopWords.c_str(), &st) == 0) build.stopWordFile = stopWords;
+    fs::create_directories(build.programDir, ec);
+    if (!MirrorPages(work.datenDir, scratch / kDaten, ec) || index::RunIndexer(build) != 0) {
+        out.Add(Group::Index, Severity::Error, shownIdx, 0,
+                "der Vergleichsbau ist misslungen" + (ec ? ": " + ec.message() : std::string()));
+    } else {
+        const std::string built = build.programDir + "/";
+        for (const char* file : {kWordsIdx, kWordsDat, kPhon0Idx, kPhon0Dat, kFtsIdx, kFtsDat,
+                                 kDocumentIdx, kDocumentDat}) {
+            const auto now = ByteFile::Open(work.programDir + file);
+            const auto fresh = ByteFile::Open(built + file);
+            if (!now || !fresh || now->Bytes() == fresh->Bytes()) continue;
+            const auto a = now->Bytes(), b = fresh->Bytes();
+            const size_t at = static_cast<size_t>(
+                std::mismatch(a.begin(), a.begin() + std::min(a.size(), b.size()), b.begin())
+                    .first -
+                a.begin());
+            const std::string name = file;
+            out.Add(Group::Index, Severity::Error,
+                    name.compare(0, 3, "../") == 0 ? name.substr(3) : work.ProgramFile(name), 0,
+                    "weicht ab Byte " + std::to_string(at) +
+                        " vom Index ab, den die Seiten heute ergeben (" + std::to_string(a.size()) +
+                        " statt " + std::to_string(b.size()) + " Bytes)");
+        }
+    }
+    fs::remove_all(scratch, ec);
+}
+
 }  // namespace
 
 std::string FoldName(std::string_view name) {
@@ -873,6 +940,8 @@ CheckResult CheckWork(const CheckOptions& options) {
                 "kann nicht in den Index: " + (why == std::string::npos ? w : w.substr(why + 2)));
     }
     CheckIndex(work, indexCheck, found.pages, out);
+    if (options.deep && indexCheck.problems.empty() && !indexCheck.pathLines.empty())
+        CheckRebuild(work, options, out);
     return result;
 }
 

@@ -14,6 +14,7 @@ struct CheckOptions {
     std::string programDir;
     std::vector<std::string> excludes;  // as tarvik-index --exclude was given
     bool anchors = false;               // fragments must name an anchor of their page
+    bool deep = false;                  // rebuild the index aside and compare the bytes
     bool progress = false;              // a progress bar on stderr
 };
 
