@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 namespace tarvik::check {
 
@@ -10,6 +11,12 @@ std::string_view GroupName(Group group) {
         "Start und Rahmen",       "Links", "Seitenvertrag", "Einstellungen und Listen",
         "Zeichensätze und Namen", "Index"};
     return kNames[static_cast<size_t>(group)];
+}
+
+void Findings::SortByPlace() {
+    std::stable_sort(items_.begin(), items_.end(), [](const Finding& a, const Finding& b) {
+        return std::tie(a.group, a.file, a.line) < std::tie(b.group, b.file, b.line);
+    });
 }
 
 size_t Findings::Count(Severity severity) const {

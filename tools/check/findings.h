@@ -35,6 +35,8 @@ class Findings {
         items_.insert(items_.end(), other.items_.begin(), other.items_.end());
     }
     const std::vector<Finding>& Items() const { return items_; }
+    // By check, file and line; findings of one place keep their order.
+    void SortByPlace();
     size_t Count(Severity severity) const;
     size_t Count(Group group, Severity severity) const;
 

@@ -751,6 +751,18 @@ void CheckIndex(const Work& work, const index::IndexCheck& check,
     }
 }
 
+// Why the index builder cannot store a page's path, in the report's words.
+std::string UnstorableReason(const std::string& why) {
+    if (why.find("not UTF-8") != std::string::npos) return "der Name ist kein UTF-8";
+    if (why.find("control character") != std::string::npos)
+        return "der Name enthält ein Steuerzeichen oder einen Backslash";
+    if (why.find("cannot hold") != std::string::npos)
+        return "der Name enthält ein Zeichen, das Windows-1252 nicht kennt";
+    if (why.find("longer than") != std::string::npos)
+        return "der Pfad ist länger als " + std::to_string(kMaxPathLineChars) + " Zeichen";
+    return why;
+}
+
 // A copy of the work's tree whose pages are links to the real ones, for a
 // build that must not touch the work.
 bool MirrorPages(const fs::path& from, const fs::path& to, std::error_code& ec) {
@@ -937,11 +949,13 @@ CheckResult CheckWork(const CheckOptions& options) {
         std::string file = w.substr(0, why);
         if (file.compare(0, work.root.size(), work.root) == 0) file = file.substr(work.root.size());
         out.Add(Group::Names, Severity::Error, file, 0,
-                "kann nicht in den Index: " + (why == std::string::npos ? w : w.substr(why + 2)));
+                "kann nicht in den Index: " +
+                    UnstorableReason(why == std::string::npos ? w : w.substr(why + 2)));
     }
     CheckIndex(work, indexCheck, found.pages, out);
     if (options.deep && indexCheck.problems.empty() && !indexCheck.pathLines.empty())
         CheckRebuild(work, options, out);
+    out.SortByPlace();
     return result;
 }
 
