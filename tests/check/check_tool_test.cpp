@@ -21,14 +21,18 @@ struct ToolRun {
     std::string out, err;
 };
 
-ToolRun RunCheck(const std::string& arguments) {
+ToolRun RunTool(const char* tool, const std::string& arguments) {
     testing::TempDir io;
     const std::string out = io.Path() + "out", err = io.Path() + "err";
     const std::string command =
-        std::string(TARVIK_CHECK_EXE) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
+        std::string(tool) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::TempDir::Read(out),
             testing::TempDir::Read(err)};
+}
+
+ToolRun RunCheck(const std::string& arguments) {
+    return RunTool(TARVIK_CHECK_EXE, arguments);
 }
 
 constexpr const char* kScript = "function menu_cmd(n) { tvkBefehl(n); }\n";
@@ -237,6 +241,27 @@ TEST(CheckTool, ExitStatus) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: tarvik-check"), std::string::npos);
     EXPECT_EQ(RunCheck("--version").out, std::string("tarvik-check ") + TARVIK_VERSION + "\n");
+}
+
+TEST(CheckTool, IndexToolChecksTheSameWay) {
+    testing::TempDir work;
+    WriteSoundWork(work);
+    const std::string program = work.Path() + "programm";
+    const ToolRun whole = RunTool(TARVIK_INDEX_EXE, "--check " + program);
+    EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+    EXPECT_EQ(whole.out, "tarvik-index: index whole, 2 documents\n");
+
+    const std::string data = work.Path() + "daten/index/phon0.dat";
+    std::string bytes = testing::TempDir::Read(data);
+    bytes.insert(bytes.find('\r'), ",Q");
+    work.Write("daten/index/phon0.dat", bytes);
+    const ToolRun damaged = RunTool(TARVIK_INDEX_EXE, "--check " + program);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.out.find(program + "/../daten/index/phon0.dat:1: Werte sind keine"),
+              std::string::npos)
+        << damaged.out;
+    EXPECT_NE(damaged.err.find("not whole"), std::string::npos) << damaged.err;
+    EXPECT_EQ(RunTool(TARVIK_INDEX_EXE, "--check").status, 2);
 }
 
 }  // namespace
