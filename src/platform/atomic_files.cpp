@@ -98,12 +98,39 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The process's file mode mask, read without setting it: umask() can only be
+// read by changing it, and another thread creating a file in between would
+// get mode 0666. Without /proc the owner keeps the file to himself.
+mode_t CurrentUmask() {
+    constexpr mode_t kUnknownMask = 077;
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kUnknownMask;
+    char buffer[4096];
+    size_t used = 0;
+    for (ssize_t n; used < sizeof buffer - 1 &&
+                    (n = ::read(fd, buffer + used, sizeof buffer - 1 - used)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    buffer[used] = '\0';
+    const char* line = std::strstr(buffer, "\nUmask:");
+    if (line == nullptr) return kUnknownMask;
+    line += std::strlen("\nUmask:");
+    while (*line == ' ' || *line == '\t') ++line;
+    if (*line < '0' || *line > '7') return kUnknownMask;
+    mode_t mask = 0;
+    for (; *line >= '0' && *line <= '7'; ++line) mask = mask * 8 + static_cast<mode_t>(*line - '0');
+    return mask & 0777;
+}
+
 mode_t NewFileMode(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~CurrentUmask();
 }
 
 // The written bytes go to disk while the rest is still computed: the closing

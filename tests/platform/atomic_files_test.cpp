@@ -145,6 +145,20 @@ TEST(AtomicFiles, KeepsTheModeOfTheFileItReplaces) {
     EXPECT_EQ(TempDir::Read(path), "[A]\nk=1\n");
 }
 
+TEST(AtomicFiles, ANewFileTakesTheModeTheUmaskLeaves) {
+    TempDir dir;
+    const mode_t saved = umask(022);
+    for (const mode_t mask : {mode_t{027}, mode_t{002}, mode_t{077}}) {
+        umask(mask);
+        const std::string path = dir.Path() + "neu" + std::to_string(mask);
+        ASSERT_TRUE(WriteFileAtomically(path, "x"));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << std::oct << mask;
+    }
+    umask(saved);
+}
+
 // A process that writes generation after generation of a set of files until
 // it is killed; each generation writes its number into every file.
 [[noreturn]] void WriteGenerations(const std::string& folder) {
