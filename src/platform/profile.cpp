@@ -267,7 +267,14 @@ bool UpdateProfile(const std::string& path, const std::function<void(ProfileEdit
                    FileError* error) {
     ChangeLock lock(path);
     RemoveLeftovers(path);
-    ProfileEditor editor(ReadFile(path).value_or(std::string{}));
+    errno = 0;
+    const std::optional<std::string> bytes = ReadFile(path);
+    // A file that exists but cannot be read is not replaced by its changed keys alone.
+    if (!bytes && errno != ENOENT) {
+        if (error != nullptr) *error = {path, errno != 0 ? errno : EIO};
+        return false;
+    }
+    ProfileEditor editor(bytes.value_or(std::string{}));
     change(editor);
     if (!editor.Changed()) return true;
     FileError failure;

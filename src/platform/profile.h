@@ -93,8 +93,8 @@ class ProfileEditor {
 // (on PATH.lock beside it, which stays) the file is read, `change` edits it,
 // and it is written as one replacement when something changed. While the lock
 // is held, temporary files that a killed write of this file left behind are
-// removed. False with `error` when the file cannot be written; the file is
-// then as it was.
+// removed. False with `error` when the file cannot be read (other than
+// missing) or written; the file is then as it was.
 bool UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change,
                    FileError* error = nullptr);
 

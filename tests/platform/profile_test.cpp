@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -149,6 +150,30 @@ TEST(Profile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         files.insert(e.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"t.ini", "t.ini.lock"}));
     EXPECT_FALSE(WriteProfileString("A", "k", "v", dir.Path() + "missing/t.ini"));
+}
+
+TEST(Profile, AFileThatCannotBeReadIsNotReplacedByTheChangedKeysAlone) {
+    TempDir dir;
+    const std::string path = dir.Write("t.ini", "[A]\nk=1\n[B]\nandere=2\n");
+    chmod(path.c_str(), 0);
+    chmod(dir.Path().c_str(), 0777);  // the folder may be written, the file not read
+    // File modes bind the administrator only once he has given up his rights.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        FileError error;
+        const bool written = UpdateProfile(
+            path, [](ProfileEditor& e) { e.Set("A", "k", "2"); }, &error);
+        _exit(written ? 1 : error.path == path && error.error == EACCES ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot give up the administrator's rights";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(TempDir::Read(path), "[A]\nk=1\n[B]\nandere=2\n");
 }
 
 int renames = 0;
