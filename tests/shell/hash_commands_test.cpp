@@ -61,9 +61,19 @@ TEST(HashCommands, MediaSuffixNeedsMoreThanFourCharacters) {
     EXPECT_EQ(DecideHashCommand(".pdf", NavigationOrigin::Program, "").command, HashCommand::None);
     EXPECT_EQ(DecideHashCommand("x.pdf", NavigationOrigin::Program, "").command,
               HashCommand::None);  // not http and not a file of the work
-    // With an empty root every local file is one of the work.
-    EXPECT_EQ(DecideHashCommand("file:///a.pdf", NavigationOrigin::Browser, "").command,
-              HashCommand::OpenWithShell);
+}
+
+TEST(HashCommands, AnEmptyContentRootTrustsNoFile) {
+    for (const char* url :
+         {"file:///a.pdf", "file:///daten/a.htm#_suchen", "file:///x.htm#_lindora_exe"}) {
+        EXPECT_EQ(DecideHashCommand(url, NavigationOrigin::Browser, "").command, HashCommand::None)
+            << url;
+        EXPECT_FALSE(IsTrustedForHashCommands(url, NavigationOrigin::Browser, "")) << url;
+        EXPECT_TRUE(IsForeignDocument(url, "")) << url;
+    }
+    // The program's own script navigations do not depend on the root.
+    EXPECT_EQ(DecideHashCommand("javascript:x('#_suchvor')", NavigationOrigin::Program, "").command,
+              HashCommand::PreviousHit);
 }
 
 TEST(HashCommands, OnlyTheWorksPagesAndOurScriptsMayCallServices) {

@@ -88,9 +88,10 @@ int RunIndexer(const IndexOptions& options) {
 
     FoundPages found;
     if (!FindPages(datenDir, options.excludes, found, error)) {
-        Report(error);
+        Report(error + "; the old index is left as it was (--exclude leaves a folder out)");
         return 1;
     }
+    // Faults of the work, unlike the pages left out by rule: told always.
     for (const std::string& w : found.unstorable) Report("warning: left out " + w);
     if (options.verbose) {
         for (const std::string& w : found.leftOut) Report("left out " + w);
@@ -135,8 +136,11 @@ int RunIndexer(const IndexOptions& options) {
     }
     if (!options.quiet) {
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
-        std::printf("tarvik-index: %zu pages, %zu words, %.1f s\n", builder.PageCount(),
-                    builder.KeyCount(), seconds.count());
+        std::string notIndexed;
+        if (const size_t n = found.unstorable.size(); n > 0)
+            notIndexed = std::to_string(n) + (n == 1 ? " page" : " pages") + " not indexed, ";
+        std::printf("tarvik-index: %zu pages, %zu words, %s%.1f s\n", builder.PageCount(),
+                    builder.KeyCount(), notIndexed.c_str(), seconds.count());
     }
     return 0;
 }
