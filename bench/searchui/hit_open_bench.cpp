@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../gui_guard.h"
 #include "searchui/search_action.h"
 #include "shell/app_view.h"
 
@@ -77,12 +78,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no index in %s/programm\n", argv[0], corpus.c_str());
         return 1;
     }
-    // A work around the corpus: its indexes and pages, shown without frames.
+    // A work around the corpus: its indexes and pages, shown without frames,
+    // and a start page of its own (the corpus has none).
     char pattern[] = "/tmp/tarvik-hit-bench-XXXXXX";
     const fs::path work = ::mkdtemp(pattern);
     fs::create_directories(work / "programm");
+    fs::create_directories(work / "daten");
     fs::create_directory_symlink(corpus / "programm/index", work / "programm/index");
-    fs::create_directory_symlink(corpus / "daten", work / "daten");
+    for (const auto& e : fs::directory_iterator(corpus / "daten"))
+        fs::create_symlink(e.path(), work / "daten" / e.path().filename());
+    if (!fs::exists(work / "daten/index.htm"))
+        std::ofstream(work / "daten/index.htm")
+            << "<!DOCTYPE html><html><head><title>Start</title></head><body><h1>Start</h1>"
+               "</body></html>\n";
     std::ofstream(work / "programm/tarvik.ini") << "[Optionen]\r\nframes=0\r\n";
     const std::string query = CommonWord((corpus / "daten/index/words.dat").string());
 
@@ -98,8 +106,10 @@ int main(int argc, char** argv) {
     int noArgs = 1;
     char* programOnly[] = {argv[0], nullptr};
     if (!wxEntryStart(noArgs, programOnly)) return 2;
+    bench::FailAfter(std::chrono::seconds(300), argv[0]);
     int status = 0;
     {
+        bench::FailOnModal noBoxes(argv[0]);
         wxGUIEventLoop loop;
         wxEventLoopActivator active(&loop);
         if (!app->InitInstance()) return 2;
@@ -113,7 +123,8 @@ int main(int argc, char** argv) {
         };
         // Another page of the work between the runs, so that every run loads a document.
         std::string other;
-        for (const auto& e : fs::recursive_directory_iterator(work / "daten/")) {
+        for (const auto& e : fs::recursive_directory_iterator(
+                 work / "daten/", fs::directory_options::follow_directory_symlink)) {
             if (e.path().extension() == ".htm") {
                 other = e.path().string();
                 break;
