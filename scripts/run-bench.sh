@@ -52,9 +52,10 @@ if [ -f "$here/bench/startup/run.sh" ]; then
 fi
 
 if [ -x "$build/bench/searchui/tarvik-bench-result-window" ]; then
-  echo "== search in the program: first hit opened, result window"
+  echo "== search in the program: first hit opened, result window, suggestion list"
   step 400 "first hit opened" "${gui[@]}" "$build/bench/searchui/tarvik-bench-hit-open" "$corpus"
   step 300 "result window" "${gui[@]}" "$build/bench/searchui/tarvik-bench-result-window"
+  step 300 "suggestion list" "${gui[@]}" "$build/bench/searchui/tarvik-bench-suggestion-list" "$corpus"
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then
