@@ -20,7 +20,8 @@ class ContentNavigation {
     // is empty. A "javascript:" URL runs its script in the page of that frame.
     void NavigateContent(const std::string& url);
 
-    // Hands a page command to the content page: "javascript:menu_cmd(n)".
+    // Hands a page command to the content page: "javascript:menu_cmd(n)". The
+    // first command of a run that reaches a page without menu_cmd is named on stderr.
     void SendPageCommand(int command);
 
     // The document of the first frame of the top document, whatever its name;
@@ -31,6 +32,7 @@ class ContentNavigation {
     Browser& browser_;
     const ShellState& state_;
     NavigationEvents& events_;
+    bool missingMenuCmdReported_ = false;
 };
 
 }  // namespace tarvik
