@@ -50,11 +50,12 @@ if [ -x "$build/tools/tarvik-check" ]; then
   for run in $(seq "$runs"); do
     t0=$(date +%s.%N)
     # The corpus has no start pages or page script: findings (exit 1) are expected.
-    status=0; "$build/tools/tarvik-check" --quiet "$corpus/programm" >/dev/null || status=$?
+    status=0; timeout -k 10 1800 "$build/tools/tarvik-check" --quiet "$corpus/programm" >/dev/null || status=$?
     t1=$(date +%s.%N)
-    "$build/tools/tarvik-index" --quiet "$corpus/programm"
+    timeout -k 10 1800 "$build/tools/tarvik-index" --quiet "$corpus/programm" ||
+      { echo "run-bench: FAILED: tarvik-index in the check section (status $?, 124: time limit)" >&2; exit 1; }
     t2=$(date +%s.%N)
-    if [ "$status" -gt 1 ]; then echo "run-bench: tarvik-check failed ($status)" >&2; exit 1; fi
+    if [ "$status" -gt 1 ]; then echo "run-bench: FAILED: tarvik-check ($status, 124: time limit)" >&2; exit 1; fi
     times="$times $t0 $t1 $t2"
     awk -v r="$run" -v a="$t0" -v b="$t1" -v c="$t2" \
       'BEGIN { printf "check run %d: tarvik-check %.2f s, tarvik-index %.2f s\n", r, b - a, c - b }'
