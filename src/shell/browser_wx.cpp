@@ -7,7 +7,9 @@
 #include <wx/toplevel.h>
 
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/process.h"
+#include "shell/acceleration.h"
 #include "shell/diagnostics.h"
 #include "shell/dialogs_wx.h"
 #include "shell/json.h"
@@ -254,6 +256,11 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
                      const wxString& backend)
     : events_(events), bridge_(*this, events), baseFolder_(std::move(baseFolder)) {
     if (!wxWebView::IsBackendAvailable(backend)) return;
+    // WebKit takes the choice only before its first page: the policy set on a
+    // view that exists already leaves it blank. A choice of the person's own
+    // in the environment stays.
+    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) == BrowserAcceleration::Never)
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     wxWebView* view = wxWebView::New(backend);
     if (!view) return;
     if (!view->Create(parent, wxID_ANY, wxASCII_STR(wxWebViewDefaultURLStr))) {
