@@ -33,6 +33,8 @@ std::string AppDataFolder(const Environment& env);
 // XDG_DOCUMENTS_DIR from the user's user-dirs.dirs with "$HOME" expanded, else
 // the home folder; no trailing "/".
 std::string DocumentsFolder(const Environment& env);
+// XDG_PICTURES_DIR the same way, when that folder exists; else the home folder.
+std::string PicturesFolder(const Environment& env);
 
 // Creates one folder; false when it cannot be made (also when it exists).
 bool CreateFolder(const std::string& path);

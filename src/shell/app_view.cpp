@@ -1,5 +1,7 @@
 #include "shell/app_view.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/log.h>
@@ -149,6 +151,9 @@ bool CtarvikApp::InitInstance() {
         .instanceArguments = options_.instanceArguments,
     });
     pageServices_->Install();
+    view->Browser().SetPreviewHandler([this](const std::string& path) {
+        ShowPrintPreview(path, options_.launcher ? *options_.launcher : launcher_, dialogs_);
+    });
     frame->Closing().SetPagesMayAnswer(
         [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
     ConnectSearch(*frame, *view);
@@ -168,6 +173,7 @@ bool CtarvikApp::InitInstance() {
     // Without a window manager maximising does nothing; the frame fills the screen all the same.
     frame->SetSize(wxGetClientDisplayRect());
     frame->Maximize(true);
+    gtk_widget_realize(static_cast<GtkWidget*>(frame->GetHandle()));
     frame->Show(true);
     frame->Update();
     return true;

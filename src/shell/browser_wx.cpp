@@ -6,6 +6,8 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
+#include <cstdio>
+
 #include "platform/cp1252.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -182,7 +184,7 @@ gboolean PrintRequested(WebKitWebView*, WebKitPrintOperation* operation, gpointe
 struct PrintJob {
     std::weak_ptr<char> alive;
     WxBrowser* browser;
-    std::string previewFile;  // opened with the desktop's viewer when done
+    std::string previewFile;  // shown when done
 };
 
 void PrintJobEnded(WebKitPrintOperation* operation, gpointer data) {
@@ -309,6 +311,7 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
 }
 
 WxBrowser::~WxBrowser() {
+    for (const std::string& file : previewFiles_) std::remove(file.c_str());
     if (newWindowAction_) {
         g_signal_handlers_disconnect_by_data(newWindowAction_, this);
         g_object_unref(newWindowAction_);
@@ -625,6 +628,7 @@ bool WxBrowser::OnPrintRequested(void* operation) {
         if (fd < 0) return true;
         close(fd);
         target = preview = pattern;
+        previewFiles_.push_back(preview);
     }
     if (target.empty()) {
         webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow()));
@@ -638,7 +642,7 @@ bool WxBrowser::OnPrintRequested(void* operation) {
     if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     webkit_print_operation_set_print_settings(op, settings);
     g_object_unref(settings);
-    auto* job = new PrintJob{alive_, this, preview.empty() ? std::string{} : (uri ? uri : "")};
+    auto* job = new PrintJob{alive_, this, preview};
     g_free(uri);
     g_object_ref(op);
     g_signal_connect(op, "finished", G_CALLBACK(PrintJobEnded), job);
@@ -649,7 +653,22 @@ bool WxBrowser::OnPrintRequested(void* operation) {
 
 void WxBrowser::OnPrintFinished(const std::string& previewFile) {
     ++printsFinished_;
-    if (!previewFile.empty()) OpenWithDesktop(previewFile);
+    if (previewFile.empty()) return;
+    if (previewHandler_)
+        previewHandler_(previewFile);
+    else
+        OpenWithDesktop(previewFile);
+}
+
+bool OpenWithDesktopViewer(const std::string& path) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    gchar* uri = g_file_get_uri(file);
+    g_object_unref(file);
+    GError* error = nullptr;
+    const bool started = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    if (error) g_error_free(error);
+    g_free(uri);
+    return started;
 }
 
 void WxBrowser::PageSetup() {

@@ -1,5 +1,6 @@
 #include "shell/page_services.h"
 
+#include "platform/cp1252.h"
 #include "shell/url_text.h"
 
 namespace tarvik {
@@ -19,7 +20,9 @@ PageServices::PageServices(PageServicesContext context)
       forms_(c_.browser, c_.dialogs,
              FormSettings{c_.state.settings.framesMode, c_.state.settings.defaultExtension},
              formState_, c_.env, [this] { return c_.content.GetContentDocument(); }),
-      picker_(c_.dialogs, formState_, [this](const std::string& url) { NavigateView(url); }),
+      picker_(
+          c_.dialogs, formState_, [this](const std::string& url) { NavigateView(url); },
+          [this] { return c_.env ? Utf8ToCp1252(PicturesFolder(c_.env)) : std::string(); }),
       failure_(c_.dialogs, c_.currentVisit, c_.defer),
       windows_(c_.launcher, c_.state.contentRoot, c_.executablePath, c_.instanceArguments) {}
 

@@ -70,6 +70,19 @@ TEST(Paths, DocumentsFolderFromUserDirs) {
     EXPECT_EQ(DocumentsFolder(env), "/home/u");
 }
 
+TEST(Paths, PicturesFolderFromUserDirsWhenItExists) {
+    testing::TempDir dir;
+    auto env = EnvOf({{"XDG_CONFIG_HOME", dir.Path() + "cfg"}, {"HOME", dir.Path() + "home/"}});
+    const std::string home = dir.Path() + "home";
+    EXPECT_EQ(PicturesFolder(env), home);
+    dir.Write("cfg/user-dirs.dirs",
+              "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(PicturesFolder(env), home);  // named, but not there
+    dir.Write("home/Bilder/x", "");
+    EXPECT_EQ(PicturesFolder(env), home + "/Bilder");
+    EXPECT_EQ(DocumentsFolder(env), home + "/Dokumente");
+}
+
 TEST(Paths, CreateFolderFailsWhenItExists) {
     testing::TempDir dir;
     std::string folder = dir.Path() + "Velmora";

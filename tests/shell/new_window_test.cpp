@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/fake_dialogs.h"
 #include "fakes/fake_launcher.h"
 
 namespace tarvik {
@@ -96,6 +97,20 @@ TEST(NewWindow, EventsHandOnToTheHandler) {
     EXPECT_TRUE(events.NewWindow({"x", true}));
     EXPECT_FALSE(events.NewWindow({"x", false}));
     EXPECT_EQ(calls, 2);
+}
+
+TEST(PrintPreview, GoesToTheDesktopsViewerOrTheReaderIsTold) {
+    testing::FakeLauncher launcher;
+    testing::FakeDialogs dialogs;
+    ShowPrintPreview("/tmp/tarvik-vorschau-1.pdf", launcher, dialogs);
+    EXPECT_EQ(launcher.documents, std::vector<std::string>{"/tmp/tarvik-vorschau-1.pdf"});
+    EXPECT_TRUE(dialogs.messages.empty());
+    launcher.result = false;
+    ShowPrintPreview("/tmp/tarvik-vorschau-2.pdf", launcher, dialogs);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Keine Anwendung zum Anzeigen der Druckvorschau gefunden");
+    EXPECT_EQ(dialogs.messages[0].caption, "Fehler");
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
 }
 
 }  // namespace
