@@ -79,7 +79,9 @@ void PageServices::Serve(const HashDecision& decision) {
             forms_.LoadFormInputs();
             break;
         case HashCommand::SaveFormInputs:
-            forms_.SaveFormInputs();
+            // A close the page asked for behind a save that did not happen
+            // would lose the inputs the person meant to keep.
+            if (!forms_.SaveFormInputs()) c_.events.DropWaiting(HashCommand::ConfirmClose);
             break;
         case HashCommand::StartLindora:
             c_.launcher.StartNamed("lindora.exe", c_.state.programFolder);

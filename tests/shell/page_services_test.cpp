@@ -208,6 +208,67 @@ TEST(PageServices, FormDataAndPicturesAreServed) {
               f.dir.Path().substr(0, f.dir.Path().size() - 1));
 }
 
+// Dialogs that let the page go on while the save dialog is open, as the
+// toolkit's modal loop does.
+struct DialogsWithPageRunning : FakeDialogs {
+    std::function<void()> whileSaving;
+    std::optional<std::string> SaveFile(const FileDialogRequest& request) override {
+        if (whileSaving) whileSaving();
+        return FakeDialogs::SaveFile(request);
+    }
+};
+
+// The page saves and asks to close 300 ms later, while the save dialog is
+// still open: the close waits for the save, and follows only a saved file.
+TEST(PageServices, ACloseAskedForDuringASaveFollowsOnlyASavedFile) {
+    struct Case {
+        const char* name;
+        bool chooseFile;
+        bool writable;
+        bool closes;
+    };
+    for (const Case c : {Case{"saved", true, true, true}, Case{"cancelled", false, true, false},
+                         Case{"failed", true, false, false}}) {
+        DialogsWithPageRunning dialogs;
+        Fixture f;
+        // The fixture's services on these dialogs.
+        f.services = std::make_unique<PageServices>(PageServicesContext{
+            .browser = f.browser,
+            .dialogs = dialogs,
+            .state = f.state,
+            .events = f.events,
+            .content = f.content,
+            .launcher = f.launcher,
+            .env = [](const std::string&) { return std::nullopt; },
+            .defer = [&f](std::function<void()> run) { f.deferred.push_back(run); },
+            .requestClose = [&f] { ++f.closeRequests; },
+        });
+        f.services->Install();
+        f.browser.forms[DocumentRef::FirstFrame]["frm2"] = {
+            {ElementKind::Hidden, "eingaben", std::string("text")}};
+        const std::string path = f.dir.Path() + (c.writable ? "" : "fehlt/") + "f.txt";
+        if (c.chooseFile) dialogs.fileAnswers = {path};
+        std::vector<std::string> served;
+        dialogs.whileSaving = [&] {
+            // The page's timer, and a repeat of the save link that opened the dialog.
+            EXPECT_TRUE(
+                f.events.BeforeNavigate({f.Page() + "#_beenden1", NavigationOrigin::Browser}));
+            EXPECT_TRUE(
+                f.events.BeforeNavigate({f.Page() + "#_save_var", NavigationOrigin::Browser}));
+            EXPECT_EQ(f.closeRequests, 0) << c.name;
+        };
+        f.Navigate(f.Page() + "#_save_var");
+        EXPECT_EQ(dialogs.saveRequests.size(), 1u) << c.name;
+        EXPECT_EQ(f.closeRequests, c.closes ? 1 : 0) << c.name;
+        EXPECT_EQ(f.state.closeConfirmed, c.closes) << c.name;
+        EXPECT_FALSE(f.events.HashCommandRunning()) << c.name;
+        // Nothing of it is left waiting: the next command is served at once.
+        dialogs.whileSaving = nullptr;
+        f.Navigate(f.Page() + "#_lindora_exe");
+        EXPECT_EQ(f.launcher.started.size(), 1u) << c.name;
+    }
+}
+
 TEST(PageServices, PagesFromElsewhereReachNothing) {
     const char* commands[] = {"#_set_zoom_5", "#_load_var", "#_save_var",  "#_lindora_exe",
                               "#_zeptik_exe", "#_beenden1", "#_browse_img"};
