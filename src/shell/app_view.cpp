@@ -147,7 +147,7 @@ bool CtarvikApp::InitInstance() {
     });
     pageServices_->Install();
     frame->Closing().SetPagesMayAnswer(
-        [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
+        [&bridge = view->Browser().Bridge()] { return !bridge.ForeignCodeMayRun(); });
     ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 

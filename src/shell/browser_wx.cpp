@@ -280,6 +280,20 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
     g_signal_connect(newWindow, "activate", G_CALLBACK(NewWindowItemActivated), this);
     newWindowAction_ = newWindow;
     bridge_.SetContextMenuObserver([this](const std::string& url) { contextFrameUrl_ = url; });
+    // Loaded anew from the browser's history entry, so every frame keeps the
+    // page it shows; asked again when the time comes, as the view may have
+    // moved on meanwhile.
+    bridge_.SetReloadRequest([this] {
+        if (reloadPosted_) return;
+        reloadPosted_ = true;
+        RunOutsideScripts([this, alive = std::weak_ptr<char>(alive_)] {
+            if (alive.expired()) return;
+            reloadPosted_ = false;
+            if (!bridge_.NeedsReload() || !view_) return;
+            if (auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend()))
+                webkit_web_view_reload(native);
+        });
+    });
     // Keys reach the program's accelerators before the page sees them.
     g_signal_connect(native, "key-press-event", G_CALLBACK(KeyPressed), this);
     g_signal_connect(native, "print", G_CALLBACK(PrintRequested), this);
@@ -484,18 +498,21 @@ std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
     return text.substr(1);
 }
 
-void WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
-    if (!view_) return;
+bool WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
+    if (!view_) return false;
     const std::string target = Utf8(LocationToUrl(url, baseFolder_));
     if (targetFrame.empty()) {
         view_->LoadURL(wxString::FromUTF8(target));
-        return;
+        return true;
     }
     auto done = Evaluate(
         "(function (f, url) { if (!f) return false; f.location.href = url; return true; })(" +
         FindFrameByName(targetFrame) + ", " + JsStringLiteral(target) + ")");
-    if (done && *done == "false")
+    if (done && *done == "false") {
         ReportDiagnosticUtf8("no frame \"" + Utf8(targetFrame) + "\" to show " + target);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> WxBrowser::RunScript(const std::string& frameName,

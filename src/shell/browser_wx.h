@@ -47,7 +47,7 @@ class WxBrowser : public Browser {
     void FilterContextMenu(void* menu, void* hitTest);
     void RequestNewWindowByPerson(const std::string& uri);
 
-    void Navigate(const std::string& url, const std::string& targetFrame) override;
+    bool Navigate(const std::string& url, const std::string& targetFrame) override;
     std::optional<std::string> RunScript(const std::string& frameName,
                                          const std::string& code) override;
     bool RunScriptAsPage(const std::string& frameName, const std::string& code) override;
@@ -106,6 +106,7 @@ class WxBrowser : public Browser {
     PageBridge bridge_;
     std::string baseFolder_;
     bool drainPosted_ = false;
+    bool reloadPosted_ = false;
     unsigned long contextMenuHandler_ = 0;
     void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items
     std::string contextFrameUrl_;      // Windows-1252

@@ -37,6 +37,9 @@ struct DocumentLoad {
 struct NewWindowRequest {
     std::string url;
     bool userRequested = false;
+    // The person's action that asked (the same for every request it made);
+    // empty when each request is an action of its own.
+    std::string action = {};
 };
 
 // What a finished document updates; each part may be left unset.

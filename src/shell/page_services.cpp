@@ -35,9 +35,9 @@ void PageServices::Install() {
         c_.bridge->SetForeignDocumentCheck([this](const std::string& url) {
             return IsForeignDocument(url, c_.state.contentRoot);
         });
-        c_.events.SetHashCommandGate([this] { return !c_.bridge->ShowsForeignDocument(); });
+        c_.events.SetHashCommandGate([this] { return !c_.bridge->ForeignCodeMayRun(); });
         c_.bridge->SetSenderCheck([this](const std::string& url) {
-            return !c_.bridge->ShowsForeignDocument() &&
+            return !c_.bridge->ForeignCodeMayRun() &&
                    IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
         });
     }

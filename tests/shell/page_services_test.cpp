@@ -90,9 +90,11 @@ struct Fixture {
         }
     }
     // What the bridge's watching part reports for a frame: a document starts or goes.
-    void Report(const std::string& kind, const std::string& path, const std::string& url = "") {
+    // doc is the bridge's name for the document.
+    void Report(const std::string& kind, const std::string& path, const std::string& url = "",
+                const std::string& doc = "") {
         bridge.HandleMessage("{\"kind\":\"" + kind + "\",\"url\":\"" + url + "\",\"from\":\"" +
-                                 url + "\",\"path\":" + path + "}",
+                                 url + "\",\"path\":" + path + ",\"doc\":\"" + doc + "\"}",
                              BridgeChannel::Watch);
     }
     bool NothingHappened() const {
@@ -289,25 +291,30 @@ TEST(PageServices, PagesFromElsewhereReachNothing) {
 
 // A local file outside the work can script the work's frames beside it, so
 // while one is shown in any frame, no page reaches the services; pages from
-// the web cannot reach local pages and change nothing.
-TEST(PageServices, AForeignLocalPageShownAnywhereShutsTheServices) {
+// the web cannot reach local pages and change nothing. What its code may have
+// planted in the documents beside it (timers, handlers) outlives it: those
+// documents stay untrusted until the view has loaded them anew.
+TEST(PageServices, AForeignLocalPageAndTheDocumentsItSharedTheViewWithShutTheServices) {
     Fixture f;
+    int reloads = 0;
+    f.bridge.SetReloadRequest([&reloads] { ++reloads; });
     const std::string work = f.Page();
+    const std::string frameset = "file://" + f.state.contentRoot + "daten/index_tvk.html";
     auto served = [&f, &work] {
         const size_t before = f.launcher.started.size();
         const bool cancelled = f.Navigate(work + "#_lindora_exe");
         return cancelled && f.launcher.started.size() == before + 1;
     };
-    f.Report("start", "[]", "file://" + f.state.contentRoot + "daten/index_tvk.html");
-    f.Report("start", "[0]", work);
-    f.Report("start", "[0,0]", "https://example.org/film");
-    f.Report("start", "[0,1]", "about:blank");
+    f.Report("start", "[]", frameset, "d1");
+    f.Report("start", "[0]", work, "d2");
+    f.Report("start", "[0,0]", "https://example.org/film", "d3");
+    f.Report("start", "[0,1]", "about:blank", "d4");
     EXPECT_TRUE(served());
 
-    f.Report("start", "[0,2]", f.Elsewhere());
+    f.Report("start", "[0,2]", f.Elsewhere(), "d5");
     EXPECT_FALSE(served());
     // The work's page asked by it through the bridge: no question, no window.
-    f.Report("start", "[1]", work);
+    f.Report("start", "[1]", work, "d6");
     const std::string from = R"j(,"path":[1],"from":")j" + work + R"j("})j";
     f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2")j" + from,
                            BridgeChannel::Watch);
@@ -315,18 +322,33 @@ TEST(PageServices, AForeignLocalPageShownAnywhereShutsTheServices) {
                            BridgeChannel::Watch);
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_TRUE(f.browser.scripts.empty());
-    // Gone with the frame that held it.
-    f.Report("start", "[0]", work);
+    // The foreign document gone with its frame: the frameset it could reach
+    // still counts, and the view is to be loaded anew.
+    EXPECT_EQ(reloads, 0);
+    f.Report("start", "[0]", work, "d7");
+    EXPECT_FALSE(served());
+    EXPECT_EQ(reloads, 1);
+    f.Report("start", "[]", frameset, "d8");
+    f.Report("start", "[0]", work, "d9");
+    EXPECT_TRUE(served());
+    // A document of then, shown again from the browser's memory, counts again.
+    f.Report("start", "[]", frameset, "d1");
+    EXPECT_FALSE(served());
+    EXPECT_EQ(reloads, 2);
+    f.Report("start", "[]", frameset, "d10");
     EXPECT_TRUE(served());
 
-    f.Report("start", "[0]", f.Elsewhere());
+    f.Report("start", "[0]", f.Elsewhere(), "d11");
     EXPECT_FALSE(served());
     f.Report("gone", "[0]");
+    EXPECT_FALSE(served());
+    EXPECT_EQ(reloads, 2);  // asked for when a page of the work is there again
+    f.Report("start", "[]", work, "d12");
     EXPECT_TRUE(served());
     // A frame that cannot tell where it is counts until the whole view changes.
-    f.Report("start", "null", f.Elsewhere());
+    f.Report("start", "null", f.Elsewhere(), "d13");
     EXPECT_FALSE(served());
-    f.Report("start", "[]", work);
+    f.Report("start", "[]", work, "d14");
     EXPECT_TRUE(served());
     // Messages the pages' own scripts can send do not count.
     f.bridge.HandleMessage(R"j({"kind":"start","url":"file:///anderswo/x.htm","path":[]})j",
