@@ -280,20 +280,6 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
     g_signal_connect(newWindow, "activate", G_CALLBACK(NewWindowItemActivated), this);
     newWindowAction_ = newWindow;
     bridge_.SetContextMenuObserver([this](const std::string& url) { contextFrameUrl_ = url; });
-    // Loaded anew from the browser's history entry, so every frame keeps the
-    // page it shows; asked again when the time comes, as the view may have
-    // moved on meanwhile.
-    bridge_.SetReloadRequest([this] {
-        if (reloadPosted_) return;
-        reloadPosted_ = true;
-        RunOutsideScripts([this, alive = std::weak_ptr<char>(alive_)] {
-            if (alive.expired()) return;
-            reloadPosted_ = false;
-            if (!bridge_.NeedsReload() || !view_) return;
-            if (auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend()))
-                webkit_web_view_reload(native);
-        });
-    });
     // Keys reach the program's accelerators before the page sees them.
     g_signal_connect(native, "key-press-event", G_CALLBACK(KeyPressed), this);
     g_signal_connect(native, "print", G_CALLBACK(PrintRequested), this);

@@ -106,7 +106,6 @@ class WxBrowser : public Browser {
     PageBridge bridge_;
     std::string baseFolder_;
     bool drainPosted_ = false;
-    bool reloadPosted_ = false;
     unsigned long contextMenuHandler_ = 0;
     void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items
     std::string contextFrameUrl_;      // Windows-1252

@@ -16,17 +16,17 @@ ContentNavigation::ContentNavigation(Browser& browser, const ShellState& state,
 void ContentNavigation::NavigateContent(const std::string& url) {
     const std::string& frame = state_.contentFrameName;
     if (!IsJavascriptUrl(url)) {
-        if (!browser_.Navigate(url, frame)) ShowFramesetFor(url);
+        if (!browser_.Navigate(url, frame)) ShowFramesetWith(url);
         return;
     }
     // The browser reports no navigation for script URLs, so the decision every
     // navigation passes is taken here.
     if (events_.BeforeNavigate({url, NavigationOrigin::Program})) return;
     if (!browser_.RunScriptAsPage(frame, JavascriptBody(url)) && !frame.empty())
-        ShowFramesetFor(url);
+        ShowFramesetWith(url);
 }
 
-void ContentNavigation::ShowFramesetFor(const std::string& url) {
+void ContentNavigation::ShowFramesetWith(const std::string& url) {
     if (state_.contentFrameName.empty() || state_.contentRoot.empty()) return;
     // Asked again while the frameset comes: the newest request goes into it.
     const bool coming = waitingForFrame_.has_value();
@@ -36,16 +36,16 @@ void ContentNavigation::ShowFramesetFor(const std::string& url) {
 }
 
 void ContentNavigation::OnDocumentLoaded(const DocumentLoad& load) {
-    // The content frame reports its first page before the frameset has
-    // finished; the page waited for replaces it. Once the top document has
-    // finished too, a frameset without the frame is not asked again.
-    if (!waitingForFrame_) return;
+    // The frameset's own load comes once its frames are there; loads the old
+    // documents still report would put the page into the view being replaced.
+    if (!waitingForFrame_ || !load.isTop) return;
     const std::string url = std::move(*waitingForFrame_);
     waitingForFrame_.reset();
     const std::string& frame = state_.contentFrameName;
-    const bool shown = IsJavascriptUrl(url) ? browser_.RunScriptAsPage(frame, JavascriptBody(url))
-                                            : browser_.Navigate(url, frame);
-    if (!shown && !load.isTop) waitingForFrame_ = url;  // the old page's last frames
+    if (IsJavascriptUrl(url))
+        browser_.RunScriptAsPage(frame, JavascriptBody(url));
+    else
+        browser_.Navigate(url, frame);  // a frameset without the frame shows what it shows
 }
 
 void ContentNavigation::SendPageCommand(int command) {

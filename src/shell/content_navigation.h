@@ -21,6 +21,9 @@ class ContentNavigation {
     // Without that frame (a page replaced the start frameset), the start
     // frameset is shown again and url goes into its frame once it is there.
     void NavigateContent(const std::string& url);
+    // Shows the start frameset (without the command line) and url in its
+    // content frame once it is there.
+    void ShowFramesetWith(const std::string& url);
 
     // Hands a page command to the content page: "javascript:menu_cmd(n)".
     void SendPageCommand(int command);
@@ -30,7 +33,6 @@ class ContentNavigation {
     std::optional<DocumentRef> GetContentDocument();
 
   private:
-    void ShowFramesetFor(const std::string& url);
     void OnDocumentLoaded(const DocumentLoad& load);
 
     Browser& browser_;

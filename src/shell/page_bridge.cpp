@@ -195,6 +195,12 @@ bool PageBridge::ShowsForeignDocument() const {
     return false;
 }
 
+std::optional<std::string> PageBridge::ShownUrl(const std::vector<int>& path) const {
+    auto it = documents_.find(path);
+    if (it == documents_.end()) return std::nullopt;
+    return it->second.url;
+}
+
 bool PageBridge::ShowsTaintedDocument() const {
     for (const auto& [path, shown] : documents_)
         if (shown.tainted) return true;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -79,6 +80,8 @@ class PageBridge {
     // is to be loaded anew, keeping the pages it shows.
     bool NeedsReload() const;
     void SetReloadRequest(std::function<void()> request) { reloadRequest_ = std::move(request); }
+    // The URL of the document a frame shows (Windows-1252), by frame path.
+    std::optional<std::string> ShownUrl(const std::vector<int>& path) const;
     // The start and end of a frame's document, which must be known before the
     // next navigation is decided, so the browser hands them over at once
     // (HandleMessage takes them too). True when the message was one of them.

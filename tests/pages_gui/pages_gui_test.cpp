@@ -899,6 +899,131 @@ TEST_F(Pages, APageOutsideTheWorkShownAgainByGoingBackReachesNoService) {
     EXPECT_TRUE(launcher.started.empty());
 }
 
+// Code a page outside the work leaves in the frameset before it goes: a timer
+// of the frameset, or an interval set up through its eval. Either would have
+// the content frame ask for the companion program long after the page left.
+const char* kPlantingPage = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Fremd</title><script>
+PLANT
+window.addEventListener('load', function () { location.href = 'WORK'; });
+</script></head><body>fremd</body></html>)html";
+
+// A page of the work that asks for the companion program.
+const char* kServicePage = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Dienst</title>
+<style>a { display: block; margin: 10px; padding: 10px; width: 300px; }</style></head>
+<body><a id="lindora" href="#_lindora_exe">Begleitprogramm</a></body></html>)html";
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+TEST_F(Pages, CodeAForeignPageLeftInTheFramesetReachesNoServiceAfterItHasGone) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    // A copy of the demo work, with a page that asks for the companion program.
+    const std::string demo = dir.Path() + "Demo/";
+    std::filesystem::create_directories(demo);
+    std::filesystem::copy(std::string(TARVIK_DEMO_WORK) + "/daten", demo + "daten",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(demo + "programm");
+    std::filesystem::copy(std::string(TARVIK_DEMO_WORK) + "/programm/tarvik.ini",
+                          demo + "programm/tarvik.ini");
+    dir.Write("Demo/daten/kapitel6/dienst.htm", kServicePage);
+    const std::string work = "file://" + demo + "daten/kapitel1/unterweisung.htm";
+    constexpr int kPlantedDelayMs = 2000;
+    const std::string command = "window.frames['content'].location.href='index.htm#_lindora_exe'";
+    const std::string plants[] = {
+        "parent.setTimeout(\"" + command + "\", " + std::to_string(kPlantedDelayMs) + ");",
+        "parent.eval(\"setInterval(function () { " + command + "; }, 700)\");",
+    };
+    for (const std::string& plant : plants) {
+        const std::string page = dir.Write(
+            "fremd/pflanzt.htm", Replaced(Replaced(kPlantingPage, "PLANT", plant), "WORK", work));
+        launcher.started.clear();
+        navigated.clear();
+        const size_t before = loads.size();
+        // Given on the command line, the page is opened in the content frame.
+        ASSERT_TRUE(StartWith(Options(demo + "programm/tarvik", "\"" + page + "\"")));
+        ASSERT_TRUE(WaitForLoad("/fremd/pflanzt.htm", before)) << plant;
+        const auto shown = WaitForLoad("/daten/kapitel1/unterweisung.htm", before);
+        ASSERT_TRUE(shown) << plant;
+        // Long enough for the planted code to have asked, more than once.
+        WaitFor([&] { return !launcher.started.empty(); },
+                std::chrono::milliseconds(2 * kPlantedDelayMs));
+        EXPECT_TRUE(launcher.started.empty()) << plant;
+        // The view was loaded anew and still shows the page of the work.
+        EXPECT_EQ(TheBrowser().RunScript("content", "location.pathname").value_or(""),
+                  "\"" + demo + "daten/kapitel1/unterweisung.htm\"");
+        // The work's own page reaches the service as before.
+        const size_t next = loads.size();
+        theApp->View()->Content().NavigateContent(demo + "daten/kapitel6/dienst.htm");
+        ASSERT_TRUE(WaitForLoad("/kapitel6/dienst.htm", next));
+        Click("#lindora");
+        ASSERT_TRUE(WaitFor([&] { return !launcher.started.empty(); })) << plant;
+        EXPECT_EQ(launcher.started[0].program, demo + "programm/lindora.exe");
+        EXPECT_EQ(launcher.started.size(), 1u);
+        theApp->MainWindow()->Destroy();
+        WaitFor([] { return theApp->MainWindow() == nullptr; });
+        for (int i = 0; i < 20; ++i) Pump();
+    }
+}
+
+// A click whose handler asks for four windows opens one second instance.
+TEST_F(Pages, OneClickOpensAtMostOneNewWindow) {
+    dir.Write("Werk/daten/kap4.htm", R"html(<!DOCTYPE html>
+<html><head><title>Kapitel 4</title>
+<style>a { display: block; margin: 10px; padding: 10px; width: 300px; }</style></head>
+<body><a id="vier" href="#" onclick="window.open('kap2.htm'); window.open('kap1.htm');
+window.open('kap2.htm'); window.open('kap2.htm#x'); return false;">Vier Fenster</a></body></html>)html");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const size_t before = loads.size();
+    theApp->View()->Content().NavigateContent(root + "daten/kap4.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kap4.htm", before));
+    Click("#vier");
+    ASSERT_TRUE(WaitFor([&] { return windows.size() >= 4; }));
+    for (int i = 0; i < 20; ++i) Pump();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{"\"kap2.htm\""});
+    // The next click is the next action; its first page is still starting.
+    Click("#vier");
+    ASSERT_TRUE(WaitFor([&] { return windows.size() >= 8; }));
+    for (int i = 0; i < 20; ++i) Pump();
+    EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+// "Seite öffnen…" of a page of the work keeps the frameset; after a page from
+// elsewhere replaced it, a page for the content frame brings the frameset back.
+TEST_F(Pages, OpenedPagesOfTheWorkGoIntoTheContentFrame) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const std::string outside = dir.Write(
+        "fremd/ruhig.htm", "<html><head><title>Ruhig</title></head><body>ruhig</body></html>");
+    auto top = [&] { return TheBrowser().RunScript("", "document.title").value_or(""); };
+    AnswerFile::Seen seen;
+    size_t before = loads.size();
+    wxTEST_DIALOG(ChooseMenuItem(cmd::kOpen), AnswerFile(root + "daten/kap2.htm", &seen));
+    auto load = WaitForLoad("/daten/kap2.htm", before);
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->frameName, "content");
+    EXPECT_EQ(top(), "\"Werk\"");
+    before = loads.size();
+    wxTEST_DIALOG(ChooseMenuItem(cmd::kOpen), AnswerFile(outside, &seen));
+    load = WaitForLoad("/fremd/ruhig.htm", before);
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(load->isTop);
+    // A page for the content frame, as a hit or a bookmark sends it.
+    before = loads.size();
+    theApp->View()->Content().NavigateContent(root + "daten/kap2.htm");
+    load = WaitForLoad("/daten/kap2.htm", before);
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->frameName, "content");
+    EXPECT_TRUE(WaitFor([&] { return top() == "\"Werk\""; }));
+    EXPECT_EQ(ContentTitle(), "\"Kapitel 2\"");
+}
+
 // The pid of a running process whose arguments are exactly args.
 std::optional<pid_t> ProcessWithArguments(const std::vector<std::string>& args) {
     DIR* proc = opendir("/proc");

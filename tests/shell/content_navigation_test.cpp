@@ -68,12 +68,14 @@ TEST(ContentNavigation, WithoutTheContentFrameTheFramesetIsShownAgainFirst) {
         EXPECT_EQ(std::count(f.browser.navigations.begin(), f.browser.navigations.end(),
                              FakeBrowser::Navigation{"/w/daten/index_tvk.html", ""}),
                   1);
-        // The old page's last frame finishes; then the frameset's content frame.
+        // The old page's last frame finishes, and the frameset's first page;
+        // then the frameset itself.
         f.events.DocumentComplete({"file:///w/daten/k/alt.htm", "", false});
         f.browser.missingFrames.clear();
+        f.events.DocumentComplete({"file:///w/daten/index.htm", "content", false});
         f.browser.navigations.clear();
         f.browser.scripts.clear();
-        f.events.DocumentComplete({"file:///w/daten/index.htm", "content", false});
+        f.events.DocumentComplete({"file:///w/daten/index_tvk.html", "", true});
         if (asked.rfind("javascript:", 0) == 0) {
             ASSERT_EQ(f.browser.scripts.size(), 1u);
             EXPECT_EQ(f.browser.scripts[0].code, "menu_cmd(10100)");
@@ -82,6 +84,7 @@ TEST(ContentNavigation, WithoutTheContentFrameTheFramesetIsShownAgainFirst) {
                       std::vector<FakeBrowser::Navigation>({{asked, "content"}}));
         }
         // Once only.
+        f.events.DocumentComplete({"file:///w/daten/index_tvk.html", "", true});
         f.events.DocumentComplete({"file:///w/daten/index_tvk.html", "", true});
         EXPECT_EQ(f.browser.navigations.size() + f.browser.scripts.size(), 1u);
     }

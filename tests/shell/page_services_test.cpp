@@ -356,5 +356,27 @@ TEST(PageServices, AForeignLocalPageAndTheDocumentsItSharedTheViewWithShutTheSer
     EXPECT_TRUE(served());
 }
 
+// Once the work's page has replaced the foreign one, the start frameset is
+// loaded anew (without the command line that named the foreign page) and the
+// page shown goes back into its content frame.
+TEST(PageServices, TheViewIsLoadedAnewKeepingThePageShown) {
+    Fixture f;
+    const std::string frameset = "file://" + f.state.contentRoot + "daten/index_tvk.html";
+    f.Report("start", "[]", frameset + "?cmdline=%22/anderswo/seite.htm%22", "d1");
+    f.Report("start", "[0]", f.Elsewhere(), "d2");
+    // Its code sent the frame to the page with a command, which is not asked again.
+    f.Report("start", "[0]", f.Page() + "?a#_lindora_exe", "d3");
+    f.RunDeferred();
+    ASSERT_EQ(f.browser.navigations.size(), 1u);
+    EXPECT_EQ(f.browser.navigations[0],
+              (FakeBrowser::Navigation{f.state.contentRoot + "daten/index_tvk.html", ""}));
+    f.Report("start", "[]", frameset, "d4");
+    f.Report("start", "[0]", "file://" + f.state.contentRoot + "daten/index.htm", "d5");
+    f.events.DocumentComplete({frameset, "", true});
+    ASSERT_EQ(f.browser.navigations.size(), 2u);
+    EXPECT_EQ(f.browser.navigations[1], (FakeBrowser::Navigation{f.Page(), "content"}));
+    EXPECT_FALSE(f.bridge.ForeignCodeMayRun());
+}
+
 }  // namespace
 }  // namespace tarvik
