@@ -171,7 +171,9 @@ Profile Profile::Parse(std::string_view bytes) {
     Decoded decoded = Decode(bytes);
     std::string current;
     bool inSection = false;
+    size_t lineNumber = 0;
     for (const Line& line : SplitLines(decoded.text)) {
+        ++lineNumber;
         if (auto name = SectionName(line.text)) {
             current = std::string(*name);
             inSection = true;
@@ -183,6 +185,7 @@ Profile Profile::Parse(std::string_view bytes) {
         Entry e;
         e.section = current;
         e.isKey = true;
+        e.line = lineNumber;
         e.key = std::string(KeyOf(text));
         if (eq != std::string_view::npos)
             e.value = std::string(RemoveQuotes(Trim(text.substr(eq + 1))));
@@ -200,6 +203,13 @@ std::optional<std::string> Profile::Value(std::string_view section, std::string_
     for (const Entry& e : entries_)
         if (e.isKey && EqualNoCase(e.section, section) && EqualNoCase(e.key, key)) return e.value;
     return std::nullopt;
+}
+
+std::vector<Profile::KeyLine> Profile::Keys() const {
+    std::vector<KeyLine> keys;
+    for (const Entry& e : entries_)
+        if (e.isKey) keys.push_back({e.section, e.key, e.value, e.line});
+    return keys;
 }
 
 std::vector<std::pair<std::string, std::string>> Profile::Section(std::string_view section) const {

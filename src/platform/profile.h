@@ -50,6 +50,13 @@ class Profile {
     static Profile Load(const std::string& path);  // empty profile when unreadable
 
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+
+    struct KeyLine {
+        std::string section, key, value;
+        size_t line;  // 1-based line of the file
+    };
+    // Every key of every section in file order, for pointing at a line.
+    std::vector<KeyLine> Keys() const;
     std::vector<std::pair<std::string, std::string>> Section(std::string_view section) const;
 
   private:
@@ -58,6 +65,7 @@ class Profile {
         std::string key;
         std::string value;  // trimmed, quotes removed, Windows-1252
         bool isKey = false;
+        size_t line = 0;
     };
     std::vector<Entry> entries_;
 };

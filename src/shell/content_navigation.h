@@ -25,7 +25,8 @@ class ContentNavigation {
     // content frame once it is there.
     void ShowFramesetWith(const std::string& url);
 
-    // Hands a page command to the content page: "javascript:menu_cmd(n)".
+    // Hands a page command to the content page: "javascript:menu_cmd(n)". The
+    // first command of a run that reaches a page without menu_cmd is named on stderr.
     void SendPageCommand(int command);
 
     // The document of the first frame of the top document, whatever its name;
@@ -41,6 +42,7 @@ class ContentNavigation {
     // What goes into the content frame once the start frameset is shown again.
     std::optional<std::string> waitingForFrame_;
     std::shared_ptr<char> alive_ = std::make_shared<char>();
+    bool missingMenuCmdReported_ = false;
 };
 
 }  // namespace tarvik

@@ -33,11 +33,15 @@ std::string CoreFolder(const std::string& folder) {
 }  // namespace
 
 bool ViewCommands::IsEnabled(int id) const {
+    if (id == cmd::kNextPage) return pageStep_.enabled.next;
+    if (id == cmd::kPreviousPage) return pageStep_.enabled.previous;
+    return HasCommandHandler(id);
+}
+
+bool HasCommandHandler(int id) {
     switch (id) {
         case cmd::kNextPage:
-            return pageStep_.enabled.next;
         case cmd::kPreviousPage:
-            return pageStep_.enabled.previous;
         case cmd::kHome:
         case cmd::kBack:
         case cmd::kNewSearch:

@@ -41,11 +41,12 @@ TEST(ContentNavigation, ScriptUrlsRunInTheTargetFrameAfterTheDecision) {
     f.state.contentFrameName.clear();
     f.nav.NavigateContent("JavaScript:pruefen_ob_gespeichert()");
     EXPECT_TRUE(f.browser.navigations.empty());
-    ASSERT_EQ(f.browser.scripts.size(), 2u);
-    EXPECT_EQ(f.browser.scripts[0].frameName, "content");
-    EXPECT_EQ(f.browser.scripts[0].code, "menu_cmd(10100)");
-    EXPECT_EQ(f.browser.scripts[1].frameName, "");
-    EXPECT_EQ(f.browser.scripts[1].code, "pruefen_ob_gespeichert()");
+    // The first script asks whether the page has menu_cmd at all.
+    ASSERT_EQ(f.browser.scripts.size(), 3u);
+    EXPECT_EQ(f.browser.scripts[1].frameName, "content");
+    EXPECT_EQ(f.browser.scripts[1].code, "menu_cmd(10100)");
+    EXPECT_EQ(f.browser.scripts[2].frameName, "");
+    EXPECT_EQ(f.browser.scripts[2].code, "pruefen_ob_gespeichert()");
     ASSERT_EQ(f.decided.size(), 2u);
     EXPECT_EQ(f.decided[0].url, "javascript:menu_cmd(10100)");
     EXPECT_EQ(f.decided[0].origin, NavigationOrigin::Program);
@@ -96,6 +97,27 @@ TEST(ContentNavigation, WithoutTheContentFrameTheFramesetIsShownAgainFirst) {
     f.events.DocumentComplete({"file:///w/daten/index_tvk.html", "", true});
     f.events.DocumentComplete({"file:///w/daten/index_tvk.html", "", true});
     EXPECT_EQ(f.browser.navigations.size(), 3u);  // b, the frameset, b once more
+}
+
+TEST(ContentNavigation, APageWithoutMenuCmdIsNamedOnStderrOnceARun) {
+    Fixture f;
+    ::testing::internal::CaptureStderr();
+    f.nav.SendPageCommand(999);  // the page has menu_cmd: the probe answers null
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(f.browser.scripts.size(), 2u);
+    EXPECT_EQ(f.browser.scripts[0].frameName, "content");
+
+    f.browser.scriptResult = "\"file:///w/daten/kap%C3%A4.htm\"";
+    ::testing::internal::CaptureStderr();
+    f.nav.SendPageCommand(10100);
+    f.nav.SendPageCommand(10200);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tarvik: page command 10100 sent to file:///w/daten/kap%C3%A4.htm, which has no "
+              "menu_cmd function: the page ignores it\n");
+    // Sent all the same, and no more asking after the report.
+    ASSERT_EQ(f.browser.scripts.size(), 5u);
+    EXPECT_EQ(f.browser.scripts[3].code, "menu_cmd(10100)");
+    EXPECT_EQ(f.browser.scripts[4].code, "menu_cmd(10200)");
 }
 
 TEST(ContentNavigation, ContentDocumentIsTheFirstFrame) {

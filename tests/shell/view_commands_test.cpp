@@ -158,7 +158,7 @@ TEST_F(Commands, PageStepsWaitForTheNextDocumentAndFollowTheOrder) {
     EXPECT_FALSE(commands.IsEnabled(188));
     EXPECT_TRUE(commands.Execute(187));
     EXPECT_TRUE(commands.Execute(187));
-    EXPECT_EQ(browser.scripts.size(), 1u);
+    EXPECT_EQ(browser.scripts.size(), 2u);  // whether the page has menu_cmd, then the command
     EXPECT_EQ(LastPageCommand(), 10200);
     EXPECT_TRUE(commands.PageStep().pending);
     commands.ReleasePageStep();
