@@ -494,18 +494,21 @@ std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
     return text.substr(1);
 }
 
-void WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
-    if (!view_) return;
+bool WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
+    if (!view_) return false;
     const std::string target = Utf8(LocationToUrl(url, baseFolder_));
     if (targetFrame.empty()) {
         view_->LoadURL(wxString::FromUTF8(target));
-        return;
+        return true;
     }
     auto done = Evaluate(
         "(function (f, url) { if (!f) return false; f.location.href = url; return true; })(" +
         FindFrameByName(targetFrame) + ", " + JsStringLiteral(target) + ")");
-    if (done && *done == "false")
+    if (done && *done == "false") {
         ReportDiagnosticUtf8("no frame \"" + Utf8(targetFrame) + "\" to show " + target);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> WxBrowser::RunScript(const std::string& frameName,
