@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvik {
 
@@ -42,6 +43,8 @@ bool CreateFolderTree(const std::string& path);
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// The names in a folder ("." and ".." left out); none when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& path);
 
 // The folder part of a path including its trailing "/", or empty.
 std::string FolderOf(const std::string& path);

@@ -97,7 +97,9 @@ bool CtarvikApp::InitInstance() {
     // A fresh start: nothing of an earlier run in this process is kept.
     state_ = ShellState{};
     events_ = NavigationEvents{};
-    LoadSettings(state_, options_.executablePath, options_.env);
+    // The web view comes first: its web process starts while the settings,
+    // the menu file and the bookmarks are read.
+    state_.programFolder = ProgramFolderOf(options_.executablePath.substr(0, kMaxPathLength));
     registry_ = std::make_unique<RegistryStore>(RegistryStore::ForUser(options_.env));
     document_ = CtarvikDoc{};
     if (!document_.OnNewDocument()) return false;
@@ -114,6 +116,7 @@ bool CtarvikApp::InitInstance() {
             {kBrowserInitFailedText, kAppTitle, Buttons::Ok, Icon::Warning, Owner::None});
         return false;
     }
+    LoadSettings(state_, options_.executablePath, options_.env);
     frame->SetView(view);
     frame->Setup({state_, events_, dialogs_, *registry_,
                   [this](std::function<void()> step) { AddExitStep(std::move(step)); }});
@@ -152,7 +155,7 @@ bool CtarvikApp::InitInstance() {
         ShowPrintPreview(path, options_.launcher ? *options_.launcher : launcher_, dialogs_);
     });
     frame->Closing().SetPagesMayAnswer(
-        [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
+        [&bridge = view->Browser().Bridge()] { return !bridge.ForeignCodeMayRun(); });
     ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 

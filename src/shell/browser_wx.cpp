@@ -9,7 +9,9 @@
 #include <cstdio>
 
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/process.h"
+#include "shell/acceleration.h"
 #include "shell/diagnostics.h"
 #include "shell/dialogs_wx.h"
 #include "shell/json.h"
@@ -256,6 +258,11 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
                      const wxString& backend)
     : events_(events), bridge_(*this, events), baseFolder_(std::move(baseFolder)) {
     if (!wxWebView::IsBackendAvailable(backend)) return;
+    // WebKit takes the choice only before its first page: the policy set on a
+    // view that exists already leaves it blank. A choice of the person's own
+    // in the environment stays.
+    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) == BrowserAcceleration::Never)
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     wxWebView* view = wxWebView::New(backend);
     if (!view) return;
     if (!view->Create(parent, wxID_ANY, wxASCII_STR(wxWebViewDefaultURLStr))) {
@@ -487,18 +494,21 @@ std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
     return text.substr(1);
 }
 
-void WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
-    if (!view_) return;
+bool WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
+    if (!view_) return false;
     const std::string target = Utf8(LocationToUrl(url, baseFolder_));
     if (targetFrame.empty()) {
         view_->LoadURL(wxString::FromUTF8(target));
-        return;
+        return true;
     }
     auto done = Evaluate(
         "(function (f, url) { if (!f) return false; f.location.href = url; return true; })(" +
         FindFrameByName(targetFrame) + ", " + JsStringLiteral(target) + ")");
-    if (done && *done == "false")
+    if (done && *done == "false") {
         ReportDiagnosticUtf8("no frame \"" + Utf8(targetFrame) + "\" to show " + target);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> WxBrowser::RunScript(const std::string& frameName,

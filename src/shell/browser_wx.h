@@ -51,7 +51,7 @@ class WxBrowser : public Browser {
     void FilterContextMenu(void* menu, void* hitTest);
     void RequestNewWindowByPerson(const std::string& uri);
 
-    void Navigate(const std::string& url, const std::string& targetFrame) override;
+    bool Navigate(const std::string& url, const std::string& targetFrame) override;
     std::optional<std::string> RunScript(const std::string& frameName,
                                          const std::string& code) override;
     bool RunScriptAsPage(const std::string& frameName, const std::string& code) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "fakes/temp_dir.h"
@@ -89,6 +90,16 @@ TEST(Paths, CreateFolderFailsWhenItExists) {
     EXPECT_TRUE(IsDirectory(folder));
     EXPECT_FALSE(CreateFolder(folder));
     EXPECT_FALSE(CreateFolder(dir.Path() + "a/b"));
+}
+
+TEST(Paths, FolderEntriesNamesFilesAndFolders) {
+    testing::TempDir dir;
+    dir.Write("card0", "");
+    ASSERT_TRUE(CreateFolder(dir.Path() + "by-path"));
+    std::vector<std::string> names = FolderEntries(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"by-path", "card0"}));
+    EXPECT_TRUE(FolderEntries(dir.Path() + "missing").empty());
 }
 
 }  // namespace

@@ -519,6 +519,52 @@ TEST_F(SearchOnDemo, ScreenReadersReadEveryControlByItsLabel) {
     EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(table)), ATK_ROLE_TABLE);
 }
 
+// Asked for while the result window is the active window, the dialog is that
+// window's; the search then replaces the result window under it.
+TEST_F(SearchOnDemo, ASearchFromADialogOfTheResultWindowShowsItsNewResults) {
+    SearchFor("Vibration");
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+    ASSERT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration"));
+    ResultWindowView* old = Results();
+    // A click into the window, on the row already chosen.
+    {
+        wxDataViewCtrl* list = old->HitList();
+        wxRect r = list->GetItemRect(list->GetSelection());
+        sim.MouseMove(list->ClientToScreen(r.GetPosition() + wxPoint(10, r.height / 2)));
+        Pump();
+        sim.MouseClick();
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        wxWindow* active = wxGetActiveWindow();
+        return active && wxGetTopLevelParent(active) == old;
+    }));
+    wxWindow* owner = nullptr;
+    WhenShown<SearchDialogWx> person([&](SearchDialogWx& d) {
+        owner = d.GetParent();
+        auto* field = dynamic_cast<wxTextCtrl*>(d.FindWindow(kFieldId));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(WaitFor([&] { return field->HasFocus(); }));
+        field->SelectAll();
+        Type("Leitern");
+        ASSERT_TRUE(WaitFor([&] { return Utf8(field->GetValue()) == "Leitern"; }));
+        Key(WXK_RETURN);
+    });
+    const size_t before = loads.size();
+    AskForSearch();
+    ASSERT_TRUE(WaitFor([&] { return person.done && !ShownWindow<SearchDialogWx>(); }));
+    EXPECT_EQ(owner, old);
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr && Results() != old; }));
+    EXPECT_EQ(Results()->GetTitle(), "Suchergebnis (1 Fundstellen)");
+    EXPECT_TRUE(WaitForLoad("leitern.htm#hl_Leitern", before));
+    // Still alive, and the old window is gone once its dialog has ended.
+    for (int i = 0; i < 30; ++i) Pump();
+    EXPECT_TRUE(Results()->IsShown());
+    int resultWindows = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        resultWindows += dynamic_cast<ResultWindowView*>(w) != nullptr;
+    EXPECT_EQ(resultWindows, 1);
+}
+
 TEST_F(SearchOnDemo, NoHitsKeepTheDialogWithTheMessage) {
     std::string seen;
     bool stillShown = false;
