@@ -82,6 +82,9 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     // The close handling; the pages' close commands go through ConfirmAndClose.
     CloseHandling& Closing() { return *closing_; }
     History& VisitHistory() { return history_; }
+    // The session ends (SIGTERM, SIGHUP, Ctrl+C): closes through the exit
+    // steps whatever is open, asking nothing.
+    void EndSession();
     Bookmarks& BookmarkTable() { return *bookmarks_; }
 
   private:

@@ -23,6 +23,10 @@ inline constexpr const char* kPageSetupKey = "Software\\Microsoft\\Internet Expl
 inline constexpr const char* kPrintBackgroundValue = "Print_Background";
 inline constexpr size_t kSavedPrintBackgroundMax = 255;
 
+// Whether the program (this table or the application) has a handler for a
+// command id; an item of a menu file with another id is dead.
+bool HasCommandHandler(int id);
+
 // What the main frame and the application do for some commands.
 class FrameActions {
   public:
