@@ -16,6 +16,7 @@
 #include "resources/frame_resources.h"
 #include "shell/navigation_events.h"
 #include "shell/page_bridge.h"
+#include "shell/reader_keys.h"
 
 namespace tarvik {
 
@@ -54,6 +55,7 @@ class WxBrowser : public Browser {
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override;
     bool GoBack() override;
+    bool GoForward() override;
     void SetTextSize(TextSize size) override;
     void SetZoomPercent(int percent) override;
     void Print(bool withBackgrounds) override;
@@ -77,6 +79,11 @@ class WxBrowser : public Browser {
         keyHandler_ = std::move(handler);
     }
     bool OnKeyPressed(const KeyChord& chord) { return keyHandler_ && keyHandler_(chord); }
+    // The mouse's side buttons and Ctrl+wheel over the page; true keeps them from it.
+    void SetPointerHandler(std::function<bool(PointerGesture)> handler) {
+        pointerHandler_ = std::move(handler);
+    }
+    bool OnPointer(PointerGesture gesture) { return pointerHandler_ && pointerHandler_(gesture); }
     // Prints and previews go into this PDF file, without a dialog (tests);
     // empty: the print dialog, and a preview opened with the desktop's viewer.
     void SetPrintOutputFile(std::string path) { printOutputFile_ = std::move(path); }
@@ -111,6 +118,7 @@ class WxBrowser : public Browser {
     std::string contextFrameUrl_;      // Windows-1252
     std::deque<std::pair<BridgeChannel, std::string>> messages_;
     std::function<bool(const KeyChord&)> keyHandler_;
+    std::function<bool(PointerGesture)> pointerHandler_;
     std::optional<PrintMode> pendingPrint_;
     std::string printOutputFile_;
     int printsFinished_ = 0;

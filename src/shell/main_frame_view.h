@@ -31,6 +31,7 @@ class wxMenuItem;
 
 namespace tarvik {
 
+class FindBarView;
 class RegistryStore;
 
 // Fills the main frame's client area with the web view.
@@ -82,6 +83,7 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     // The close handling; the pages' close commands go through ConfirmAndClose.
     CloseHandling& Closing() { return *closing_; }
     History& VisitHistory() { return history_; }
+    FindBarView* FindBar() const { return findBar_; }
     Bookmarks& BookmarkTable() { return *bookmarks_; }
 
   private:
@@ -108,6 +110,7 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
     bool RunAccelerator(const KeyChord& chord);
+    void RunFindCommand(int command);
     void InstallSignalHandlers();
     void CloseWhenFree();
     void CloseIfAsked();
@@ -117,6 +120,7 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void Exit(wxDialog* dialog) override;
 
     CtarvikView* view_ = nullptr;
+    FindBarView* findBar_ = nullptr;
     ShellState* state_ = nullptr;
     NavigationEvents* events_ = nullptr;
     History history_;
