@@ -1,29 +1,13 @@
 #include "forms/image_picker.h"
 
 #include "forms/form_files.h"
+#include "platform/script_text.h"
 
 namespace tarvik {
 
-std::string JsSingleQuotedLiteral(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "'";
-    for (unsigned char c : text) {
-        // Escaped by number, so that no quote, tag or line break reaches the script text.
-        if (c < 0x20 || c == 0x7F || c == '\'' || c == '"' || c == '\\' || c == '<' || c == '>' ||
-            c == '&') {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "'";
-}
-
 std::string BrowseOkUrl(std::string_view path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    const std::string literal = JsSingleQuotedLiteral(path);
+    const std::string literal = JsStringLiteral(path);
     std::string url = "javascript:browse_ok('";
     for (unsigned char c : std::string_view(literal).substr(1, literal.size() - 2)) {
         const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||

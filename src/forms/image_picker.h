@@ -14,10 +14,6 @@ namespace tarvik {
 inline constexpr const char* kPictureFilter = "JPG-Bilder (*.jpg)|*.jpg|Alle Dateien (*.*)|*";
 inline constexpr const char* kPictureExtension = "jpg";
 
-// A single-quoted script string literal that yields exactly the text:
-// quotes, backslashes, "<", ">", "&" and every control byte escaped.
-std::string JsSingleQuotedLiteral(std::string_view text);
-
 // "javascript:browse_ok('...')" for the path, percent-encoded so that the
 // script the URL stands for holds the literal unchanged and no marker of a
 // page service can appear in the URL.

@@ -1,9 +1,11 @@
-// URL and script texts the shell builds: file URLs from paths, script string
-// literals, the body of "javascript:" URLs.
+// URL texts the shell builds: file URLs from paths, the body of "javascript:"
+// URLs. Script string literals come from platform/script_text.h.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "platform/script_text.h"
 
 namespace tarvik {
 
@@ -31,9 +33,5 @@ std::string FilePathToUrl(std::string_view path);
 // The path of a file URL, percent-decoded to the bytes the file system uses,
 // or empty when the URL is not a local file URL.
 std::string FileUrlToPath(std::string_view url);
-
-// A double-quoted script string literal of the text: quotes, backslashes,
-// control characters and "<" escaped; other bytes kept.
-std::string JsStringLiteral(std::string_view text);
 
 }  // namespace tarvik

@@ -38,9 +38,10 @@ std::optional<std::string> ArgumentOf(const std::string& url) {
             value += c;
             continue;
         }
-        if (i + 3 >= script.size() || script[i + 1] != 'x') return std::nullopt;
-        value += static_cast<char>(Hex(script[i + 2]) * 16 + Hex(script[i + 3]));
-        i += 3;
+        // The escapes the literal uses: \u00XX for a byte.
+        if (i + 5 >= script.size() || script.compare(i + 1, 3, "u00") != 0) return std::nullopt;
+        value += static_cast<char>(Hex(script[i + 4]) * 16 + Hex(script[i + 5]));
+        i += 5;
     }
     return value;
 }

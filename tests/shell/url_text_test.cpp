@@ -47,12 +47,5 @@ TEST(UrlText, JavascriptUrls) {
     EXPECT_EQ(PercentDecode("%4b%4B%zz%"), "KK%zz%");
 }
 
-TEST(UrlText, ScriptStringLiteralsCannotBreakOut) {
-    EXPECT_EQ(JsStringLiteral("content"), "\"content\"");
-    EXPECT_EQ(JsStringLiteral("a\"b\\c\n</script>\x01"),
-              "\"a\\\"b\\\\c\\u000a\\u003c/script>\\u0001\"");
-    EXPECT_EQ(JsStringLiteral("L\xE4rm"), "\"L\xE4rm\"");
-}
-
 }  // namespace
 }  // namespace tarvik
