@@ -16,6 +16,7 @@
 #include "resources/frame_resources.h"
 #include "shell/navigation_events.h"
 #include "shell/page_bridge.h"
+#include "shell/page_context_menu.h"
 #include "shell/reader_keys.h"
 
 namespace tarvik {
@@ -84,6 +85,13 @@ class WxBrowser : public Browser {
         pointerHandler_ = std::move(handler);
     }
     bool OnPointer(PointerGesture gesture) { return pointerHandler_ && pointerHandler_(gesture); }
+    // What the reader's own items of the page's context menu run, once the menu is gone.
+    void SetContextActionHandler(std::function<void(ContextAction)> handler) {
+        contextActionHandler_ = std::move(handler);
+    }
+    void RunContextAction(ContextAction action);
+    // The text selected in the view's documents (the first frame that has one), Windows-1252.
+    std::string SelectedText();
     // Prints and previews go into this PDF file, without a dialog (tests);
     // empty: the print dialog, and a preview opened with the desktop's viewer.
     void SetPrintOutputFile(std::string path) { printOutputFile_ = std::move(path); }
@@ -103,7 +111,6 @@ class WxBrowser : public Browser {
     void OnNavigating(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
     void DrainMessages();
-    void FilterMenu(void* menu, const std::string& linkUrl);
 
     wxWebView* view_ = nullptr;
     void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
@@ -119,6 +126,8 @@ class WxBrowser : public Browser {
     std::deque<std::pair<BridgeChannel, std::string>> messages_;
     std::function<bool(const KeyChord&)> keyHandler_;
     std::function<bool(PointerGesture)> pointerHandler_;
+    std::function<void(ContextAction)> contextActionHandler_;
+    void* commandAction_ = nullptr;  // GSimpleAction of the context menu's own items
     std::optional<PrintMode> pendingPrint_;
     std::string printOutputFile_;
     int printsFinished_ = 0;

@@ -192,6 +192,7 @@ CMainFrame::~CMainFrame() {
     if (events_) events_->SetDocumentCompleteHandlers({});
     if (view_) view_->Browser().SetKeyHandler({});
     if (view_) view_->Browser().SetPointerHandler({});
+    if (view_) view_->Browser().SetContextActionHandler({});
     // The page-setup value goes back when the view goes.
     if (commands_) commands_->RestorePrintBackground();
     if (bookmarks_) bookmarks_->SetMenuChanged({});
@@ -253,6 +254,7 @@ void CMainFrame::Setup(const FrameServices& services) {
         });
         return true;
     });
+    browser.SetContextActionHandler([this](ContextAction action) { RunContextAction(action); });
     findBar_ = new FindBarView(this, browser.View());
     GetSizer()->Add(findBar_, 0, wxEXPAND);
     commands_->SetFindCommand([this](int command) { RunFindCommand(command); });
@@ -466,6 +468,19 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     if (command == cmd::kToggleToolbar || command == cmd::kToggleStatusBar ||
         ChoiceGroupOf(command))
         event.Check(commands_->IsChecked(command));
+}
+
+void CMainFrame::RunContextAction(ContextAction action) {
+    wxWeakRef<CMainFrame> self(this);
+    RunOutsideScripts([self, action] {
+        if (!self) return;
+        if (auto command = ContextActionCommand(action)) {
+            self->RunCommand(*command);
+        } else if (action == ContextAction::SearchInWork && self->searchInWork_) {
+            const std::string query = SelectionQuery(self->view_->Browser().SelectedText());
+            if (!query.empty()) self->searchInWork_(query);
+        }
+    });
 }
 
 void CMainFrame::RunFindCommand(int command) {

@@ -84,6 +84,10 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     CloseHandling& Closing() { return *closing_; }
     History& VisitHistory() { return history_; }
     FindBarView* FindBar() const { return findBar_; }
+    // What "„…“ im Werk suchen" of the page's context menu runs with the selection.
+    void SetSearchInWork(std::function<void(const std::string&)> search) {
+        searchInWork_ = std::move(search);
+    }
     Bookmarks& BookmarkTable() { return *bookmarks_; }
 
   private:
@@ -111,6 +115,7 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void OnIdle(wxIdleEvent& event);
     bool RunAccelerator(const KeyChord& chord);
     void RunFindCommand(int command);
+    void RunContextAction(ContextAction action);
     void InstallSignalHandlers();
     void CloseWhenFree();
     void CloseIfAsked();
@@ -121,6 +126,7 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
 
     CtarvikView* view_ = nullptr;
     FindBarView* findBar_ = nullptr;
+    std::function<void(const std::string&)> searchInWork_;
     ShellState* state_ = nullptr;
     NavigationEvents* events_ = nullptr;
     History history_;

@@ -8,10 +8,13 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
+#include "gui_support/shown_menu.h"
 #include "gui_support/x11_pointer.h"
 #include "reading/reading_dialogs_view.h"
 #include "shell/app_view.h"
@@ -255,6 +258,75 @@ TEST_F(Reader, TheMenusShowTheTextSizeAndZoomInEffect) {
     EXPECT_TRUE(large->IsChecked());
     EXPECT_FALSE(medium->IsChecked());
     EXPECT_TRUE(hundred->IsChecked());  // the text size took the page back to 100 %
+}
+
+class ContextMenu : public Reader {
+  protected:
+    std::vector<std::string> labels;
+    void TearDown() override {
+        // A menu left open goes first.
+        Key(WXK_ESCAPE);
+        Reader::TearDown();
+    }
+    // Right-clicks the content frame's element that selector finds and waits for the menu.
+    bool RightClick(const std::string& selector) {
+        auto at = InContent(
+            "(function (r) { return [Math.round(r.left + 8), Math.round(r.top + "
+            "r.height / 2)]; })(document.querySelector('" +
+            selector + "').getBoundingClientRect())");
+        if (!at) return false;
+        int x = 0, y = 0;
+        if (sscanf(at->c_str(), "[%d,%d]", &x, &y) != 2) return false;
+        labels.clear();
+        wxUIActionSimulator sim;
+        sim.MouseMove(TheBrowser().View()->GetScreenPosition() + wxPoint(x, y));
+        Settle();
+        sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        return WaitFor([&] {
+            labels = gui::ShownMenuLabels();
+            return !labels.empty();
+        });
+    }
+    // Chooses the item with that label from the open menu with the keyboard.
+    void Choose(const std::string& label) {
+        auto it = std::find(labels.begin(), labels.end(), label);
+        ASSERT_NE(it, labels.end()) << label;
+        for (auto i = labels.begin(); i <= it; ++i) Key(WXK_DOWN);
+        Key(WXK_RETURN);
+    }
+};
+
+TEST_F(ContextMenu, OffersTheReadersItemsInGerman) {
+    Open("kapitel1/arbeitsschutzgesetz.htm");
+    ASSERT_TRUE(RightClick("p.kopf a"));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Link \u00f6ffnen", "Link in neuem Fenster \u00f6ffnen",
+                                        "Link-Adresse kopieren", "Lesezeichen hinzuf\u00fcgen",
+                                        "Drucken\u2026"}));
+    Key(WXK_ESCAPE);
+    // On the page: back, reload, the page in a new window.
+    ASSERT_TRUE(RightClick("h2"));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Zur\u00fcck", "Neu laden",
+                                                "Seite in neuem Fenster \u00f6ffnen",
+                                                "Lesezeichen hinzuf\u00fcgen", "Drucken\u2026"}));
+    InContent("window.marker = 'vorher'");
+    const size_t before = loads.size();
+    Choose("Neu laden");
+    ASSERT_TRUE(gui::WaitForLoad(loads, "/kapitel1/arbeitsschutzgesetz.htm", before));
+    EXPECT_EQ(InContent("typeof window.marker"), "\"undefined\"");
+}
+
+TEST_F(ContextMenu, ASelectionIsSearchedInTheWork) {
+    Open("kapitel1/arbeitsschutzgesetz.htm");
+    InContent("getSelection().selectAllChildren(document.querySelector('h2:nth-of-type(2)'))");
+    ASSERT_TRUE(RightClick("h2:nth-of-type(2)"));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Kopieren", "\u201e\u2026\u201c im Werk suchen",
+                                                "Lesezeichen hinzuf\u00fcgen", "Drucken\u2026"}));
+    Choose("\u201e\u2026\u201c im Werk suchen");
+    // The search runs at once with the selection, as the pages' preset search does.
+    ASSERT_TRUE(WaitFor([] { return theApp->Search()->Hits().Window() != nullptr; }));
+    EXPECT_EQ(theApp->Search()->State().queryText, "Grundpflichten");
+    EXPECT_FALSE(theApp->Search()->State().results.empty());
 }
 
 // Runs act on the modal dialog of type T once it is shown.

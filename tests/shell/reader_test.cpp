@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/find_in_page.h"
+#include "shell/page_context_menu.h"
 #include "shell/reader_keys.h"
 #include "shell/view_commands.h"
 
@@ -127,6 +128,73 @@ TEST(FindInPage, ManyMatchesAndAClosedBar) {
     finder.calls.clear();
     find.Step(true);  // a reopened bar's first step starts from the top
     EXPECT_EQ(finder.calls, (std::vector<std::string>{"finish", "search e", "count e 1000"}));
+}
+
+// The labels of a menu, separators as "-".
+std::vector<std::string> Labels(const std::vector<ContextMenuItem>& items) {
+    std::vector<std::string> labels;
+    for (const ContextMenuItem& item : items)
+        labels.push_back(item.action == ContextAction::Separator ? "-" : item.label);
+    return labels;
+}
+
+TEST(PageContextMenu, ShowsTheReadersItemsForWhatLiesUnderThePointer) {
+    using L = std::vector<std::string>;
+    const std::string bookmarkAndPrint[] = {"Lesezeichen hinzuf\xFCgen", "Drucken\x85"};
+    struct Case {
+        ContextFacts facts;
+        L labels;
+    };
+    const Case cases[] = {
+        {{}, {"Neu laden", "-", bookmarkAndPrint[0], bookmarkAndPrint[1]}},
+        {{.canGoBack = true, .canGoForward = true, .inFrame = true},
+         {"Zur\xFC"
+          "ck",
+          "Vorw\xE4rts", "Neu laden",
+          "Seite in neuem Fenster \xF6"
+          "ffnen",
+          "-", bookmarkAndPrint[0], bookmarkAndPrint[1]}},
+        // On a link the page's own steps give way to the link's.
+        {{.onLink = true, .canGoBack = true},
+         {"Link \xF6"
+          "ffnen",
+          "Link in neuem Fenster \xF6"
+          "ffnen",
+          "Link-Adresse kopieren", "-", bookmarkAndPrint[0], bookmarkAndPrint[1]}},
+        {{.hasSelection = true, .canGoBack = true},
+         {"Kopieren", "-", "\x84\x85\x93 im Werk suchen", "-", bookmarkAndPrint[0],
+          bookmarkAndPrint[1]}},
+        {{.editable = true},
+         {"Ausschneiden", "Kopieren", "Einf\xFCgen", "-", bookmarkAndPrint[0],
+          bookmarkAndPrint[1]}},
+        {{.onLink = true, .hasSelection = true},
+         {"Link \xF6"
+          "ffnen",
+          "Link in neuem Fenster \xF6"
+          "ffnen",
+          "Link-Adresse kopieren", "-", "Kopieren", "-", "\x84\x85\x93 im Werk suchen", "-",
+          bookmarkAndPrint[0], bookmarkAndPrint[1]}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Labels(PageContextMenu(c.facts)), c.labels);
+}
+
+TEST(PageContextMenu, ItemsRunTheProgramsCommands) {
+    const std::pair<ContextAction, std::optional<int>> cases[] = {
+        {ContextAction::Back, cmd::kBack},
+        {ContextAction::Forward, reader_cmd::kForward},
+        {ContextAction::Reload, reader_cmd::kReload},
+        {ContextAction::AddBookmark, cmd::kAddBookmark},
+        {ContextAction::Print, cmd::kPrintWithBackground},
+        {ContextAction::OpenLink, std::nullopt},
+        {ContextAction::SearchInWork, std::nullopt},
+    };
+    for (auto [action, command] : cases) EXPECT_EQ(ContextActionCommand(action), command);
+}
+
+TEST(PageContextMenu, TheSelectionIsSearchedAsOneLineCutLikeAPresetSearch) {
+    EXPECT_EQ(SelectionQuery("  L\xE4rm\r\n\tund \xA0 Vibration \n"), "L\xE4rm und Vibration");
+    EXPECT_EQ(SelectionQuery(" \n "), "");
+    EXPECT_EQ(SelectionQuery(std::string(200, 'a')).size(), 127u);
 }
 
 }  // namespace
