@@ -95,19 +95,19 @@ void LabelFor(wxStaticText* label, wxWindow* control) {
 FindBarView::FindBarView(wxWindow* parent, wxWebView* view)
     : wxPanel(parent, wxID_ANY), view_(view) {
     SetName(Text("Suchleiste"));
-    logicForFinder_ = nullptr;
     finder_ = std::make_unique<WebKitFinder>(view, logicForFinder_, [this] { ShowStatus(); });
     logic_ = std::make_unique<FindInPage>(*finder_);
     logicForFinder_ = logic_.get();
 
-    auto* label = new wxStaticText(this, wxID_ANY, Text("&Suchen:"));
+    // Access keys the menu bar's titles do not use.
+    auto* label = new wxStaticText(this, wxID_ANY, Text("Such&en:"));
     field_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(FromDIP(240), -1),
                             wxTE_PROCESS_ENTER);
     field_->SetName(Text("Suchen:"));
     LabelFor(label, field_);
     auto* next = new wxButton(this, wxID_ANY, Text("&Weiter"));
-    auto* previous = new wxButton(this, wxID_ANY, Text("Zur\u00fcc&k"));
-    matchCase_ = new wxCheckBox(this, wxID_ANY, Text("&Gro\u00df-/Kleinschreibung"));
+    auto* previous = new wxButton(this, wxID_ANY, Text("&Zur\u00fcck"));
+    matchCase_ = new wxCheckBox(this, wxID_ANY, Text("Gro\u00df-/&Kleinschreibung"));
     status_ = new wxStaticText(this, wxID_ANY, wxString());
     status_->SetName(Text("Treffer"));
     auto* close = new wxButton(this, wxID_CLOSE, Text("Schlie\u00dfen"), wxDefaultPosition,
@@ -182,6 +182,7 @@ void FindBarView::Step(bool forward) {
 void FindBarView::Close() {
     if (!IsShown()) return;
     logic_->Close();
+    ShowStatus();
     Hide();
     GetParent()->Layout();
     if (view_) view_->SetFocus();
