@@ -2,7 +2,10 @@
 //   RunSearch against the equivalent SQLite FTS5 query (prefix MATCH, bm25
 //   order, LIMIT 5999, titles fetched), per query class;
 //   RefreshSuggestions against a plain memchr scan over the same bytes of
-//   words.dat. Prints the ratios after the Google Benchmark table.
+//   words.dat. Prints the ratios after the Google Benchmark table, by CPU
+//   time (both sides run on one thread; wall clock only when the machine is
+//   idle), each beside its goal, and the sparse index of the key files: its
+//   memory and the time its stretches took to build.
 // Usage: tarvik-bench-search CORPUS_DIR [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -101,6 +104,9 @@ std::vector<Query> MakeQueries(const std::vector<std::pair<std::string, int>>& w
 struct Corpus {
     std::string programDir;
     sqlite3* db = nullptr;
+    // The sparse indexes the search benchmarks built: stretches, points, bytes, seconds.
+    size_t stretches = 0, points = 0, bytes = 0;
+    double buildSeconds = 0;
 };
 
 Corpus corpus;
@@ -118,6 +124,40 @@ void TarvikSearch(benchmark::State& bench, const Query& q) {
         benchmark::DoNotOptimize(state.results.data());
     }
     bench.counters["hits"] = static_cast<double>(hits);
+    for (IndexFiles::File f : {IndexFiles::kPhon0Data, IndexFiles::kFtsData}) {
+        const SparseKeyIndex& sparse = engine.Files().Sparse(f);
+        corpus.stretches += sparse.Stretches();
+        corpus.points += sparse.Samples();
+        corpus.bytes += sparse.MemoryBytes();
+        corpus.buildSeconds += sparse.BuildSeconds();
+    }
+}
+
+// The sparse index of every bucket: one search for each two-letter start.
+void ReportWholeSparseIndex() {
+    SilentDialogs dialogs;
+    SearchState state;
+    SearchEngine engine(dialogs, state, corpus.programDir);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (char a : letters) {
+        for (char b : letters) {
+            state.expandedQuery = std::string{a, b, 'q', 'x', 'q'};
+            engine.RunSearch();
+        }
+    }
+    size_t stretches = 0, points = 0, bytes = 0;
+    double seconds = 0;
+    for (IndexFiles::File f : {IndexFiles::kPhon0Data, IndexFiles::kFtsData}) {
+        const SparseKeyIndex& sparse = engine.Files().Sparse(f);
+        stretches += sparse.Stretches();
+        points += sparse.Samples();
+        bytes += sparse.MemoryBytes();
+        seconds += sparse.BuildSeconds();
+    }
+    std::printf(
+        "sparse index, every bucket: %zu stretches, %zu points, %.2f MiB, built in %.0f ms in "
+        "all (each stretch at the first lookup in it)\n",
+        stretches, points, bytes / 1048576.0, seconds * 1000);
 }
 
 void Fts5Search(benchmark::State& bench, const Query& q) {
@@ -206,11 +246,14 @@ class Collector : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.error_occurred) continue;
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            cpuTimes[r.benchmark_name()] = r.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
 };
 
 double Median(std::vector<double> v) {
@@ -263,32 +306,42 @@ int main(int argc, char** argv) {
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
+    // CPU time: both sides run on this one thread, and with other work on the
+    // machine their wall clocks mostly measure the waiting.
+    const std::map<std::string, double>& t = collector.cpuTimes;
+    auto ratio = [&](const std::string& ours, const std::string& theirs) -> std::optional<double> {
+        const auto a = t.find(ours), b = t.find(theirs);
+        if (a == t.end() || b == t.end() || b->second <= 0) return std::nullopt;
+        return a->second / b->second;
+    };
     std::vector<double> searchRatios;
     double worst = 0;
     std::string worstName;
     for (const Query& q : queries) {
-        const auto t = collector.times.find("search/" + q.name + "/tarvik");
-        const auto f = collector.times.find("search/" + q.name + "/fts5");
-        if (t == collector.times.end() || f == collector.times.end()) continue;
-        const double r = t->second / f->second;
-        std::printf("search ratio %-8s (RunSearch / FTS5): %.3f\n", q.name.c_str(), r);
-        searchRatios.push_back(r);
-        if (r > worst) worst = r, worstName = q.name;
+        const auto r = ratio("search/" + q.name + "/tarvik", "search/" + q.name + "/fts5");
+        if (!r) continue;
+        std::printf("search ratio %-8s (RunSearch / FTS5, CPU): %.3f  goal <= 0.5\n",
+                    q.name.c_str(), *r);
+        searchRatios.push_back(*r);
+        if (*r > worst) worst = *r, worstName = q.name;
     }
-    std::printf("search ratio median: %.3f (goal <= 0.5), worst %.3f (%s, goal <= 1.0)\n",
+    std::printf("search ratio median: %.3f (goal <= 0.1), worst %.3f (%s, goal <= 0.5)\n",
                 Median(searchRatios), worst, worstName.c_str());
+    std::printf(
+        "sparse index after the search benchmarks: %zu stretches, %zu points, %.2f MiB, built "
+        "in %.1f ms\n",
+        corpus.stretches, corpus.points, corpus.bytes / 1048576.0, corpus.buildSeconds * 1000);
+    ReportWholeSparseIndex();
     std::vector<double> suggestRatios;
     for (const std::string& p : prefixes) {
         const std::string name = Cp1252ToUtf8(p);
-        const auto t = collector.times.find("suggest/" + name + "/tarvik");
-        const auto m = collector.times.find("suggest/" + name + "/memchr");
-        if (t == collector.times.end() || m == collector.times.end()) continue;
-        const double r = t->second / m->second;
-        std::printf("suggest ratio %-4s (RefreshSuggestions / memchr scan): %.3f\n", name.c_str(),
-                    r);
-        suggestRatios.push_back(r);
+        const auto r = ratio("suggest/" + name + "/tarvik", "suggest/" + name + "/memchr");
+        if (!r) continue;
+        std::printf("suggest ratio %-4s (RefreshSuggestions / memchr scan, CPU): %.3f\n",
+                    name.c_str(), *r);
+        suggestRatios.push_back(*r);
     }
-    std::printf("suggest ratio median: %.3f (goal <= 3.0), worst %.3f\n", Median(suggestRatios),
+    std::printf("suggest ratio median: %.3f, worst %.3f (goal <= 0.5)\n", Median(suggestRatios),
                 suggestRatios.empty()
                     ? 0.0
                     : *std::max_element(suggestRatios.begin(), suggestRatios.end()));

@@ -1,9 +1,9 @@
 # Installed layout (cmake --install, make install PREFIX=..., the .deb):
-#   bin/                         tarvik, tarvik-index, tarvik-search
+#   bin/                         tarvik, tarvik-index, tarvik-search, tarvik-check
 #   share/tarvik/demo/           the demo work: daten/ and programm/ with its indexes
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man1   (data/)
 #   share/doc/tarvik/            README, the publisher's guide, the licence
-foreach(target tarvik tarvik-index tarvik-search)
+foreach(target tarvik tarvik-index tarvik-search tarvik-check)
   if(TARGET ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -28,8 +28,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "tarvik shows a reference work made of HTML pages in an embedded browser, with its own
 boolean full-text search over prebuilt index files, a ranked result window, hit highlighting,
 history, bookmarks, page-by-page reading, zoom, printing and form-data files. It comes with
-the tools tarvik-index (builds a work's index files) and tarvik-search (searches them from
-the command line) and a small demo work.")
+the tools tarvik-index (builds a work's index files), tarvik-search (searches them from
+the command line) and tarvik-check (finds a work's faults before it ships) and a small
+demo work.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

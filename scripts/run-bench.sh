@@ -2,14 +2,33 @@
 # make bench: builds the scale corpus under the build folder (once), then
 # measures, side by side in this one run,
 #   building:    tarvik-index against SQLite FTS5 on the same pages (whole processes)
+#   checking:    tarvik-check against tarvik-index on the same pages (whole processes)
 #   searching:   RunSearch against the equivalent FTS5 queries (Google Benchmark)
 #   suggestions: RefreshSuggestions against a plain memchr scan of words.dat
-# and prints each ratio; then the start-up benchmark when it exists.
+# and prints each ratio; then the start-up benchmark when it exists. Every
+# step has a time limit: one that fails or hangs is named, the others still
+# run, and the script ends with a failure.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")/.." && pwd)
 corpus="$build/bench/corpus"
 runs=${BENCH_BUILD_RUNS:-3}
+failed=()
+
+# step SECONDS NAME COMMAND...: runs COMMAND (and all it starts) for at most SECONDS.
+step() {
+  local limit=$1 name=$2 rc=0
+  shift 2
+  timeout -k 10 "$limit" "$@" || rc=$?
+  if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+    echo "run-bench: FAILED: $name did not finish within $limit s" >&2
+    failed+=("$name")
+  elif [ "$rc" -ne 0 ]; then
+    echo "run-bench: FAILED: $name (exit status $rc)" >&2
+    failed+=("$name")
+  fi
+}
+gui=(env LANG=C.UTF-8 GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x800x24")
 
 if [ ! -x "$build/bench/tarvik-make-corpus" ]; then
   echo "run-bench: $build/bench is not built (configure with -DTARVIK_BENCH=ON)" >&2
@@ -17,25 +36,56 @@ if [ ! -x "$build/bench/tarvik-make-corpus" ]; then
 fi
 if [ ! -f "$corpus/.complete" ]; then
   rm -rf "$corpus"
-  "$build/bench/tarvik-make-corpus" "$corpus"
+  step 1800 "the scale corpus" "$build/bench/tarvik-make-corpus" "$corpus"
+  [ ${#failed[@]} -eq 0 ] || exit 1
   touch "$corpus/.complete"
 fi
 
 echo "== building (best of $runs runs each, alternating)"
-"$build/bench/tarvik-bench-build" "$build/tools/tarvik-index" "$build/bench/tarvik-fts5-index" "$corpus" "$runs"
+step 3600 "building" "$build/bench/tarvik-bench-build" "$build/tools/tarvik-index" "$build/bench/tarvik-fts5-index" "$corpus" "$runs"
+
+if [ -x "$build/tools/tarvik-check" ]; then
+  echo "== checking (tarvik-check against tarvik-index, best of $runs runs each, alternating)"
+  times=
+  for run in $(seq "$runs"); do
+    t0=$(date +%s.%N)
+    # The corpus has no start pages or page script: findings (exit 1) are expected.
+    status=0; timeout -k 10 1800 "$build/tools/tarvik-check" --quiet "$corpus/programm" >/dev/null || status=$?
+    t1=$(date +%s.%N)
+    timeout -k 10 1800 "$build/tools/tarvik-index" --quiet "$corpus/programm" ||
+      { echo "run-bench: FAILED: tarvik-index in the check section (status $?, 124: time limit)" >&2; exit 1; }
+    t2=$(date +%s.%N)
+    if [ "$status" -gt 1 ]; then echo "run-bench: FAILED: tarvik-check ($status, 124: time limit)" >&2; exit 1; fi
+    times="$times $t0 $t1 $t2"
+    awk -v r="$run" -v a="$t0" -v b="$t1" -v c="$t2" \
+      'BEGIN { printf "check run %d: tarvik-check %.2f s, tarvik-index %.2f s\n", r, b - a, c - b }'
+  done
+  echo "$times" | awk -v runs="$runs" '{
+    for (i = 1; i <= NF; i += 3) {
+      c = $(i + 1) - $i; x = $(i + 2) - $(i + 1)
+      if (i == 1 || c < bc) bc = c
+      if (i == 1 || x < bx) bx = x
+    }
+    printf "check ratio (tarvik-check / tarvik-index, best of %d): %.2f  [%.2f s / %.2f s]  goal <= 1.5\n", runs, bc / bx, bc, bx
+  }'
+fi
 
 echo "== searching and suggestions"
-"$build/bench/tarvik-bench-search" "$corpus" --benchmark_min_time=0.5 --benchmark_color=false
+step 1800 "searching and suggestions" "$build/bench/tarvik-bench-search" "$corpus" --benchmark_min_time=0.5 --benchmark_color=false
 
 if [ -f "$here/bench/startup/run.sh" ]; then
   echo "== start-up"
-  bash "$here/bench/startup/run.sh" "$build"
+  step 900 "start-up" bash "$here/bench/startup/run.sh" "$build"
 fi
 
 if [ -x "$build/bench/searchui/tarvik-bench-result-window" ]; then
-  echo "== search in the program: first hit opened, result window"
-  LANG=C.UTF-8 GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x800x24" \
-    "$build/bench/searchui/tarvik-bench-hit-open" "$corpus"
-  LANG=C.UTF-8 GSETTINGS_BACKEND=memory xvfb-run -a -s "-screen 0 1280x800x24" \
-    "$build/bench/searchui/tarvik-bench-result-window"
+  echo "== search in the program: first hit opened, result window, suggestion list"
+  step 400 "first hit opened" "${gui[@]}" "$build/bench/searchui/tarvik-bench-hit-open" "$corpus"
+  step 300 "result window" "${gui[@]}" "$build/bench/searchui/tarvik-bench-result-window"
+  step 300 "suggestion list" "${gui[@]}" "$build/bench/searchui/tarvik-bench-suggestion-list" "$corpus"
+fi
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "run-bench: FAILED: ${failed[*]}" >&2
+  exit 1
 fi

@@ -17,13 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "../gui_guard.h"
 #include "searchui/search_action.h"
 #include "shell/app_view.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 9;
+constexpr int kRuns = 15;
 
 void Pump() {
     if (auto* loop = wxEventLoopBase::GetActive()) {
@@ -77,12 +78,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no index in %s/programm\n", argv[0], corpus.c_str());
         return 1;
     }
-    // A work around the corpus: its indexes and pages, shown without frames.
+    // A work around the corpus: its indexes and pages, shown without frames,
+    // and a start page of its own (the corpus has none).
     char pattern[] = "/tmp/tarvik-hit-bench-XXXXXX";
     const fs::path work = ::mkdtemp(pattern);
     fs::create_directories(work / "programm");
+    fs::create_directories(work / "daten");
     fs::create_directory_symlink(corpus / "programm/index", work / "programm/index");
-    fs::create_directory_symlink(corpus / "daten", work / "daten");
+    for (const auto& e : fs::directory_iterator(corpus / "daten"))
+        fs::create_symlink(e.path(), work / "daten" / e.path().filename());
+    if (!fs::exists(work / "daten/index.htm"))
+        std::ofstream(work / "daten/index.htm")
+            << "<!DOCTYPE html><html><head><title>Start</title></head><body><h1>Start</h1>"
+               "</body></html>\n";
     std::ofstream(work / "programm/tarvik.ini") << "[Optionen]\r\nframes=0\r\n";
     const std::string query = CommonWord((corpus / "daten/index/words.dat").string());
 
@@ -98,8 +106,10 @@ int main(int argc, char** argv) {
     int noArgs = 1;
     char* programOnly[] = {argv[0], nullptr};
     if (!wxEntryStart(noArgs, programOnly)) return 2;
+    bench::FailAfter(std::chrono::seconds(300), argv[0]);
     int status = 0;
     {
+        bench::FailOnModal noBoxes(argv[0]);
         wxGUIEventLoop loop;
         wxEventLoopActivator active(&loop);
         if (!app->InitInstance()) return 2;
@@ -113,7 +123,8 @@ int main(int argc, char** argv) {
         };
         // Another page of the work between the runs, so that every run loads a document.
         std::string other;
-        for (const auto& e : fs::recursive_directory_iterator(work / "daten/")) {
+        for (const auto& e : fs::recursive_directory_iterator(
+                 work / "daten/", fs::directory_options::follow_directory_symlink)) {
             if (e.path().extension() == ".htm") {
                 other = e.path().string();
                 break;
@@ -121,9 +132,14 @@ int main(int argc, char** argv) {
         }
         tarvik::ContentNavigation& content = app->View()->Content();
         tarvik::SearchUi& search = *app->Search();
-        std::vector<double> searchMs, navigateMs, actionMs, windowMs;
-        for (int run = 0; run < kRuns && status == 0; ++run) {
-            if (!loadAndWait([&] { content.NavigateContent(other); })) status = 1;
+        std::vector<double> searchMs, navigateMs, actionMs, windowMs, ratios;
+        std::string hitUrl;
+        auto ms = [](Clock::time_point since) {
+            return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+        };
+        // One search action from another page: true when its first hit loaded.
+        auto searchSide = [&] {
+            if (!loadAndWait([&] { content.NavigateContent(other); })) return false;
             const size_t before = loads.size();
             const auto t0 = Clock::now();
             tarvik::SearchActionInput input;
@@ -134,41 +150,48 @@ int main(int argc, char** argv) {
             const bool found =
                 tarvik::RunSearchAction(input, search.Engine(), search.DialogsPort(), hooks)
                     .outcome == tarvik::SearchOutcome::Found;
-            actionMs.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            actionMs.push_back(ms(t0));
             if (!found || !WaitFor([&] {
                     return loads.size() > before && loads.back().find("#hl_") != std::string::npos;
-                })) {
-                status = 1;
-                break;
-            }
-            searchMs.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            const std::string hitUrl = loads.back();
+                }))
+                return false;
+            searchMs.push_back(ms(t0));
+            hitUrl = loads.back();
             // The same action shows the result window; it is up before the other side runs.
-            if (!WaitFor([&] { return app->SearchWindows()->ResultView() != nullptr; })) {
-                status = 1;
-                break;
-            }
-            windowMs.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-
-            if (!loadAndWait([&] { content.NavigateContent(other); })) status = 1;
+            if (!WaitFor([&] { return app->SearchWindows()->ResultView() != nullptr; }))
+                return false;
+            windowMs.push_back(ms(t0));
+            return true;
+        };
+        auto navigateSide = [&] {
+            if (!loadAndWait([&] { content.NavigateContent(other); })) return false;
             const auto t1 = Clock::now();
-            if (!loadAndWait([&] { content.NavigateContent(hitUrl); })) status = 1;
-            navigateMs.push_back(
-                std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
+            if (!loadAndWait([&] { content.NavigateContent(hitUrl); })) return false;
+            navigateMs.push_back(ms(t1));
+            return true;
+        };
+        // A first search finds the hit's page and warms both sides; then the
+        // sides take turns going first, and each run gives one paired ratio.
+        if (!searchSide() || !navigateSide()) status = 1;
+        searchMs.clear(), navigateMs.clear(), actionMs.clear(), windowMs.clear();
+        for (int run = 0; run < kRuns && status == 0; ++run) {
+            const bool ok =
+                run % 2 ? navigateSide() && searchSide() : searchSide() && navigateSide();
+            if (!ok)
+                status = 1;
+            else
+                ratios.push_back(searchMs.back() / navigateMs.back());
         }
         if (status == 0) {
-            const double s = Median(searchMs), n = Median(navigateMs);
             std::printf(
                 "search action to first hit loaded (\"%s\", %zu hits): median %.1f ms "
                 "(the action itself %.1f ms); NavigateContent of that page: median %.1f ms; "
-                "ratio %.2f (goal: at most 1.3); result window shown after %.1f ms\n",
-                query.c_str(), search.State().results.size(), s, Median(actionMs), n, s / n,
-                Median(windowMs));
+                "ratio %.2f, median of %d paired runs (goal: at most 1.1); result window shown "
+                "after %.1f ms\n",
+                query.c_str(), search.State().results.size(), Median(searchMs), Median(actionMs),
+                Median(navigateMs), Median(ratios), kRuns, Median(windowMs));
         } else {
-            std::fprintf(stderr, "%s: a search or a page load did not finish\n", argv[0]);
+            std::fprintf(stderr, "%s: FAILED, a search or a page load did not finish\n", argv[0]);
         }
         if (auto* frame = app->MainWindow()) frame->Destroy();
         for (int i = 0; i < 50; ++i) Pump();

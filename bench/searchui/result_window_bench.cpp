@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../gui_guard.h"
 #include "ports/dialogs.h"
 #include "searchui/result_window.h"
 #include "searchui/result_window_view.h"
@@ -30,9 +31,11 @@ constexpr int kRuns = 15;
 int main(int argc, char** argv) {
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) return 2;
+    bench::FailAfter(std::chrono::seconds(240), argv[0]);
     wxTheApp->CallOnInit();
     int status = 0;
     {
+        bench::FailOnModal noBoxes(argv[0]);
         wxGUIEventLoop loop;
         wxEventLoopActivator active(&loop);
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 700));

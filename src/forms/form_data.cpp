@@ -55,8 +55,9 @@ FormDataExchange::FormDataExchange(Browser& browser, Dialogs& dialogs, FormSetti
       contentDocument_(std::move(contentDocument)),
       writer_(writer ? std::move(writer) : FileWriter(WriteFileCompletely)) {}
 
-void FormDataExchange::SaveFormInputs() {
-    if (auto text = ReadFormData()) SaveFormDataFile(*text);
+bool FormDataExchange::SaveFormInputs() {
+    auto text = ReadFormData();
+    return text && SaveFormDataFile(*text);
 }
 
 void FormDataExchange::LoadFormInputs() {
@@ -119,11 +120,10 @@ std::optional<std::string> FormDataExchange::ChooseFile(bool save) {
     return state_.formFileName;
 }
 
-void FormDataExchange::SaveFormDataFile(const std::string& text) {
+bool FormDataExchange::SaveFormDataFile(const std::string& text) {
     state_.formFileName = CleanFileName(state_.defaultFileName);
     auto path = ChooseFile(true);
-    if (!path) return;
-    WriteFormDataFile(*path, text);
+    return path && WriteFormDataFile(*path, text);
 }
 
 std::optional<std::string> FormDataExchange::LoadFormDataFile() {

@@ -55,14 +55,14 @@ class FormDataExchange {
                      std::function<std::optional<DocumentRef>()> contentDocument,
                      FileWriter writer = {});
 
-    // "#_save_var": the page's text into a file.
-    void SaveFormInputs();
+    // "#_save_var": the page's text into a file; true when it was written.
+    bool SaveFormInputs();
     // "#_load_var": a file's text into the page.
     void LoadFormInputs();
 
     std::optional<std::string> ReadFormData();
     void WriteFormData(const std::string& text);
-    void SaveFormDataFile(const std::string& text);
+    bool SaveFormDataFile(const std::string& text);
     std::optional<std::string> LoadFormDataFile();
     // Asks before replacing a file and offers to retry a failed write; true when written.
     bool WriteFormDataFile(const std::string& path, const std::string& text);

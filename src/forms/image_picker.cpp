@@ -1,6 +1,7 @@
 #include "forms/image_picker.h"
 
 #include "forms/form_files.h"
+#include "platform/paths.h"
 #include "platform/script_text.h"
 
 namespace tarvik {
@@ -26,8 +27,12 @@ std::string BrowseOkUrl(std::string_view path) {
 
 void ImagePicker::PickImage() {
     FileDialogRequest request;
-    // Empty until form data was saved or loaded: the dialog's own default folder.
+    request.title = kPictureDialogTitle;
+    // Until form data was saved or loaded the dialog's own default: the folder
+    // of the last picture, else the pictures folder.
     request.startFolder = state_.rememberedFolder;
+    if (request.startFolder.empty()) request.startFolder = lastFolder_;
+    if (request.startFolder.empty() && picturesFolder_) request.startFolder = picturesFolder_();
     request.filter = kPictureFilter;
     request.defaultExtension = kPictureExtension;
     auto chosen = dialogs_.OpenFile(request);
@@ -37,6 +42,7 @@ void ImagePicker::PickImage() {
     // Folders here are already separated by "/"; a backslash is part of a
     // file's name and stays, so that the page receives the real path.
     const std::string path = WithDefaultExtension(*chosen, kPictureExtension);
+    lastFolder_ = FolderOf(path);
     if (navigateView_) navigateView_(BrowseOkUrl(path));
 }
 

@@ -31,6 +31,13 @@ std::atomic<int> committing{0};
 std::atomic<int> deferredSignal{0};
 std::once_flag handlersInstalled;
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<AtomicStepHook> stepHook{nullptr};
+
+// The errno a test makes this step fail with, else 0.
+int Injected(AtomicStep step, const std::string& path) {
+    const AtomicStepHook hook = stepHook.load();
+    return hook != nullptr ? hook(step, path) : 0;
+}
 
 void RemoveTemporaries() {
     for (CleanupSlot& slot : cleanupSlots) {
@@ -98,12 +105,39 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The process's file mode mask, read without setting it: umask() can only be
+// read by changing it, and another thread creating a file in between would
+// get mode 0666. Without /proc the owner keeps the file to himself.
+mode_t CurrentUmask() {
+    constexpr mode_t kUnknownMask = 077;
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kUnknownMask;
+    char buffer[4096];
+    size_t used = 0;
+    for (ssize_t n; used < sizeof buffer - 1 &&
+                    (n = ::read(fd, buffer + used, sizeof buffer - 1 - used)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        used += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    buffer[used] = '\0';
+    const char* line = std::strstr(buffer, "\nUmask:");
+    if (line == nullptr) return kUnknownMask;
+    line += std::strlen("\nUmask:");
+    while (*line == ' ' || *line == '\t') ++line;
+    if (*line < '0' || *line > '7') return kUnknownMask;
+    mode_t mask = 0;
+    for (; *line >= '0' && *line <= '7'; ++line) mask = mask * 8 + static_cast<mode_t>(*line - '0');
+    return mask & 0777;
+}
+
 mode_t NewFileMode(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~CurrentUmask();
 }
 
 // The written bytes go to disk while the rest is still computed: the closing
@@ -112,13 +146,19 @@ constexpr uint64_t kWritebackStep = 8 << 20;
 
 }  // namespace
 
+void SetAtomicStepHookForTesting(AtomicStepHook hook) {
+    stepHook.store(hook);
+}
+
 std::string FileError::Describe() const {
     return path + ": " + std::strerror(error);
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
     while (!bytes.empty() && error_ == 0) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        const int injected = Injected(AtomicStep::Write, path_);
+        const ssize_t n =
+            injected != 0 ? (errno = injected, -1) : ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno != EINTR) error_ = errno;
             continue;
@@ -153,7 +193,8 @@ AtomicFile* AtomicFileSet::Add(const std::string& path) {
     sigemptyset(&block);
     for (int sig : kCleanupSignals) sigaddset(&block, sig);
     ::pthread_sigmask(SIG_BLOCK, &block, &old);
-    file->fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+    const int injected = Injected(AtomicStep::Create, path);
+    file->fd_ = injected != 0 ? (errno = injected, -1) : ::mkostemp(temp.data(), O_CLOEXEC);
     const int error = errno;
     if (file->fd_ >= 0) file->slot_ = ClaimSlot(temp);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -171,22 +212,31 @@ bool AtomicFileSet::Commit() {
     if (done_) return error_.error == 0;
     for (const auto& f : files_) {
         if (f->error_ != 0) return Fail(f->path_, f->error_);
+        if (const int e = Injected(AtomicStep::Sync, f->path_)) return Fail(f->path_, e);
         if (::fsync(f->fd_) != 0) return Fail(f->path_, errno);
         const int fd = f->fd_;
         f->fd_ = -1;
+        if (const int e = Injected(AtomicStep::Close, f->path_)) {
+            ::close(fd);
+            return Fail(f->path_, e);
+        }
         if (::close(fd) != 0) return Fail(f->path_, errno);
     }
 
     committing.fetch_add(1);
     // Keep the old files under a second name until every new one is in place.
+    // One file needs none: its rename is the whole change. (Nor can every
+    // file system link: FAT refuses.)
     for (const auto& f : files_) {
+        if (files_.size() == 1) break;
         f->backup_ = f->temp_ + ".old";
-        if (::link(f->path_.c_str(), f->backup_.c_str()) == 0) {
+        const int injected = Injected(AtomicStep::KeepOld, f->path_);
+        if (injected == 0 && ::link(f->path_.c_str(), f->backup_.c_str()) == 0) {
             f->existed_ = true;
-        } else if (errno == ENOENT) {
+        } else if (injected == 0 && errno == ENOENT) {
             f->backup_.clear();
         } else {
-            const int error = errno;
+            const int error = injected != 0 ? injected : errno;
             f->backup_.clear();
             for (const auto& g : files_) {
                 if (!g->backup_.empty()) ::unlink(g->backup_.c_str());
@@ -197,8 +247,12 @@ bool AtomicFileSet::Commit() {
         }
     }
     for (size_t k = 0; k < files_.size(); ++k) {
-        if (::rename(files_[k]->temp_.c_str(), files_[k]->path_.c_str()) == 0) continue;
-        const int error = errno;
+        const int injected = Injected(AtomicStep::Rename, files_[k]->path_);
+        if (injected == 0 && ::rename(files_[k]->temp_.c_str(), files_[k]->path_.c_str()) == 0) {
+            Injected(AtomicStep::Renamed, files_[k]->path_);
+            continue;
+        }
+        const int error = injected != 0 ? injected : errno;
         for (size_t j = 0; j < k; ++j) {
             AtomicFile& g = *files_[j];
             if (g.existed_) {
@@ -244,7 +298,9 @@ void AtomicFileSet::Abandon() {
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileError& error) {
     AtomicFileSet set;
     AtomicFile* file = set.Add(path);
-    if (file == nullptr || !file->Write(bytes) || !set.Commit()) {
+    // A failed write fails the Commit with its errno.
+    if (file != nullptr) file->Write(bytes);
+    if (file == nullptr || !set.Commit()) {
         error = set.Error();
         return false;
     }

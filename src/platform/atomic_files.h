@@ -5,7 +5,9 @@
 // to disk, and renamed over the target; the folders are flushed after the
 // renames. Until Commit the targets are untouched; when a rename of a set
 // fails, the renames done before are undone, so the old files stay as they
-// were. A failure names the file and keeps the errno.
+// were. A failure names the file and keeps the errno. Temporary files are
+// named after their target: TARGET.tmp-XXXXXX, and TARGET.tmp-XXXXXX.old for
+// the old file kept while a set of several files is renamed.
 //
 // Process-wide state (the only in the program): while any file set has
 // temporary files, SIGINT, SIGTERM and SIGHUP remove them before the process
@@ -51,6 +53,16 @@ class AtomicFile {
     bool existed_ = false;
     std::string backup_;  // hard link to the old file during Commit
 };
+
+// The steps of writing a set, in order: per file Create, Write (each write
+// call), Sync, Close; then per file KeepOld (sets of several files only) and
+// Rename, and Renamed after each rename.
+enum class AtomicStep { Create, Write, Sync, Close, KeepOld, Rename, Renamed };
+
+// Test seam: called before each step with the target's path; a nonzero result
+// makes the step fail with that errno (Renamed cannot fail). Null: none.
+using AtomicStepHook = int (*)(AtomicStep step, const std::string& path);
+void SetAtomicStepHookForTesting(AtomicStepHook hook);
 
 class AtomicFileSet {
   public:

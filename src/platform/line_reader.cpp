@@ -33,37 +33,41 @@ int OpenForReading(const std::string& path) {
 std::optional<ByteFile> ByteFile::Open(const std::string& path) {
     const int fd = OpenForReading(path);
     if (fd < 0) return std::nullopt;
+    std::optional<ByteFile> file = OfDescriptor(fd);
+    ::close(fd);
+    return file;
+}
+
+std::optional<ByteFile> ByteFile::OfDescriptor(int fd, bool mapAlways) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    if (::fstat(fd, &st) != 0) return std::nullopt;
     ByteFile file;
-    if (S_ISREG(st.st_mode) && st.st_size > kSmallFile) {
+    if (S_ISREG(st.st_mode) && st.st_size > (mapAlways ? 0 : kSmallFile)) {
         file.size_ = static_cast<size_t>(st.st_size);
-        {
-            void* map = ::mmap(nullptr, file.size_, PROT_READ, MAP_PRIVATE, fd, 0);
-            if (map != MAP_FAILED) {
-                file.map_ = map;
-                file.data_ = static_cast<const char*>(map);
-                ::close(fd);
-                return file;
-            }
+        void* map = ::mmap(nullptr, file.size_, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            file.map_ = map;
+            file.data_ = static_cast<const char*>(map);
+            return file;
         }
     }
-    // Small files, pipes and files that cannot be mapped are read whole.
+    // Small files, pipes and files that cannot be mapped are read whole; by
+    // position, so that a descriptor shared with other readers keeps its offset.
     std::string contents;
     char buf[65536];
+    bool positioned = true;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
+        const ssize_t n = positioned
+                              ? ::pread(fd, buf, sizeof buf, static_cast<off_t>(contents.size()))
+                              : ::read(fd, buf, sizeof buf);
+        if (n < 0 && positioned && errno == ESPIPE) {
+            positioned = false;
+            continue;
         }
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
         contents.append(buf, static_cast<size_t>(n));
     }
-    ::close(fd);
     file.size_ = contents.size();
     file.owned_ = std::make_unique<char[]>(contents.size() + 1);
     std::memcpy(file.owned_.get(), contents.data(), contents.size());

@@ -21,6 +21,10 @@ class ByteFile {
   public:
     // Nothing when the file cannot be opened for reading (or is a folder).
     static std::optional<ByteFile> Open(const std::string& path);
+    // The same through a descriptor that stays open and belongs to the caller.
+    // mapAlways: map a regular file however small, so that the bytes show
+    // what is written into the file in place.
+    static std::optional<ByteFile> OfDescriptor(int fd, bool mapAlways = false);
 
     ByteFile(ByteFile&&) noexcept;
     ByteFile& operator=(ByteFile&&) noexcept;

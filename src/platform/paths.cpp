@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,21 +52,22 @@ std::string AppDataFolder(const Environment& env) {
     return (*home == "/" ? std::string{} : *home) + "/.config";
 }
 
-std::string DocumentsFolder(const Environment& env) {
+namespace {
+
+std::string XdgUserFolder(const Environment& env, std::string_view key) {
     std::string home = env("HOME").value_or("");
     while (home.size() > 1 && home.back() == '/') home.pop_back();
     std::string dirsFile = AppDataFolder(env) + "/user-dirs.dirs";
     if (auto file = ByteFile::Open(dirsFile)) {
         LineReader reader(file->Bytes());
         std::string_view line;
-        constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
         while (reader.Read(line, 4096)) {
             while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
                 line.remove_suffix(1);
             while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
                 line.remove_prefix(1);
-            if (line.substr(0, kKey.size()) != kKey) continue;
-            std::string_view value = line.substr(kKey.size());
+            if (line.substr(0, key.size()) != key) continue;
+            std::string_view value = line.substr(key.size());
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
                 value = value.substr(1, value.size() - 2);
             std::string folder;
@@ -77,6 +79,20 @@ std::string DocumentsFolder(const Environment& env) {
             if (!folder.empty() && folder.front() == '/') return folder;
         }
     }
+    return home;
+}
+
+}  // namespace
+
+std::string DocumentsFolder(const Environment& env) {
+    return XdgUserFolder(env, "XDG_DOCUMENTS_DIR=");
+}
+
+std::string PicturesFolder(const Environment& env) {
+    std::string folder = XdgUserFolder(env, "XDG_PICTURES_DIR=");
+    if (IsDirectory(folder)) return folder;
+    std::string home = env("HOME").value_or("");
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
     return home;
 }
 
@@ -101,6 +117,18 @@ bool FileExists(const std::string& path) {
 bool IsDirectory(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> FolderEntries(const std::string& path) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(path.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        closedir(dir);
+    }
+    return names;
 }
 
 std::string FolderOf(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvik {
 
@@ -32,6 +33,8 @@ std::string AppDataFolder(const Environment& env);
 // XDG_DOCUMENTS_DIR from the user's user-dirs.dirs with "$HOME" expanded, else
 // the home folder; no trailing "/".
 std::string DocumentsFolder(const Environment& env);
+// XDG_PICTURES_DIR the same way, when that folder exists; else the home folder.
+std::string PicturesFolder(const Environment& env);
 
 // Creates one folder; false when it cannot be made (also when it exists).
 bool CreateFolder(const std::string& path);
@@ -40,6 +43,8 @@ bool CreateFolderTree(const std::string& path);
 
 bool FileExists(const std::string& path);
 bool IsDirectory(const std::string& path);
+// The names in a folder ("." and ".." left out); none when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& path);
 
 // The folder part of a path including its trailing "/", or empty.
 std::string FolderOf(const std::string& path);

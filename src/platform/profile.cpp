@@ -1,6 +1,8 @@
 #include "platform/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,32 +115,6 @@ std::string CutTo(std::string_view text, size_t capacity) {
     return std::string(text.substr(0, capacity - 1));
 }
 
-// Rewrites a profile file with the given edit applied to its lines.
-template <typename Edit>
-bool RewriteProfile(const std::string& path, Edit edit) {
-    std::string raw = ReadFile(path).value_or(std::string{});
-    bool bom = std::string_view(raw).substr(0, kUtf8Bom.size()) == kUtf8Bom;
-    Decoded decoded = Decode(raw);
-    std::vector<Line> lines = SplitLines(decoded.text);
-    std::string newline = "\n";
-    for (const Line& l : lines)
-        if (l.lineEnd == "\r\n") {
-            newline = "\r\n";
-            break;
-        }
-    std::vector<std::string> out;
-    std::vector<std::string> ends;
-    for (const Line& l : lines) {
-        out.emplace_back(l.text);
-        ends.emplace_back(l.lineEnd);
-    }
-    if (!edit(out, ends, newline)) return true;  // nothing to change
-    std::string text;
-    for (size_t i = 0; i < out.size(); ++i) text += out[i] + ends[i];
-    std::string bytes = decoded.utf8 ? std::string(bom ? kUtf8Bom : "") + Cp1252ToUtf8(text) : text;
-    return WriteFileAtomically(path, bytes);
-}
-
 // Index of the first line of the named section's header, or npos.
 size_t FindSection(const std::vector<std::string>& lines, std::string_view section) {
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -155,7 +131,157 @@ size_t SectionEnd(const std::vector<std::string>& lines, size_t header) {
     return i;
 }
 
+// The lock of a file's changes: an exclusive flock on PATH.lock, released
+// when the object goes. Without a lock file (a folder that cannot be written)
+// the change goes ahead unlocked and its write fails or succeeds on its own.
+class ChangeLock {
+  public:
+    explicit ChangeLock(const std::string& path) {
+        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~ChangeLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    ChangeLock(const ChangeLock&) = delete;
+    ChangeLock& operator=(const ChangeLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// Removes what a killed write of the file left: its temporary files
+// "NAME.tmp-XXXXXX" and their ".old" links. Only while the lock is held, when
+// no write of the file is under way.
+void RemoveLeftovers(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+    constexpr size_t kUniquePart = 6;  // the XXXXXX of mkstemp
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        if (rest.size() != kUniquePart && rest != std::string(rest.substr(0, kUniquePart)) + ".old")
+            continue;
+        struct stat st {};
+        const std::string leftover = folder + std::string(name);
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(leftover.c_str());
+    }
+    ::closedir(dir);
+}
+
+int ParseProfileInt(std::string_view v) {
+    bool negative = false;
+    if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
+        negative = v.front() == '-';
+        v.remove_prefix(1);
+    }
+    uint32_t n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9') break;
+        n = n * 10u + static_cast<uint32_t>(c - '0');
+    }
+    if (negative) n = 0u - n;
+    return static_cast<int32_t>(n);
+}
+
 }  // namespace
+
+ProfileEditor::ProfileEditor(std::string_view bytes) : stored_(Profile::Parse(bytes)) {
+    bom_ = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+    Decoded decoded = Decode(bytes);
+    utf8_ = decoded.utf8;
+    for (const Line& l : SplitLines(decoded.text)) {
+        lines_.emplace_back(l.text);
+        ends_.emplace_back(l.lineEnd);
+        if (l.lineEnd == "\r\n") newline_ = "\r\n";
+    }
+}
+
+bool ProfileEditor::Set(std::string_view section, std::string_view key,
+                        std::optional<std::string_view> value) {
+    const std::string sectionName(Trim(section));
+    const std::string keyName(Trim(key));
+    if (sectionName.empty() || keyName.empty()) return false;
+    const std::string newLine = value ? keyName + "=" + std::string(*value) : std::string{};
+    const size_t header = FindSection(lines_, sectionName);
+    if (header == std::string::npos) {
+        if (!value) return true;
+        if (!lines_.empty() && ends_.back().empty()) ends_.back() = newline_;
+        lines_.push_back("[" + sectionName + "]");
+        ends_.push_back(newline_);
+        lines_.push_back(newLine);
+        ends_.push_back(newline_);
+        changed_ = true;
+        return true;
+    }
+    const size_t end = SectionEnd(lines_, header);
+    for (size_t i = header + 1; i < end; ++i) {
+        if (IsRemark(lines_[i]) || !EqualNoCase(KeyOf(lines_[i]), keyName)) continue;
+        if (value) {
+            changed_ = changed_ || lines_[i] != newLine;
+            lines_[i] = newLine;
+        } else {
+            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+            ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(i));
+            changed_ = true;
+        }
+        return true;
+    }
+    if (!value) return true;
+    // After the section's last non-empty line, so blank separator lines stay below it.
+    size_t at = end;
+    while (at > header + 1 && Trim(lines_[at - 1]).empty()) --at;
+    if (ends_[at - 1].empty()) ends_[at - 1] = newline_;
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), newLine);
+    ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), newline_);
+    changed_ = true;
+    return true;
+}
+
+void ProfileEditor::DeleteSection(std::string_view section) {
+    const size_t header = FindSection(lines_, Trim(section));
+    if (header == std::string::npos) return;
+    const size_t end = SectionEnd(lines_, header);
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
+    ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(header),
+                ends_.begin() + static_cast<std::ptrdiff_t>(end));
+    changed_ = true;
+}
+
+std::string ProfileEditor::Bytes() const {
+    std::string text;
+    for (size_t i = 0; i < lines_.size(); ++i) text += lines_[i] + ends_[i];
+    if (!utf8_) return text;
+    return std::string(bom_ ? kUtf8Bom : "") + Cp1252ToUtf8(text);
+}
+
+bool UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change,
+                   FileError* error) {
+    ChangeLock lock(path);
+    RemoveLeftovers(path);
+    errno = 0;
+    const std::optional<std::string> bytes = ReadFile(path);
+    // A file that exists but cannot be read is not replaced by its changed keys alone.
+    if (!bytes && errno != ENOENT) {
+        if (error != nullptr) *error = {path, errno != 0 ? errno : EIO};
+        return false;
+    }
+    ProfileEditor editor(bytes.value_or(std::string{}));
+    change(editor);
+    if (!editor.Changed()) return true;
+    FileError failure;
+    if (WriteFileAtomically(path, editor.Bytes(), failure)) return true;
+    if (error != nullptr) *error = failure;
+    return false;
+}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -171,7 +297,9 @@ Profile Profile::Parse(std::string_view bytes) {
     Decoded decoded = Decode(bytes);
     std::string current;
     bool inSection = false;
+    size_t lineNumber = 0;
     for (const Line& line : SplitLines(decoded.text)) {
+        ++lineNumber;
         if (auto name = SectionName(line.text)) {
             current = std::string(*name);
             inSection = true;
@@ -183,6 +311,7 @@ Profile Profile::Parse(std::string_view bytes) {
         Entry e;
         e.section = current;
         e.isKey = true;
+        e.line = lineNumber;
         e.key = std::string(KeyOf(text));
         if (eq != std::string_view::npos)
             e.value = std::string(RemoveQuotes(Trim(text.substr(eq + 1))));
@@ -202,6 +331,13 @@ std::optional<std::string> Profile::Value(std::string_view section, std::string_
     return std::nullopt;
 }
 
+std::vector<Profile::KeyLine> Profile::Keys() const {
+    std::vector<KeyLine> keys;
+    for (const Entry& e : entries_)
+        if (e.isKey) keys.push_back({e.section, e.key, e.value, e.line});
+    return keys;
+}
+
 std::vector<std::pair<std::string, std::string>> Profile::Section(std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> result;
     for (const Entry& e : entries_)
@@ -216,23 +352,15 @@ std::string GetProfileString(std::string_view section, std::string_view key,
     return CutTo(value ? std::string_view(*value) : defaultValue, capacity);
 }
 
+int Profile::IntValue(std::string_view section, std::string_view key, int defaultValue) const {
+    auto value = Value(section, key);
+    if (!value || value->empty()) return defaultValue;
+    return ParseProfileInt(*value);
+}
+
 int GetProfileInt(std::string_view section, std::string_view key, int defaultValue,
                   const std::string& path) {
-    auto value = Profile::Load(path).Value(section, key);
-    if (!value || value->empty()) return defaultValue;
-    std::string_view v = *value;
-    bool negative = false;
-    if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
-        negative = v.front() == '-';
-        v.remove_prefix(1);
-    }
-    uint32_t n = 0;
-    for (char c : v) {
-        if (c < '0' || c > '9') break;
-        n = n * 10u + static_cast<uint32_t>(c - '0');
-    }
-    if (negative) n = 0u - n;
-    return static_cast<int32_t>(n);
+    return Profile::Load(path).IntValue(section, key, defaultValue);
 }
 
 std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_view section,
@@ -242,57 +370,12 @@ std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_v
 
 bool WriteProfileString(std::string_view section, std::string_view key,
                         std::optional<std::string_view> value, const std::string& path) {
-    std::string sectionName(Trim(section));
-    std::string keyName(Trim(key));
-    if (sectionName.empty() || keyName.empty()) return false;
-    return RewriteProfile(path, [&](std::vector<std::string>& lines, std::vector<std::string>& ends,
-                                    const std::string& nl) {
-        std::string newLine = value ? keyName + "=" + std::string(*value) : std::string{};
-        size_t header = FindSection(lines, sectionName);
-        if (header == std::string::npos) {
-            if (!value) return false;
-            if (!lines.empty() && ends.back().empty()) ends.back() = nl;
-            lines.push_back("[" + sectionName + "]");
-            ends.push_back(nl);
-            lines.push_back(newLine);
-            ends.push_back(nl);
-            return true;
-        }
-        size_t end = SectionEnd(lines, header);
-        for (size_t i = header + 1; i < end; ++i) {
-            if (IsRemark(lines[i]) || !EqualNoCase(KeyOf(lines[i]), keyName)) continue;
-            if (value) {
-                lines[i] = newLine;
-            } else {
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
-                ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            return true;
-        }
-        if (!value) return false;
-        // After the section's last non-empty line, so blank separator lines stay below it.
-        size_t at = end;
-        while (at > header + 1 && Trim(lines[at - 1]).empty()) --at;
-        if (ends[at - 1].empty()) ends[at - 1] = nl;
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), newLine);
-        ends.insert(ends.begin() + static_cast<std::ptrdiff_t>(at), nl);
-        return true;
-    });
+    if (Trim(section).empty() || Trim(key).empty()) return false;
+    return UpdateProfile(path, [&](ProfileEditor& e) { e.Set(section, key, value); });
 }
 
 bool DeleteProfileSection(std::string_view section, const std::string& path) {
-    std::string sectionName(Trim(section));
-    return RewriteProfile(path, [&](std::vector<std::string>& lines, std::vector<std::string>& ends,
-                                    const std::string&) {
-        size_t header = FindSection(lines, sectionName);
-        if (header == std::string::npos) return false;
-        size_t end = SectionEnd(lines, header);
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(header),
-                    lines.begin() + static_cast<std::ptrdiff_t>(end));
-        ends.erase(ends.begin() + static_cast<std::ptrdiff_t>(header),
-                   ends.begin() + static_cast<std::ptrdiff_t>(end));
-        return true;
-    });
+    return UpdateProfile(path, [&](ProfileEditor& e) { e.DeleteSection(section); });
 }
 
 }  // namespace tarvik

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,15 @@ class Profile {
     static Profile Load(const std::string& path);  // empty profile when unreadable
 
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
+    // The value read as GetProfileInt reads it.
+    int IntValue(std::string_view section, std::string_view key, int defaultValue) const;
+
+    struct KeyLine {
+        std::string section, key, value;
+        size_t line;  // 1-based line of the file
+    };
+    // Every key of every section in file order, for pointing at a line.
+    std::vector<KeyLine> Keys() const;
     std::vector<std::pair<std::string, std::string>> Section(std::string_view section) const;
 
   private:
@@ -58,9 +68,43 @@ class Profile {
         std::string key;
         std::string value;  // trimmed, quotes removed, Windows-1252
         bool isKey = false;
+        size_t line = 0;
     };
     std::vector<Entry> entries_;
 };
+
+// The lines of a profile file being changed: any number of keys set or
+// deleted, written afterwards as one replacement of the file.
+class ProfileEditor {
+  public:
+    explicit ProfileEditor(std::string_view bytes);
+    // As WriteProfileString and DeleteProfileSection; false for an empty name.
+    bool Set(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+    void DeleteSection(std::string_view section);
+    // The file as it was read.
+    const Profile& Stored() const { return stored_; }
+    bool Changed() const { return changed_; }
+    // The file's new bytes, in the encoding it had.
+    std::string Bytes() const;
+
+  private:
+    Profile stored_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> ends_;
+    std::string newline_ = "\n";
+    bool utf8_ = false;
+    bool bom_ = false;
+    bool changed_ = false;
+};
+
+// One change of a file shared with other processes: under an exclusive lock
+// (on PATH.lock beside it, which stays) the file is read, `change` edits it,
+// and it is written as one replacement when something changed. While the lock
+// is held, temporary files that a killed write of this file left behind are
+// removed. False with `error` when the file cannot be read (other than
+// missing) or written; the file is then as it was.
+bool UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change,
+                   FileError* error = nullptr);
 
 // Case-insensitive comparison of Windows-1252 names (ASCII and Latin-1 letters).
 bool EqualNoCase(std::string_view a, std::string_view b);

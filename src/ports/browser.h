@@ -31,8 +31,9 @@ class Browser {
     virtual ~Browser() = default;
 
     // Loads url into the frame named targetFrame (searched through the frame
-    // tree), or into the whole view when targetFrame is empty.
-    virtual void Navigate(const std::string& url, const std::string& targetFrame) = 0;
+    // tree), or into the whole view when targetFrame is empty; false when
+    // there is no such frame.
+    virtual bool Navigate(const std::string& url, const std::string& targetFrame) = 0;
 
     // Runs code in the page of the named frame (the top document when empty).
     // The result is the JSON text of the code's value ("null" when it has

@@ -40,8 +40,11 @@ void BookmarkDialogView::Delete() {
     const int selection = list_->GetSelection();
     if (selection == wxNOT_FOUND) return;
     if (!logic_.Delete(static_cast<size_t>(selection))) return;
+    // The lines anew: another instance may have changed the stored bookmarks.
+    wxArrayString lines;
+    for (const std::string& line : logic_.Lines()) lines.Add(DialogText(line));
+    list_->Set(lines);
     // Nothing is selected afterwards, so a second Enter deletes no further bookmark.
-    list_->Delete(static_cast<unsigned>(selection));
     list_->SetSelection(wxNOT_FOUND);
 }
 

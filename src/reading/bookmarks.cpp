@@ -1,5 +1,7 @@
 #include "reading/bookmarks.h"
 
+#include <algorithm>
+
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "platform/profile.h"
@@ -19,15 +21,15 @@ void Bookmarks::AppendBookmarkMenuItem(int n, std::string_view title) {
     items_.push_back({n + cmd::kBookmarkFirst - 1, BookmarkItemText(n, title)});
 }
 
-void Bookmarks::LoadBookmarks() {
-    const std::string& ini = context_.userIniPath;
-    int count = GetProfileInt(kBookmarkSection, kBookmarkCountKey, 0, ini);
+namespace {
+
+// The table as the file stores it.
+std::vector<BookmarkRecord> StoredBookmarks(const Profile& profile) {
+    int count = profile.IntValue(kBookmarkSection, kBookmarkCountKey, 0);
     if (count >= 100) count = kStoredBookmarkCountCap;
     if (count > kMaxBookmarks) count = kMaxBookmarks;
     if (count < 0) count = 0;
-    records_.clear();
-    items_.clear();
-    const Profile profile = Profile::Load(ini);
+    std::vector<BookmarkRecord> records;
     for (int i = 0; i < count; ++i) {
         const std::string key = std::to_string(i);
         BookmarkRecord record;
@@ -35,32 +37,67 @@ void Bookmarks::LoadBookmarks() {
         record.title = std::string(CutAtZero(record.title)).substr(0, kBookmarkTitleMax);
         record.file = profile.Value(kBookmarkFileSection, key).value_or("");
         record.file = std::string(CutAtZero(record.file)).substr(0, kBookmarkFileMax);
-        records_.push_back(std::move(record));
-        AppendBookmarkMenuItem(i + 1, records_.back().title);
+        records.push_back(std::move(record));
     }
-    if (menuChanged_) menuChanged_();
+    return records;
+}
+
+// Keys at or above the count stay in the file, unread.
+void WriteBookmarks(ProfileEditor& file, const std::vector<BookmarkRecord>& records) {
+    file.Set(kBookmarkSection, kBookmarkCountKey, std::to_string(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string key = std::to_string(i);
+        file.Set(kBookmarkSection, key, records[i].title);
+        file.Set(kBookmarkFileSection, key, records[i].file);
+        file.Set(kBookmarkSection, "d" + key, std::to_string(records[i].number));
+    }
+}
+
+}  // namespace
+
+void Bookmarks::LoadBookmarks() {
+    records_ = StoredBookmarks(Profile::Load(context_.userIniPath));
+    pending_.clear();
+    RebuildBookmarkMenu();
 }
 
 bool Bookmarks::SaveBookmarks() {
-    return WriteRecords(0);
+    return Store();
 }
 
-bool Bookmarks::WriteRecords(size_t from) {
-    const std::string& ini = context_.userIniPath;
-    bool ok = WriteProfileString(kBookmarkSection, kBookmarkCountKey,
-                                 std::to_string(records_.size()), ini);
-    for (size_t i = from; i < records_.size() && ok; ++i) {
-        const std::string key = std::to_string(i);
-        ok = WriteProfileString(kBookmarkSection, key, records_[i].title, ini) &&
-             WriteProfileString(kBookmarkFileSection, key, records_[i].file, ini) &&
-             WriteProfileString(kBookmarkSection, "d" + key, std::to_string(records_[i].number),
-                                ini);
+bool Bookmarks::Store(bool* refused) {
+    std::vector<BookmarkRecord> merged;
+    const bool stored = UpdateProfile(context_.userIniPath, [&](ProfileEditor& file) {
+        merged = StoredBookmarks(file.Stored());
+        for (const Change& change : pending_) {
+            if (change.add) {
+                if (merged.size() < static_cast<size_t>(kMaxBookmarks)) {
+                    merged.push_back(change.record);
+                } else if (refused != nullptr) {
+                    *refused = true;
+                }
+                continue;
+            }
+            // The record this instance deleted, where it saw it or else where
+            // another instance moved it; gone already when not found.
+            auto at = change.index < merged.size() && merged[change.index] == change.record
+                          ? merged.begin() + static_cast<std::ptrdiff_t>(change.index)
+                          : std::find(merged.begin(), merged.end(), change.record);
+            if (at != merged.end()) merged.erase(at);
+        }
+        WriteBookmarks(file, merged);
+    });
+    if (!stored) return false;
+    pending_.clear();
+    if (merged != records_) {
+        records_ = std::move(merged);
+        RebuildBookmarkMenu();
     }
-    return ok;
+    return true;
 }
 
-void Bookmarks::Persist(size_t from) {
-    if (!WriteRecords(from))
+void Bookmarks::Persist(bool* refused) {
+    if (!Store(refused))
         ReportDiagnosticUtf8(context_.userIniPath +
                              ": die Lesezeichen konnten nicht gespeichert werden");
 }
@@ -78,9 +115,13 @@ void Bookmarks::AddBookmark() {
     const size_t rootLength = context_.contentRoot ? context_.contentRoot().size() : 0;
     record.file = newest.url.size() > rootLength ? newest.url.substr(rootLength) : "";
     record.file.resize(std::min(record.file.size(), kBookmarkFileMax));
+    pending_.push_back({true, record, records_.size()});
     records_.push_back(std::move(record));
     if (menuChanged_) menuChanged_();
-    Persist(records_.size() - 1);
+    bool refused = false;
+    Persist(&refused);
+    // Another instance filled the table meanwhile.
+    if (refused) ShowError(dialogs_, kBookmarkLimitText);
 }
 
 void Bookmarks::OpenBookmark(int commandId) {
@@ -99,8 +140,9 @@ void Bookmarks::OpenBookmark(int commandId) {
 
 void Bookmarks::DeleteBookmark(size_t index) {
     if (index >= records_.size()) return;
+    pending_.push_back({false, records_[index], index});
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(index));
-    Persist(index);
+    Persist();
 }
 
 void Bookmarks::RebuildBookmarkMenu() {

@@ -32,6 +32,7 @@ struct BookmarkRecord {
     std::string title;  // Windows-1252
     std::string file;   // path relative to the content root, Windows-1252
     int number = 0;     // never assigned; written as "d%d", never read
+    bool operator==(const BookmarkRecord&) const = default;
 };
 
 struct BookmarkMenuItem {
@@ -62,7 +63,9 @@ class Bookmarks : public BookmarkCommands {
     const std::vector<BookmarkMenuItem>& MenuItems() const { return items_; }
 
     void LoadBookmarks();
-    // Writes the table; false when the file could not be written.
+    // Writes the table; false when the file could not be written. Another
+    // instance shares the file: what it stored is kept, with this instance's
+    // changes applied to it.
     bool SaveBookmarks();
     void AddBookmark() override;
     void OpenBookmark(int commandId) override;
@@ -72,16 +75,27 @@ class Bookmarks : public BookmarkCommands {
     const std::vector<BookmarkRecord>& Records() const { return records_; }
 
   private:
+    // A change of the table not yet stored in the file.
+    struct Change {
+        bool add = false;  // else a deletion
+        BookmarkRecord record;
+        size_t index = 0;  // of a deleted record, as this instance saw it
+    };
     void AppendBookmarkMenuItem(int n, std::string_view title);
-    // The table changed from record `from` on: written at once, so that a
-    // crash loses nothing.
-    void Persist(size_t from);
-    bool WriteRecords(size_t from);
+    // Under the file's lock: the stored table read again, the pending changes
+    // applied to it, and the result written in one replacement and taken as
+    // this instance's table. False when the file could not be written (the
+    // changes stay pending); `refused` when an addition found the stored
+    // table full.
+    bool Store(bool* refused = nullptr);
+    // The table changed: written at once, so that a crash loses nothing.
+    void Persist(bool* refused = nullptr);
 
     History& history_;
     Dialogs& dialogs_;
     Context context_;
     std::vector<BookmarkRecord> records_;
+    std::vector<Change> pending_;
     std::vector<BookmarkMenuItem> items_;
     bool hasPopup_ = false;
     std::function<void()> menuChanged_;

@@ -54,7 +54,7 @@ class BookmarkDialog {
     explicit BookmarkDialog(Bookmarks& bookmarks) : bookmarks_(bookmarks) {}
     std::vector<std::string> Lines() const;
     // "&Löschen" or Enter: deletes the selected bookmark; true when a line
-    // went (the view removes it). The dialog stays open.
+    // went (the view shows the lines anew). The dialog stays open.
     bool Delete(std::optional<size_t> selection);
 
   private:

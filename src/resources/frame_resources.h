@@ -14,7 +14,7 @@ const std::vector<int>& ToolbarButtons();
 // Keys by their virtual-key codes, with the modifiers that must be down (and
 // no others).
 inline constexpr int kVkBack = 0x08, kVkInsert = 0x2D, kVkDelete = 0x2E, kVkF1 = 0x70, kVkF3 = 0x72,
-                     kVkF5 = 0x74;
+                     kVkF5 = 0x74, kVkF8 = 0x77, kVkF9 = 0x78;
 struct KeyChord {
     int key = 0;  // a virtual-key code; letters as their capitals
     bool ctrl = false;

@@ -1,8 +1,5 @@
 #include "search/collation.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/ascii.h"
 
 namespace tarvik {
@@ -95,30 +92,22 @@ int BucketNumberOf(std::string_view key) {
     return BucketNumber(ByteAt(key, 0), key.empty() ? 0 : ByteAt(key, 1));
 }
 
-int64_t FindStartOffsetAt(int fd, int bucket) {
+int64_t FindStartOffsetIn(std::string_view directory, int bucket) {
     if (bucket < 0) return 0;
-    // Most buckets are taken: read a few entries first, the rest only when needed.
-    constexpr size_t kEntry = kBucketEntryBytes;
-    unsigned char buf[kEntry * 64];
-    uint64_t pos = static_cast<uint64_t>(bucket) * kEntry;
-    for (;;) {
-        const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(pos));
-        if (n < static_cast<ssize_t>(kEntry)) return 0;  // ran out: start of the data file
-        for (size_t k = 0; k + kEntry <= static_cast<size_t>(n); k += kEntry) {
-            const uint32_t v = buf[k] | (buf[k + 1] << 8) | (buf[k + 2] << 16) |
-                               (static_cast<uint32_t>(buf[k + 3]) << 24);
-            if (static_cast<int32_t>(v) != -1) return static_cast<int32_t>(v);
-        }
-        pos += static_cast<uint64_t>(n) / kEntry * kEntry;
+    const size_t entries = directory.size() / kBucketEntryBytes;
+    for (size_t k = static_cast<size_t>(bucket); k < entries; ++k) {
+        const auto* p =
+            reinterpret_cast<const unsigned char*>(directory.data()) + k * kBucketEntryBytes;
+        const uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+        if (static_cast<int32_t>(v) != -1) return static_cast<int32_t>(v);
     }
+    return 0;  // ran out: the start of the data file
 }
 
 std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int bucket) {
-    const int fd = OpenForReading(directoryPath);
-    if (fd < 0) return std::nullopt;
-    const int64_t offset = FindStartOffsetAt(fd, bucket);
-    ::close(fd);
-    return offset;
+    const std::optional<ByteFile> directory = ByteFile::Open(directoryPath);
+    if (!directory) return std::nullopt;
+    return FindStartOffsetIn(directory->Bytes(), bucket);
 }
 
 uint32_t ReadHexValue(std::string_view text, size_t& pos) {

@@ -45,8 +45,8 @@ int BucketNumberOf(std::string_view key);
 // at path; nothing when the directory cannot be opened. Negative offsets are
 // returned as read: a seek to them fails and the reader stays at the start.
 std::optional<int64_t> FindStartOffset(const std::string& directoryPath, int bucket);
-// The same through an open descriptor of the directory file.
-int64_t FindStartOffsetAt(int fd, int bucket);
+// The same in the bytes of a directory file.
+int64_t FindStartOffsetIn(std::string_view directory, int bucket);
 
 // Reads hexadecimal digits from text[pos]; pos ends after the digits. No digits read as 0.
 uint32_t ReadHexValue(std::string_view text, size_t& pos);

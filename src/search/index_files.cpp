@@ -1,25 +1,77 @@
 #include "search/index_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <utility>
+
 #include "platform/line_reader.h"
-#include "search/index_format.h"
 
 namespace tarvik {
 
 namespace {
-constexpr const char* kPaths[] = {kPhon0Idx, kPhon0Dat, kFtsIdx, kFtsDat, kDocumentDat};
-constexpr const char* kFolders[] = {kProgramIndexFolder, kPagesIndexFolder};
-}  // namespace
 
-bool IndexFiles::FolderState::operator==(const FolderState& o) const {
-    return exists == o.exists && device == o.device && inode == o.inode &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+// In the order of IndexFiles::File.
+constexpr const char* kPaths[] = {kPhon0Idx, kPhon0Dat, kFtsIdx, kFtsDat, kDocumentDat};
+// Where the files lie: the stop words, the directories, the key data files.
+constexpr const char* kFolders[] = {".", kProgramIndexFolder, kPagesIndexFolder};
+
+int OpenFolder(const std::string& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-IndexFiles::IndexFiles(std::string programDir) : programDir_(std::move(programDir)) {
+}  // namespace
+
+IndexSetLock IndexSetLock::Exclusive(const std::string& folder) {
+    IndexSetLock lock;
+    lock.fd_ = OpenFolder(folder);
+    if (lock.fd_ < 0) return lock;
+    while (::flock(lock.fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    return lock;
+}
+
+IndexSetLock IndexSetLock::Shared(const std::string& folder, int waitMs) {
+    IndexSetLock lock;
+    lock.fd_ = OpenFolder(folder);
+    if (lock.fd_ < 0) return lock;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (::flock(lock.fd_, LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) break;  // no locks here: read as it is
+        if (std::chrono::steady_clock::now() >= until) {
+            lock.busy_ = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return lock;
+}
+
+IndexSetLock::IndexSetLock(IndexSetLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), busy_(other.busy_) {}
+
+IndexSetLock::~IndexSetLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+}
+
+bool IndexFiles::Identity::operator==(const Identity& o) const {
+    auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           same(modified, o.modified) && same(changed, o.changed);
+}
+
+IndexFiles::IndexFiles(std::string programDir, int lockWaitMs)
+    : programDir_(std::move(programDir)), lockWaitMs_(lockWaitMs) {
     fds_.fill(-1);
 }
 
@@ -27,16 +79,21 @@ IndexFiles::~IndexFiles() {
     CloseAll();
 }
 
-IndexFiles::FolderState IndexFiles::Look(const std::string& folder) {
-    FolderState s;
+IndexFiles::Identities IndexFiles::LookAtAll() const {
+    Identities all{};
+    auto note = [&all](size_t k, const struct stat& st) {
+        all[k] = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    };
     struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) {
-        s.exists = true;
-        s.device = st.st_dev;
-        s.inode = st.st_ino;
-        s.modified = st.st_mtim;
+    for (size_t k = 0; k < std::size(kFolders); ++k) {
+        if (::stat((programDir_ + kFolders[k]).c_str(), &st) == 0) note(k, st);
     }
-    return s;
+    // A file rewritten in place keeps its folder as it was.
+    for (size_t k = 0; k <= kFileCount; ++k) {
+        const int fd = k < kFileCount ? fds_[k] : documentOffsetsFile_;
+        if (fd >= 0 && ::fstat(fd, &st) == 0) note(std::size(kFolders) + k, st);
+    }
+    return all;
 }
 
 void IndexFiles::CloseAll() {
@@ -44,26 +101,71 @@ void IndexFiles::CloseAll() {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
-    tried_.fill(false);
+    if (documentOffsetsFile_ >= 0) ::close(documentOffsetsFile_);
+    documentOffsetsFile_ = -1;
 }
 
-void IndexFiles::Refresh() {
-    bool changed = false;
-    for (size_t k = 0; k < folders_.size(); ++k) {
-        const FolderState now = Look(programDir_ + kFolders[k]);
-        // A folder that cannot be looked at gives no assurance: open afresh.
-        if (!(now == folders_[k]) || !now.exists) changed = true;
-        folders_[k] = now;
-    }
-    if (changed) CloseAll();
+bool IndexFiles::Refresh() {
+    if (read_ && LookAtAll() == identities_) return true;
+    const IndexSetLock lock = IndexSetLock::Shared(programDir_ + kProgramIndexFolder, lockWaitMs_);
+    if (lock.Busy()) return false;
+    ReadSet();
+    return true;
 }
 
-int IndexFiles::Descriptor(File file) {
-    if (!tried_[file]) {
-        tried_[file] = true;
-        fds_[file] = OpenForReading(programDir_ + kPaths[file]);
+void IndexFiles::ReadSet() {
+    CloseAll();
+    identities_ = LookAtAll();  // the folders, before anything in them is read
+    read_ = true;
+    ++generation_;
+    for (size_t f = 0; f < kFileCount; ++f) {
+        bytes_[f].reset();
+        fds_[f] = OpenForReading(programDir_ + kPaths[f]);
+        if (fds_[f] >= 0) bytes_[f] = ByteFile::OfDescriptor(fds_[f], true);
     }
-    return fds_[file];
+    documentOffsetsFile_ = OpenForReading(programDir_ + kDocumentIdx);
+    ReadKeyDirectory(kPhon0Directory);
+    ReadKeyDirectory(kFtsDirectory);
+    sparse_ = {};
+
+    const std::optional<ByteFile> documents =
+        documentOffsetsFile_ >= 0 ? ByteFile::OfDescriptor(documentOffsetsFile_) : std::nullopt;
+    documentsOpened_ = documents.has_value();
+    documentOffsets_.assign(kDocumentTableSize, 0);
+    documentTableFull_ = false;
+    if (documents) {
+        const size_t entries =
+            std::min(documents->Size() / kDocumentEntryBytes, kDocumentTableSize);
+        for (size_t k = 0; k < entries; ++k) {
+            documentOffsets_[k] =
+                static_cast<uint32_t>(*documents->ReadInt32(k * kDocumentEntryBytes));
+        }
+        documentTableFull_ = entries == kDocumentTableSize;
+    }
+    const Identities held = LookAtAll();
+    std::copy(held.begin() + std::size(kFolders), held.end(),
+              identities_.begin() + std::size(kFolders));
+}
+
+// The distinct starts of the buckets, for where a stretch ends.
+void IndexFiles::ReadKeyDirectory(File file) {
+    std::vector<int64_t>& starts = starts_[file == kFtsDirectory ? 1 : 0];
+    starts.clear();
+    const ByteFile* bytes = Bytes(file);
+    if (bytes == nullptr) return;
+    const size_t entries = std::min(bytes->Size() / kBucketEntryBytes, size_t{kBucketCount});
+    for (size_t k = 0; k < entries; ++k) {
+        const int32_t v = *bytes->ReadInt32(k * kBucketEntryBytes);
+        if (v != -1) starts.push_back(v);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+}
+
+int64_t IndexFiles::StretchEnd(File directory, int64_t start) const {
+    const std::vector<int64_t>& s = starts_[directory == kFtsDirectory ? 1 : 0];
+    const auto next = std::upper_bound(s.begin(), s.end(), start);
+    return next == s.end() ? std::numeric_limits<int64_t>::max() : *next;
 }
 
 }  // namespace tarvik

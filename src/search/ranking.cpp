@@ -47,38 +47,24 @@ int PostingScore(Posting posting) {
     return score;
 }
 
-SearchEngine::SearchEngine(Dialogs& dialogs, SearchState& state, std::string programDir)
+SearchEngine::SearchEngine(Dialogs& dialogs, SearchState& state, std::string programDir,
+                           int lockWaitMs)
     : dialogs_(dialogs),
       state_(state),
       programDir_(std::move(programDir)),
       stopWords_(programDir_ + kStopWordFile),
-      files_(programDir_),
-      documentOffsets_(kDocumentTableSize, 0) {}
+      files_(programDir_, lockWaitMs) {}
 
-bool SearchEngine::LoadDocumentOffsets() {
-    const std::optional<ByteFile> file = ByteFile::Open(programDir_ + kDocumentIdx);
-    // A directory that cannot be opened is looked for again at the next search.
-    if (!file) return false;
-    offsetsLoaded_ = true;
-    const size_t entries = std::min(file->Size() / kDocumentEntryBytes, kDocumentTableSize);
-    for (size_t k = 0; k < entries; ++k) {
-        documentOffsets_[k] = static_cast<uint32_t>(*file->ReadInt32(k * kDocumentEntryBytes));
-    }
-    if (entries == kDocumentTableSize) {
-        ShowError(dialogs_, "Zu viele Dateien (Fehler 27)");
-    }
-    return true;
-}
-
-template <typename Reader>
-std::vector<SearchResult> SearchEngine::ReadResults(Reader reader,
-                                                    const std::vector<ScoreEntry>& entries) const {
+std::vector<SearchResult> SearchEngine::ReadResults(const std::vector<ScoreEntry>& entries,
+                                                    const std::vector<uint32_t>& offsets,
+                                                    std::string_view records) const {
+    LineReader reader(records);
     std::vector<SearchResult> results;
     results.reserve(entries.size());
     for (const ScoreEntry& e : entries) {
         // A document number without a place in the directory table has no record.
         if (e.document < 1 || static_cast<size_t>(e.document) > kDocumentTableSize) continue;
-        reader.Seek(documentOffsets_[static_cast<size_t>(e.document) - 1]);
+        reader.Seek(offsets[static_cast<size_t>(e.document) - 1]);
         // An offset past the end of the file reads as an empty record.
         std::string_view path;
         if (!reader.Read(path, kPathLineRead)) path = {};
@@ -92,14 +78,21 @@ std::vector<SearchResult> SearchEngine::ReadResults(Reader reader,
 }
 
 int SearchEngine::RunSearch() try {
-    if (!offsetsLoaded_ && !LoadDocumentOffsets()) return kNoDocumentDirectory;
+    // A set half put in place by a build counts as missing.
+    if (!files_.Refresh()) return kNoDocumentDirectory;
+    if (files_.Generation() != filesGeneration_) {
+        filesGeneration_ = files_.Generation();
+        stopWords_.Forget();
+        if (files_.DocumentTableFull()) ShowError(dialogs_, "Zu viele Dateien (Fehler 27)");
+    }
+    const std::vector<uint32_t>* offsets = files_.DocumentOffsets();
+    if (offsets == nullptr) return kNoDocumentDirectory;
 
     std::string buffer(CutAtZero(state_.expandedQuery).substr(0, kQueryBufferChars));
     NormalizeRegulationCodes(buffer);
 
     state_.errorCode = 0;
-    files_.Refresh();
-    LookupContext context{dialogs_, state_, stopWords_, files_, lineBuffer_};
+    LookupContext context{dialogs_, state_, stopWords_, files_};
     QueryParser parser(context, std::move(buffer));
     PostingList postings = parser.EvaluateQuery();
     if (postings.size() > kMaxRankedPostings) postings.resize(kMaxRankedPostings);
@@ -118,19 +111,9 @@ int SearchEngine::RunSearch() try {
         return a.score != b.score ? a.score > b.score : a.document > b.document;
     });
 
-    // Few records are read straight from the file; many through a mapping of it.
-    std::optional<ByteFile> mapped;
-    std::optional<FileLineReader> direct;
-    if (entries.size() > kDirectReadRecords) {
-        mapped = ByteFile::Open(programDir_ + kDocumentDat);
-        if (!mapped) return kNoDocumentFile;
-        state_.results = ReadResults(LineReader(mapped->Bytes()), entries);
-    } else {
-        const int fd = files_.Descriptor(IndexFiles::kDocuments);
-        if (fd < 0) return kNoDocumentFile;
-        direct = FileLineReader::OnDescriptor(fd, kRecordChunk);
-        state_.results = ReadResults(std::move(*direct), entries);
-    }
+    const ByteFile* records = files_.Bytes(IndexFiles::kDocuments);
+    if (records == nullptr) return kNoDocumentFile;
+    state_.results = ReadResults(entries, *offsets, records->Bytes());
     return kSearchOk;
 } catch (const std::bad_alloc&) {
     return kSearchNoMemory;

@@ -26,39 +26,33 @@ int PostingScore(Posting posting);
 class SearchEngine {
   public:
     // programDir: "" for the working directory, else a folder ending in "/".
-    SearchEngine(Dialogs& dialogs, SearchState& state, std::string programDir = "");
+    // lockWaitMs: how long a search waits for a build to put its files in place.
+    SearchEngine(Dialogs& dialogs, SearchState& state, std::string programDir = "",
+                 int lockWaitMs = IndexFiles::kDefaultLockWaitMs);
 
     // Runs the search on state.expandedQuery; 0 or an error code. On an error
     // the result table keeps the previous search's hits.
     int RunSearch();
 
-    // Loads the document directory once; false when it cannot be opened.
-    bool LoadDocumentOffsets();
-    bool DocumentOffsetsLoaded() const { return offsetsLoaded_; }
-
     SearchState& State() { return state_; }
+    // The files the last search held, with their sparse indexes.
+    const IndexFiles& Files() const { return files_; }
 
   private:
     struct ScoreEntry {
         int score;
         int document;
     };
-    // Up to this many records are read with pread rather than a mapping.
-    static constexpr size_t kDirectReadRecords = 64;
-    static constexpr size_t kRecordChunk = 512;
-
-    template <typename Reader>
-    std::vector<SearchResult> ReadResults(Reader reader,
-                                          const std::vector<ScoreEntry>& entries) const;
+    std::vector<SearchResult> ReadResults(const std::vector<ScoreEntry>& entries,
+                                          const std::vector<uint32_t>& offsets,
+                                          std::string_view records) const;
 
     Dialogs& dialogs_;
     SearchState& state_;
     std::string programDir_;
     StopWords stopWords_;
-    ReadBuffer lineBuffer_;
     IndexFiles files_;
-    bool offsetsLoaded_ = false;
-    std::vector<uint32_t> documentOffsets_;
+    uint64_t filesGeneration_ = 0;  // of the files the stop words belong to
 };
 
 }  // namespace tarvik

@@ -34,8 +34,9 @@ std::optional<std::vector<std::string>> RefreshSuggestions(Dialogs& dialogs,
     LineStop stop;
     for (int read = 0; read < kMaxSuggestionReads; ++read) {
         if (!reader.Read(line, kWordLineRead, &stop) || stop == LineStop::EndOfFile) break;
-        line = CutAtZero(line);
+        // The comparison ends at a zero byte: the line is cut only when listed.
         if (CompareWordLine(line, prefix) < 0) continue;
+        line = CutAtZero(line);
         std::string shown;
         for (char c : line) {
             if (c == '\r') break;

@@ -34,6 +34,11 @@ void StopWords::Load() {
     loaded_ = !words_.empty();
 }
 
+void StopWords::Forget() {
+    loaded_ = false;
+    words_.clear();
+}
+
 bool StopWords::IsStopWord(std::string_view term) {
     if (!loaded_) Load();
     if (term.empty()) return false;
@@ -73,10 +78,6 @@ inline size_t FindInCString(std::string_view line, size_t pos, char c) {
     return std::string_view::npos;
 }
 
-// A key lies a few hundred kilobytes after its bucket's start at most; reading in
-// steps of this size wastes little behind the key and needs few system calls.
-constexpr size_t kFirstRead = 64 * 1024;
-
 enum class PassResult { Done, CapReached, NoDirectory, NoData };
 
 struct Pass {
@@ -87,15 +88,16 @@ struct Pass {
 
 PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_view key, int bucket,
                    int wholeWords, size_t& counted, PostingList& list) {
-    const int dir = context.files.Descriptor(pass.directoryFile);
-    if (dir < 0) return PassResult::NoDirectory;
-    const int64_t start = FindStartOffsetAt(dir, bucket);
-    const int fd = context.files.Descriptor(pass.dataFile);
-    if (fd < 0) return PassResult::NoData;
-    // Read from the start offset on: a lookup needs a short stretch of a large file.
-    FileLineReader reader =
-        FileLineReader::OnDescriptor(fd, kFirstRead, &context.lineBuffer, kFirstRead);
-    reader.Seek(start);
+    IndexFiles& files = context.files;
+    const ByteFile* directory = files.Bytes(pass.directoryFile);
+    if (directory == nullptr) return PassResult::NoDirectory;
+    const int64_t start = FindStartOffsetIn(directory->Bytes(), bucket);
+    const ByteFile* data = files.Bytes(pass.dataFile);
+    if (data == nullptr) return PassResult::NoData;
+    SparseKeyIndex& sparse = files.Sparse(pass.dataFile);
+    const SparseKeyIndex::Start from = sparse.Find(
+        data->Bytes(), start, files.StretchEnd(pass.directoryFile, start), kMaxSkippedLines, key);
+    LineReader reader(data->Bytes());
     const size_t n = key.size();
 
     std::string_view line;
@@ -105,8 +107,23 @@ PassResult RunPass(const LookupContext& context, const Pass& pass, std::string_v
         return reader.Read(line, kKeyLineRead, &stop) && stop != LineStop::EndOfFile;
     };
 
+    // Skipping goes on after the point as if every line from the bucket's start
+    // had been read: they all sort before the key.
+    int read = 0;
+    if (from.linesBefore > 0) {
+        reader.Seek(from.offset - 1);
+        std::string_view lineEnd;
+        if (reader.Read(lineEnd, 1) && lineEnd == "\n") {
+            read = from.linesBefore;
+        } else {
+            sparse.Forget();
+            reader.Seek(start);
+        }
+    } else {
+        reader.Seek(from.offset);
+    }
     int cmp = -1;
-    for (int read = 0; read < kMaxSkippedLines; ++read) {
+    for (; read < kMaxSkippedLines; ++read) {
         if (!next()) return PassResult::Done;
         cmp = CompareKeyPrefix(line, key, n);
         if (cmp != -1) break;

@@ -24,6 +24,8 @@ class StopWords {
   public:
     explicit StopWords(std::string path) : path_(std::move(path)) {}
     bool IsStopWord(std::string_view loweredTerm);
+    // The list is loaded again at the next check.
+    void Forget();
 
   private:
     void Load();
@@ -39,8 +41,7 @@ struct LookupContext {
     Dialogs& dialogs;
     SearchState& state;
     StopWords& stopWords;
-    IndexFiles& files;       // kept open between lookups; refreshed when a search starts
-    ReadBuffer& lineBuffer;  // kept between lookups
+    IndexFiles& files;  // kept between lookups; refreshed when a search starts
 };
 
 // Fills list with the postings of term, sorted and without duplicates; the

@@ -242,6 +242,28 @@ void ResultWindow::OnRowSelected(std::optional<size_t> row) {
     navigator.OpenHit(hit, HitMode::Normal);
 }
 
+void ResultWindow::OnRowActivated(size_t row) {
+    if (row >= rows_.size()) return;
+    const size_t hit = rows_[row];
+    selectedHit_ = hit;
+    HitNavigator& navigator = navigator_;
+    navigator.State().currentHit = hit;
+    navigator.OpenHit(hit, HitMode::Normal);
+}
+
+bool ResultWindow::OnKey(const KeyChord& chord) {
+    if (chord.ctrl || chord.shift || chord.alt) return false;
+    if (chord.key == kVkF9) {
+        navigator_.StepHit(+1);
+        return true;
+    }
+    if (chord.key == kVkF8) {
+        navigator_.StepHit(-1);
+        return true;
+    }
+    return false;
+}
+
 size_t ResultWindow::InitialRow() const {
     return state_.currentHit < rows_.size() ? state_.currentHit : 0;
 }

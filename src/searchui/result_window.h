@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ports/dialogs.h"
+#include "resources/frame_resources.h"
 #include "search/search_state.h"
 
 namespace tarvik {
@@ -134,6 +135,11 @@ class ResultWindow {
     // The selection moved to a row (nothing: no row selected). A row newly
     // selected opens its hit and makes it the current hit.
     void OnRowSelected(std::optional<size_t> row);
+    // Return, a double click, or a click on the row already selected: its
+    // hit opens again, even when it is the one opened last.
+    void OnRowActivated(size_t row);
+    // F9 and F8 step to the next and the previous hit; true when the key was one of them.
+    bool OnKey(const KeyChord& chord);
     // The row the list starts with under its cursor: the current hit's.
     size_t InitialRow() const;
     // The list shows a row selected without a person choosing it (the row of

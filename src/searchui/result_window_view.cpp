@@ -1,10 +1,12 @@
 #include "searchui/result_window_view.h"
 
+#include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 
 #include "platform/cp1252.h"
+#include "searchui/accessible_wx.h"
 
 namespace tarvik {
 namespace {
@@ -21,6 +23,16 @@ constexpr int kSearchTermId = 143;
 constexpr int kWidth = 302, kHeight = 289, kOffsetX = 43, kOffsetY = 32;
 
 }  // namespace
+
+gboolean ResultWindowView::TreePressed(GtkWidget*, GdkEventButton* event, gpointer self) {
+    static_cast<ResultWindowView*>(self)->OnListPress(event);
+    return FALSE;
+}
+
+gboolean ResultWindowView::TreeReleased(GtkWidget*, GdkEventButton* event, gpointer self) {
+    static_cast<ResultWindowView*>(self)->OnListRelease(event);
+    return FALSE;
+}
 
 // Rows are display positions; their texts come from the logic when drawn.
 class HitListModel : public wxDataViewVirtualListModel {
@@ -74,13 +86,32 @@ ResultWindowView::ResultWindowView(wxWindow* owner, ResultWindow& logic, Dialogs
         model_ = new HitListModel(logic_);
         list_->AssociateModel(model_.get());
         for (size_t c = 0; c < kResultColumns.size(); ++c) {
+            const bool rank = c == static_cast<size_t>(ResultColumn::Rank);
             auto* column = list_->AppendTextColumn(
                 Shown(kResultColumns[c].heading), static_cast<unsigned>(c), wxDATAVIEW_CELL_INERT,
-                kResultColumns[c].widthPixels, wxALIGN_LEFT, wxDATAVIEW_COL_RESIZABLE);
-            column->SetSortable(true);
+                kResultColumns[c].widthPixels, rank ? wxALIGN_RIGHT : wxALIGN_LEFT,
+                wxDATAVIEW_COL_RESIZABLE);
+            column->GetRenderer()->EnableEllipsize(wxELLIPSIZE_END);
+            auto* native = GTK_TREE_VIEW_COLUMN(column->GetGtkHandle());
+            // Clickable without the toolkit's own sorting, which would turn
+            // the arrow on a second click while the order stays ascending.
+            gtk_tree_view_column_set_clickable(native, TRUE);
+            // The room beyond the starting widths goes to the texts, not to "Nr.".
+            gtk_tree_view_column_set_expand(native, rank ? FALSE : TRUE);
         }
+        // Read with the line above it, which says what was searched.
+        NameForScreenReaders(list_->GtkGetTreeView(), term_->GetLabelText());
         list_->Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, &ResultWindowView::OnHeaderClick, this);
         list_->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &ResultWindowView::OnSelectionChanged, this);
+        list_->Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent& e) {
+            // The press before a double click asked for the same.
+            clickOnSelected_.reset();
+            if (logic_ && model_ && e.GetItem().IsOk())
+                logic_->OnRowActivated(model_->GetRow(e.GetItem()));
+        });
+        GtkWidget* tree = list_->GtkGetTreeView();
+        g_signal_connect(tree, "button-press-event", G_CALLBACK(TreePressed), this);
+        g_signal_connect(tree, "button-release-event", G_CALLBACK(TreeReleased), this);
     }
 
     close_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -92,13 +123,7 @@ ResultWindowView::ResultWindowView(wxWindow* owner, ResultWindow& logic, Dialogs
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         if (logic_) logic_->OnClose();
     });
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
-        if (e.GetKeyCode() == WXK_ESCAPE && logic_) {
-            logic_->OnClose();
-            return;
-        }
-        e.Skip();
-    });
+    Bind(wxEVT_CHAR_HOOK, &ResultWindowView::OnCharHook, this);
     Bind(wxEVT_SIZE, &ResultWindowView::OnSize, this);
     ApplyLayout();
     // The list takes the focus with a row under its cursor: the current hit's,
@@ -143,6 +168,57 @@ void ResultWindowView::ApplyLayout() {
     place(list_, layout.hitList);
 }
 
+void ResultWindowView::OnCharHook(wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    if (key == WXK_ESCAPE && logic_) {
+        logic_->OnClose();
+        return;
+    }
+    if (key >= WXK_F1 && key <= WXK_F24 && logic_) {
+        const KeyChord chord{kVkF1 + (key - WXK_F1), event.ControlDown(), event.ShiftDown(),
+                             event.AltDown()};
+        if (logic_->OnKey(chord)) return;
+    }
+    // The main window's keys work here as there.
+    if (wxWindow* owner = GetParent()) {
+        wxKeyEvent forwarded(event);
+        forwarded.SetEventObject(this);
+        if (owner->GetEventHandler()->ProcessEvent(forwarded)) return;
+    }
+    event.Skip();
+}
+
+std::optional<size_t> ResultWindowView::RowAt(const GdkEventButton* event) const {
+    auto* tree = GTK_TREE_VIEW(list_->GtkGetTreeView());
+    if (event->window != gtk_tree_view_get_bin_window(tree)) return std::nullopt;
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(tree, static_cast<int>(event->x), static_cast<int>(event->y),
+                                       &path, nullptr, nullptr, nullptr))
+        return std::nullopt;
+    std::optional<size_t> row;
+    if (gtk_tree_path_get_depth(path) == 1) row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return row;
+}
+
+void ResultWindowView::OnListPress(const GdkEventButton* event) {
+    // The toolkit moves the selection after this: a row selected already
+    // reports no change, so its click is taken up at the release.
+    clickOnSelected_.reset();
+    if (event->type != GDK_BUTTON_PRESS || event->button != 1 || !list_ || !model_ ||
+        !list_->HasSelection())
+        return;
+    const std::optional<size_t> row = RowAt(event);
+    if (row && *row == model_->GetRow(list_->GetSelection())) clickOnSelected_ = row;
+}
+
+void ResultWindowView::OnListRelease(const GdkEventButton* event) {
+    if (!clickOnSelected_ || !list_ || !model_ || !logic_) return;
+    const size_t pressed = *clickOnSelected_;
+    clickOnSelected_.reset();
+    if (RowAt(event) == pressed) logic_->OnRowActivated(pressed);
+}
+
 void ResultWindowView::OnSize(wxSizeEvent& event) {
     const int screen = wxSystemSettings::GetMetric(wxSYS_SCREEN_X);
     const int width = GetSize().x;
@@ -173,6 +249,15 @@ void ResultWindowView::OnHeaderClick(wxDataViewEvent& event) {
         }
     }
     resetting_ = false;
+    ShowSortArrow(event.GetColumn());
+}
+
+void ResultWindowView::ShowSortArrow(int sorted) {
+    for (unsigned c = 0; c < list_->GetColumnCount(); ++c) {
+        auto* column = GTK_TREE_VIEW_COLUMN(list_->GetColumn(c)->GetGtkHandle());
+        gtk_tree_view_column_set_sort_indicator(column, static_cast<int>(c) == sorted);
+        gtk_tree_view_column_set_sort_order(column, GTK_SORT_ASCENDING);
+    }
 }
 
 void ResultWindowView::OnSelectionChanged(wxDataViewEvent&) {

@@ -3,6 +3,7 @@
 // "Suchbegriff:" line.
 #pragma once
 
+#include <gtk/gtk.h>
 #include <wx/dataview.h>
 #include <wx/dialog.h>
 
@@ -32,6 +33,14 @@ class ResultWindowView : public wxDialog {
     void OnSize(wxSizeEvent& event);
     void OnHeaderClick(wxDataViewEvent& event);
     void OnSelectionChanged(wxDataViewEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void ShowSortArrow(int sortedColumn);
+    // Button events of the toolkit's tree view.
+    static gboolean TreePressed(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean TreeReleased(GtkWidget*, GdkEventButton* event, gpointer self);
+    void OnListPress(const GdkEventButton* event);
+    void OnListRelease(const GdkEventButton* event);
+    std::optional<size_t> RowAt(const GdkEventButton* event) const;
 
     ResultWindow* logic_;
     wxDataViewCtrl* list_ = nullptr;
@@ -40,6 +49,8 @@ class ResultWindowView : public wxDialog {
     wxButton* newSearch_ = nullptr;
     wxStaticText* term_ = nullptr;
     bool resetting_ = false;
+    // The row pressed while it was selected already, until the release.
+    std::optional<size_t> clickOnSelected_;
 };
 
 }  // namespace tarvik

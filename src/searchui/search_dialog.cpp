@@ -47,7 +47,7 @@ constexpr ControlTemplate kAreaControls[] = {
     {kWholeWordsId, ControlKind::CheckBox, kWholeWordsText, 4, 41, 113, 12},
     {kDoubleClickHintId, ControlKind::Label, kDoubleClickHintText, 5, 215, 183, 15},
     {kAreaChoiceId, ControlKind::AreaChoice, "", 46, 74, 143, 130},
-    {-1, ControlKind::Label, "Suchen in:", 4, 76, 35, 8},
+    {-1, ControlKind::Label, "Suchen &in:", 4, 76, 35, 8},
 };
 
 constexpr DialogTemplate kPlainTemplate = {"SuchenDialog", "Suchen", 190, 238, 105, 45,

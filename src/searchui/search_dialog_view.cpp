@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/cp1252.h"
+#include "searchui/accessible_wx.h"
 
 namespace tarvik {
 namespace {
@@ -42,10 +43,11 @@ wxVector<wxVariant> Columns(const std::string& line, size_t count) {
 
 // A label's mnemonic moves the focus to the control it names, and a screen
 // reader reads the label as that control's name.
-void LabelFor(wxStaticText* label, wxWindow* control) {
+void LabelFor(wxStaticText* label, wxWindow* control, GtkWidget* named = nullptr) {
     GtkWidget* l = label ? static_cast<GtkWidget*>(label->GetHandle()) : nullptr;
     GtkWidget* c = control ? static_cast<GtkWidget*>(control->GetHandle()) : nullptr;
     if (l && c && GTK_IS_LABEL(l)) gtk_label_set_mnemonic_widget(GTK_LABEL(l), c);
+    if (label && c) NameForScreenReaders(named ? named : c, label->GetLabelText());
 }
 
 }  // namespace
@@ -72,6 +74,7 @@ SearchDialogWx::~SearchDialogWx() {
 void SearchDialogWx::Build(const DialogTemplate& t) {
     wxStaticText* prompt = nullptr;
     wxStaticText* areaLabel = nullptr;
+    wxStaticText* listHint = nullptr;
     for (const ControlTemplate& c : t.controls) {
         const wxPoint pos = ConvertDialogToPixels(wxPoint(c.x, c.y));
         const wxSize size = ConvertDialogToPixels(wxSize(c.width, c.height));
@@ -112,8 +115,10 @@ void SearchDialogWx::Build(const DialogTemplate& t) {
             }
             case ControlKind::Label: {
                 auto* label = new wxStaticText(this, id, Shown(c.text), pos, size);
-                label->Wrap(size.x);
+                // "Suchen in:" stands on one line beside its choice.
+                if (c.id >= 0) label->Wrap(size.x);
                 if (c.id == kPromptId) prompt = label;
+                if (c.id == kDoubleClickHintId) listHint = label;
                 if (c.id < 0) areaLabel = label;
                 break;
             }
@@ -130,6 +135,9 @@ void SearchDialogWx::Build(const DialogTemplate& t) {
     }
     LabelFor(prompt, field_);
     LabelFor(areaLabel, areas_);
+    // The hint below the list says what it holds.
+    if (suggestions_ && listHint)
+        NameForScreenReaders(suggestions_->GtkGetTreeView(), listHint->GetLabelText());
     SetEscapeId(kCancelButtonId);
     SetAffirmativeId(kSearchButtonId);
 }
@@ -196,6 +204,11 @@ void SearchDialogWx::SetControlText(int id, const std::string& text) {
         const int width = label->GetSize().x;
         label->SetLabel(Shown(text));
         label->Wrap(width);
+        if (id == kPromptId && field_)
+            NameForScreenReaders(static_cast<GtkWidget*>(field_->GetHandle()),
+                                 label->GetLabelText());
+        if (id == kDoubleClickHintId && suggestions_)
+            NameForScreenReaders(suggestions_->GtkGetTreeView(), label->GetLabelText());
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "ports/dialogs.h"
 #include "searchui/result_window.h"
@@ -34,6 +35,11 @@ class WxSearchWindows : public SearchDialogRunner, public ResultWindowPort {
     Dialogs& dialogs_;
     std::function<wxWindow*()> mainWindow_;
     ResultWindowView* resultView_ = nullptr;
+    // Owners of the search dialogs running now, innermost last, and result
+    // windows closed under one of them: destroying such a window would take
+    // the running dialog with it, so it waits, hidden, until that dialog ends.
+    std::vector<wxWindow*> dialogOwners_;
+    std::vector<ResultWindowView*> closedUnderDialog_;
 };
 
 }  // namespace tarvik

@@ -1,5 +1,7 @@
 #include "shell/app_view.h"
 
+#include <gtk/gtk.h>
+
 #include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/log.h>
@@ -95,7 +97,9 @@ bool CtarvikApp::InitInstance() {
     // A fresh start: nothing of an earlier run in this process is kept.
     state_ = ShellState{};
     events_ = NavigationEvents{};
-    LoadSettings(state_, options_.executablePath, options_.env);
+    // The web view comes first: its web process starts while the settings,
+    // the menu file and the bookmarks are read.
+    state_.programFolder = ProgramFolderOf(options_.executablePath.substr(0, kMaxPathLength));
     registry_ = std::make_unique<RegistryStore>(RegistryStore::ForUser(options_.env));
     document_ = CtarvikDoc{};
     if (!document_.OnNewDocument()) return false;
@@ -112,6 +116,7 @@ bool CtarvikApp::InitInstance() {
             {kBrowserInitFailedText, kAppTitle, Buttons::Ok, Icon::Warning, Owner::None});
         return false;
     }
+    LoadSettings(state_, options_.executablePath, options_.env);
     frame->SetView(view);
     frame->Setup({state_, events_, dialogs_, *registry_,
                   [this](std::function<void()> step) { AddExitStep(std::move(step)); }});
@@ -146,8 +151,11 @@ bool CtarvikApp::InitInstance() {
         .instanceArguments = options_.instanceArguments,
     });
     pageServices_->Install();
+    view->Browser().SetPreviewHandler([this](const std::string& path) {
+        ShowPrintPreview(path, options_.launcher ? *options_.launcher : launcher_, dialogs_);
+    });
     frame->Closing().SetPagesMayAnswer(
-        [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
+        [&bridge = view->Browser().Bridge()] { return !bridge.ForeignCodeMayRun(); });
     ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 
@@ -165,6 +173,7 @@ bool CtarvikApp::InitInstance() {
     // Without a window manager maximising does nothing; the frame fills the screen all the same.
     frame->SetSize(wxGetClientDisplayRect());
     frame->Maximize(true);
+    gtk_widget_realize(static_cast<GtkWidget*>(frame->GetHandle()));
     frame->Show(true);
     frame->Update();
     return true;

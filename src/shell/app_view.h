@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "searchui/search_ui.h"
 #include "searchui/search_windows_wx.h"
+#include "shell/browser_wx.h"
 #include "shell/dialogs_wx.h"
 #include "shell/document.h"
 #include "shell/main_frame_view.h"
@@ -81,7 +82,7 @@ class CtarvikApp : public wxApp {
     std::unique_ptr<RegistryStore> registry_;
     WxDialogs dialogs_;
     CtarvikDoc document_;
-    SystemLauncher launcher_;
+    SystemLauncher launcher_{OpenWithDesktopViewer};
     std::unique_ptr<PageServices> pageServices_;
     CMainFrame* mainWindow_ = nullptr;  // owner of message boxes and shell calls
     CtarvikView* view_ = nullptr;

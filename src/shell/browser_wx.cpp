@@ -6,8 +6,12 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
+#include <cstdio>
+
 #include "platform/cp1252.h"
+#include "platform/paths.h"
 #include "platform/process.h"
+#include "shell/acceleration.h"
 #include "shell/diagnostics.h"
 #include "shell/dialogs_wx.h"
 #include "shell/json.h"
@@ -181,7 +185,7 @@ gboolean PrintRequested(WebKitWebView*, WebKitPrintOperation* operation, gpointe
 struct PrintJob {
     std::weak_ptr<char> alive;
     WxBrowser* browser;
-    std::string previewFile;  // opened with the desktop's viewer when done
+    std::string previewFile;  // shown when done
 };
 
 void PrintJobEnded(WebKitPrintOperation* operation, gpointer data) {
@@ -255,6 +259,11 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
                      const wxString& backend)
     : events_(events), bridge_(*this, events), baseFolder_(std::move(baseFolder)) {
     if (!wxWebView::IsBackendAvailable(backend)) return;
+    // WebKit takes the choice only before its first page: the policy set on a
+    // view that exists already leaves it blank. A choice of the person's own
+    // in the environment stays.
+    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) == BrowserAcceleration::Never)
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     wxWebView* view = wxWebView::New(backend);
     if (!view) return;
     if (!view->Create(parent, wxID_ANY, wxASCII_STR(wxWebViewDefaultURLStr))) {
@@ -308,6 +317,7 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
 }
 
 WxBrowser::~WxBrowser() {
+    for (const std::string& file : previewFiles_) std::remove(file.c_str());
     for (void* action : {newWindowAction_, commandAction_}) {
         if (!action) continue;
         g_signal_handlers_disconnect_by_data(action, this);
@@ -525,18 +535,21 @@ std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
     return text.substr(1);
 }
 
-void WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
-    if (!view_) return;
+bool WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
+    if (!view_) return false;
     const std::string target = Utf8(LocationToUrl(url, baseFolder_));
     if (targetFrame.empty()) {
         view_->LoadURL(wxString::FromUTF8(target));
-        return;
+        return true;
     }
     auto done = Evaluate(
         "(function (f, url) { if (!f) return false; f.location.href = url; return true; })(" +
         FindFrameByName(targetFrame) + ", " + JsStringLiteral(target) + ")");
-    if (done && *done == "false")
+    if (done && *done == "false") {
         ReportDiagnosticUtf8("no frame \"" + Utf8(targetFrame) + "\" to show " + target);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> WxBrowser::RunScript(const std::string& frameName,
@@ -665,6 +678,7 @@ bool WxBrowser::OnPrintRequested(void* operation) {
         if (fd < 0) return true;
         close(fd);
         target = preview = pattern;
+        previewFiles_.push_back(preview);
     }
     if (target.empty()) {
         webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow()));
@@ -678,7 +692,7 @@ bool WxBrowser::OnPrintRequested(void* operation) {
     if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     webkit_print_operation_set_print_settings(op, settings);
     g_object_unref(settings);
-    auto* job = new PrintJob{alive_, this, preview.empty() ? std::string{} : (uri ? uri : "")};
+    auto* job = new PrintJob{alive_, this, preview};
     g_free(uri);
     g_object_ref(op);
     g_signal_connect(op, "finished", G_CALLBACK(PrintJobEnded), job);
@@ -689,7 +703,22 @@ bool WxBrowser::OnPrintRequested(void* operation) {
 
 void WxBrowser::OnPrintFinished(const std::string& previewFile) {
     ++printsFinished_;
-    if (!previewFile.empty()) OpenWithDesktop(previewFile);
+    if (previewFile.empty()) return;
+    if (previewHandler_)
+        previewHandler_(previewFile);
+    else
+        OpenWithDesktop(previewFile);
+}
+
+bool OpenWithDesktopViewer(const std::string& path) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    gchar* uri = g_file_get_uri(file);
+    g_object_unref(file);
+    GError* error = nullptr;
+    const bool started = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    if (error) g_error_free(error);
+    g_free(uri);
+    return started;
 }
 
 void WxBrowser::PageSetup() {

@@ -27,6 +27,10 @@ namespace tarvik {
 bool ScriptRunning();
 void RunOutsideScripts(std::function<void()> work);
 
+// Opens a file (UTF-8 path) with the desktop's application for its type;
+// false when the desktop knows none.
+bool OpenWithDesktopViewer(const std::string& path);
+
 class WxBrowser : public Browser {
   public:
     // Creates the web view as a child of parent; Ready() tells whether that worked.
@@ -49,7 +53,7 @@ class WxBrowser : public Browser {
     void FilterContextMenu(void* menu, void* hitTest);
     void RequestNewWindowByPerson(const std::string& uri);
 
-    void Navigate(const std::string& url, const std::string& targetFrame) override;
+    bool Navigate(const std::string& url, const std::string& targetFrame) override;
     std::optional<std::string> RunScript(const std::string& frameName,
                                          const std::string& code) override;
     bool RunScriptAsPage(const std::string& frameName, const std::string& code) override;
@@ -96,6 +100,11 @@ class WxBrowser : public Browser {
     // empty: the print dialog, and a preview opened with the desktop's viewer.
     void SetPrintOutputFile(std::string path) { printOutputFile_ = std::move(path); }
     int PrintsFinished() const { return printsFinished_; }
+    // Shows a finished preview (its PDF's path); unset: the desktop's viewer
+    // by xdg-open. The preview files go when this browser goes.
+    void SetPreviewHandler(std::function<void(const std::string& path)> handler) {
+        previewHandler_ = std::move(handler);
+    }
     // The browser asks to print a document (ours or the page's own print()).
     bool OnPrintRequested(void* operation);
     void OnPrintFinished(const std::string& previewFile);
@@ -131,6 +140,8 @@ class WxBrowser : public Browser {
     std::optional<PrintMode> pendingPrint_;
     std::string printOutputFile_;
     int printsFinished_ = 0;
+    std::function<void(const std::string& path)> previewHandler_;
+    std::vector<std::string> previewFiles_;
     void* pageSetup_ = nullptr;  // GtkPageSetup of the last page setup dialog
     // Expires with this object, so a drain posted earlier does nothing after it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();

@@ -138,9 +138,15 @@ Answer WxDialogs::ShowMessage(const Message& message) {
 }
 
 std::optional<std::string> WxDialogs::FileDialog(const FileDialogRequest& request, bool save) {
-    wxFileDialog dialog(OwnerWindow(Owner::Active), WxText(request.title),
-                        WxText(request.startFolder), WxText(request.fileName),
-                        WxText(request.filter), save ? wxFD_SAVE : wxFD_OPEN);
+    // A request without a title gets the system's own, as the Windows dialogs do.
+    const std::string title = !request.title.empty() ? request.title
+                              : save                 ? std::string("Speichern unter")
+                                                     : std::string(
+                                                           "\xD6"
+                                                                           "ffnen");
+    wxFileDialog dialog(OwnerWindow(Owner::Active), WxText(title), WxText(request.startFolder),
+                        WxText(request.fileName), WxText(request.filter),
+                        save ? wxFD_SAVE : wxFD_OPEN);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     const wxString chosen = dialog.GetPath();
     std::string path;

@@ -27,6 +27,8 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 // A local file of the work: a file URL whose decoded path lies under
 // contentRoot and does not climb out of it again.
 bool IsFileOfWork(std::string_view url, std::string_view contentRoot) {
+    // Without a root of its own the work has no pages: every file would match.
+    if (contentRoot.empty()) return false;
     std::string path = FileUrlToPath(url);
     if (path.empty() || path.compare(0, contentRoot.size(), contentRoot) != 0) return false;
     std::string_view rest(path);

@@ -156,8 +156,27 @@ wxWindow* ActiveOwner(wxWindow* fallback) {
 gboolean SessionEnds(gpointer frame) {
     // Runs in the main loop, not in the signal handler: the program closes
     // through its normal steps without asking the page.
-    static_cast<CMainFrame*>(frame)->Closing().ConfirmAndClose();
+    static_cast<CMainFrame*>(frame)->EndSession();
     return G_SOURCE_CONTINUE;
+}
+
+// Every modal dialog open now ends as cancelled: ours, and those the toolkit
+// runs in loops of its own (message boxes, file choosers, print and page
+// setup), which answer only through their native response.
+void EndModalDialogs() {
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        auto* window = static_cast<GtkWindow*>(l->data);
+        if (GTK_IS_DIALOG(window) && gtk_window_get_modal(window) &&
+            gtk_widget_get_visible(GTK_WIDGET(window)))
+            gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+    }
+    g_list_free(windows);
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal() && !GTK_IS_DIALOG(dialog->GetHandle()))
+            dialog->EndModal(wxID_CANCEL);
+    }
 }
 
 }  // namespace
@@ -531,9 +550,7 @@ void CMainFrame::CloseWhenFree() {
     // while it runs.
     if (modalDepth_ > 0 || commandDepth_ > 0) {
         closeWhenFree_ = true;
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-                dialog->EndModal(wxID_CANCEL);
+        EndModalDialogs();
         return;
     }
     wxWeakRef<CMainFrame> self(this);
@@ -576,6 +593,13 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
         lockKeys_[i] = on;
         status->SetStatusText(on ? wxString(kLockTexts[i]) : wxString(), i + 1);
     }
+}
+
+void CMainFrame::EndSession() {
+    // Nobody is there to answer: no service of a page starts any more, and
+    // whatever is open ends as cancelled on the way out.
+    if (events_) events_->EndServices();
+    if (closing_) closing_->ConfirmAndClose();
 }
 
 void CMainFrame::InstallSignalHandlers() {

@@ -88,6 +88,9 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void SetSearchInWork(std::function<void(const std::string&)> search) {
         searchInWork_ = std::move(search);
     }
+    // The session ends (SIGTERM, SIGHUP, Ctrl+C): closes through the exit
+    // steps whatever is open, asking nothing.
+    void EndSession();
     Bookmarks& BookmarkTable() { return *bookmarks_; }
 
   private:

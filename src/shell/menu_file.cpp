@@ -70,7 +70,7 @@ MenuEntry ItemOf(const std::string& line) {
 
 }  // namespace
 
-MenuDefinition ParseMenuDefinition(std::string_view bytes) {
+MenuDefinition ParseMenuDefinition(std::string_view bytes, std::vector<MenuLineNote>* notes) {
     bytes = WithoutBom(bytes);
     std::string converted;
     if (IsValidUtf8(bytes)) {
@@ -86,22 +86,36 @@ MenuDefinition ParseMenuDefinition(std::string_view bytes) {
     size_t skipped = 0;  // open popups below the deepest level, left out
     LineReader reader(bytes);
     std::string_view piece;
-    while (reader.Read(piece, kMenuLinePiece)) {
+    size_t lineNumber = 1;
+    bool continued = false;  // the piece is the rest of a line that was split
+    auto note = [&](MenuLineNote::What what, int id, const std::string& text) {
+        if (notes) notes->push_back({what, lineNumber, id, text});
+    };
+    for (LineStop stop; reader.Read(piece, kMenuLinePiece, &stop);
+         lineNumber += stop == LineStop::Newline ? 1 : 0) {
+        if (continued) note(MenuLineNote::What::LineSplit, 0, std::string(piece));
+        continued = stop == LineStop::Limit;
         const std::string line = CleanLine(piece);
         if (StartsWithNoCase(line, "POPUP")) {
             if (skipped > 0 || level == kMenuMaxDepth) {
+                if (skipped == 0) note(MenuLineNote::What::PopupTooDeep, 0, line);
                 ++skipped;
                 continue;
             }
             constexpr size_t kCaptionStart = 6;  // the character after "POPUP" is skipped
             std::string caption = line.size() > kCaptionStart ? line.substr(kCaptionStart) : "";
-            if (caption.size() > kMenuCaptionMax) caption.resize(kMenuCaptionMax);
+            if (caption.size() > kMenuCaptionMax) {
+                note(MenuLineNote::What::CaptionCut, 0, caption);
+                caption.resize(kMenuCaptionMax);
+            }
+            note(MenuLineNote::What::PopupOpened, 0, caption);
             ++level;
             levels[level] = Level{std::move(caption), {}};
         } else if (StartsWithNoCase(line, "}")) {
             if (skipped > 0) {
                 --skipped;
             } else if (level > 0) {
+                note(MenuLineNote::What::PopupClosed, 0, levels[level].caption);
                 Level done = std::move(levels[level]);
                 --level;
                 levels[level].entries.push_back(
@@ -113,6 +127,8 @@ MenuDefinition ParseMenuDefinition(std::string_view bytes) {
             levels[level].entries.push_back(MenuEntry::Separator());
         } else if (StartsWithNoCase(line, "MENUITEM")) {
             levels[level].entries.push_back(ItemOf(line));
+            note(MenuLineNote::What::Item, levels[level].entries.back().id,
+                 levels[level].entries.back().text);
         }
     }
     MenuDefinition definition;

@@ -30,9 +30,20 @@ struct MenuDefinition {
     bool barIsTop = true;
 };
 
+// What the parser made of a line, for pointing a publisher at it.
+struct MenuLineNote {
+    enum class What { Item, PopupOpened, PopupClosed, PopupTooDeep, CaptionCut, LineSplit };
+    What what;
+    size_t line;       // 1-based line of the file
+    int id = 0;        // of an item
+    std::string text;  // item text or popup caption, Windows-1252
+};
+
 // Parses the bytes of a menu definition file (Windows-1252; a file that is
 // valid UTF-8 with non-ASCII characters is read as UTF-8 and converted).
-MenuDefinition ParseMenuDefinition(std::string_view bytes);
+// notes, when given, receives a note for each item, popup and cut line.
+MenuDefinition ParseMenuDefinition(std::string_view bytes,
+                                   std::vector<MenuLineNote>* notes = nullptr);
 
 // Nothing when the file cannot be opened.
 std::optional<MenuDefinition> LoadMenuDefinition(const std::string& path);

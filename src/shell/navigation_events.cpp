@@ -1,9 +1,18 @@
 #include "shell/navigation_events.h"
 
+#include <algorithm>
+
+#include "shell/diagnostics.h"
 #include "shell/hash_commands.h"
 #include "shell/startup.h"
 
 namespace tarvik {
+namespace {
+
+// Commands a page may have waiting behind a running service.
+constexpr size_t kMaxWaitingCommands = 16;
+
+}  // namespace
 
 bool NavigationEvents::BeforeNavigate(const NavigationRequest& request) {
     for (const auto& observer : navigationObservers_) observer(request);
@@ -11,24 +20,61 @@ bool NavigationEvents::BeforeNavigate(const NavigationRequest& request) {
         HashDecision decision = DecideHashCommand(request.url, request.origin, state_->contentRoot);
         auto service = hashServices_.find(decision.command);
         if (decision.cancel && service != hashServices_.end()) {
-            // A modal dialog of a service lets further events in; a second service
-            // must not start inside it (the Return key can repeat the link).
-            if (hashCommandRunning_) return true;
-            hashCommandRunning_ = true;
-            auto run = [this, serve = service->second, decision = std::move(decision)] {
-                serve(decision);
-                hashCommandRunning_ = false;
-            };
-            if (deferral_) {
-                deferral_(std::move(run));
-            } else {
-                run();
+            if (servicesEnded_) return true;
+            WaitingCommand command{decision.command, request.url,
+                                   [serve = service->second, decision] { serve(decision); }};
+            if (!hashCommandRunning_) {
+                Start(std::move(command));
+                return true;
             }
+            // A modal dialog of a service lets further events in: they wait
+            // for it, and a second service never starts inside it.
+            const bool repeated =
+                request.url == runningUrl_ ||
+                std::any_of(waiting_.begin(), waiting_.end(),
+                            [&](const WaitingCommand& w) { return w.url == request.url; });
+            if (repeated) return true;
+            if (waiting_.size() >= kMaxWaitingCommands) {
+                ReportDiagnostic("page command not served, too many waiting: " + request.url);
+                return true;
+            }
+            waiting_.push_back(std::move(command));
             return true;
         }
     }
     // A local page that does not exist is not loaded: the page stays.
     return failureCheck_ && failureCheck_(request.url);
+}
+
+void NavigationEvents::Start(WaitingCommand command) {
+    hashCommandRunning_ = true;
+    runningUrl_ = command.url;
+    auto run = [this, serve = std::move(command.serve)] {
+        if (!servicesEnded_) serve();
+        runningUrl_.clear();
+        if (waiting_.empty() || servicesEnded_) {
+            waiting_.clear();
+            hashCommandRunning_ = false;
+            return;
+        }
+        WaitingCommand next = std::move(waiting_.front());
+        waiting_.pop_front();
+        Start(std::move(next));
+    };
+    if (deferral_) {
+        deferral_(std::move(run));
+    } else {
+        run();
+    }
+}
+
+void NavigationEvents::DropWaiting(HashCommand command) {
+    std::erase_if(waiting_, [command](const WaitingCommand& w) { return w.command == command; });
+}
+
+void NavigationEvents::EndServices() {
+    servicesEnded_ = true;
+    waiting_.clear();
 }
 
 void NavigationEvents::ServeHashCommand(HashCommand command, HashService service) {

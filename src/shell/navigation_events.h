@@ -3,6 +3,7 @@
 // a new window. The wx adapter and the page bridge only translate and forward.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -36,6 +37,9 @@ struct DocumentLoad {
 struct NewWindowRequest {
     std::string url;
     bool userRequested = false;
+    // The person's action that asked (the same for every request it made);
+    // empty when each request is an action of its own.
+    std::string action = {};
 };
 
 // What a finished document updates; each part may be left unset.
@@ -84,9 +88,11 @@ class NavigationEvents {
     // content root) is known.
     void AttachState(const ShellState& state) { state_ = &state; }
     // A service for a hash command. It runs after the navigation event has
-    // returned (through the deferral; at once without one), and while it runs
-    // further hash commands are ignored. A command without a service is left
-    // to the browser.
+    // returned (through the deferral; at once without one). Commands that
+    // arrive while one runs (its dialog lets the page's timers go on) wait
+    // and are served after it, in order; one that repeats the running or a
+    // waiting command (a key that repeats the link) is dropped. A command
+    // without a service is left to the browser.
     using HashService = std::function<void(const HashDecision&)>;
     using Deferral = std::function<void(std::function<void()>)>;
     void ServeHashCommand(HashCommand command, HashService service);
@@ -94,6 +100,11 @@ class NavigationEvents {
     // Whether the pages may have hash commands served right now; always without one.
     void SetHashCommandGate(std::function<bool()> open) { hashGate_ = std::move(open); }
     bool HashCommandRunning() const { return hashCommandRunning_; }
+    // Drops the waiting commands of one kind (a close behind a save that did
+    // not happen would lose what the person meant to keep).
+    void DropWaiting(HashCommand command);
+    // The program is ending: no further service starts, nothing waiting runs.
+    void EndServices();
 
     void SetDocumentCompleteHandlers(DocumentCompleteHandlers handlers) {
         documentComplete_ = std::move(handlers);
@@ -101,10 +112,20 @@ class NavigationEvents {
 
   private:
     const ShellState* state_ = nullptr;
+    struct WaitingCommand {
+        HashCommand command;
+        std::string url;
+        std::function<void()> serve;
+    };
+    void Start(WaitingCommand command);
+
     std::map<HashCommand, HashService> hashServices_;
     Deferral deferral_;
     std::function<bool()> hashGate_;
     bool hashCommandRunning_ = false;
+    bool servicesEnded_ = false;
+    std::string runningUrl_;
+    std::deque<WaitingCommand> waiting_;
     DocumentCompleteHandlers documentComplete_;
     std::vector<NavigationObserver> navigationObservers_;
     std::vector<LoadObserver> loadObservers_;

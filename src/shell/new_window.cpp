@@ -1,5 +1,7 @@
 #include "shell/new_window.h"
 
+#include <algorithm>
+
 #include "shell/url_text.h"
 
 namespace tarvik {
@@ -63,6 +65,22 @@ NewWindowDecision DecideNewWindow(const NewWindowRequest& request, std::string_v
 bool NewWindows::Handle(const NewWindowRequest& request) {
     const NewWindowDecision d =
         DecideNewWindow(request, contentRoot_, program_, instanceArguments_);
+    if (d.kind == NewWindowDecision::Kind::Nothing) return false;
+    // A page's handler may ask many times for one click: the first request counts.
+    if (!request.action.empty()) {
+        if (std::find(actionsServed_.begin(), actionsServed_.end(), request.action) !=
+            actionsServed_.end())
+            return true;
+        actionsServed_.push_back(request.action);
+        if (actionsServed_.size() > kRememberedActions) actionsServed_.pop_front();
+    }
+    const auto now = clock_();
+    std::erase_if(starting_,
+                  [now](const auto& s) { return now - s.second >= kWindowStartingTime; });
+    std::string opens = d.kind == NewWindowDecision::Kind::SecondInstance ? "instance" : "browser";
+    for (const std::string& a : d.arguments) opens += '\n' + a;
+    if (d.kind == NewWindowDecision::Kind::DesktopBrowser) opens += '\n' + request.url;
+    if (!starting_.emplace(opens, now).second) return true;
     switch (d.kind) {
         case NewWindowDecision::Kind::SecondInstance:
             launcher_.Start(program_, d.arguments);

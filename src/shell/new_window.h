@@ -4,7 +4,11 @@
 // a web page in the desktop's browser, anything else nowhere.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +20,11 @@ namespace tarvik {
 
 // Longest command line of the second instance: quoted program, blank, quoted page path.
 inline constexpr size_t kInstanceCommandLineMax = 510;
+// How long a window just opened counts as starting: the same page asked for
+// again meanwhile is not opened twice.
+inline constexpr std::chrono::seconds kWindowStartingTime{5};
+// The person's actions remembered as having opened their window.
+inline constexpr size_t kRememberedActions = 64;
 
 struct NewWindowDecision {
     enum class Kind { Nothing, SecondInstance, DesktopBrowser };
@@ -39,10 +48,17 @@ class NewWindows {
           program_(std::move(program)),
           instanceArguments_(std::move(instanceArguments)) {}
 
-    // True when a window was opened elsewhere (the browser opens none in any case).
+    // True when the program took care of the request (the browser opens none
+    // in any case). One action of the person opens at most one window.
     bool Handle(const NewWindowRequest& request);
 
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+
   private:
+    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
+    std::deque<std::string> actionsServed_;
+    std::map<std::string, std::chrono::steady_clock::time_point> starting_;  // by what opens
     ProgramLauncher& launcher_;
     const std::string& contentRoot_;  // set by the initial update, read when asked
     std::string program_;

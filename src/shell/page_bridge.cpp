@@ -19,6 +19,10 @@ constexpr const char* kCommon = R"JS(
   if (!handler) return;
   var post = handler.postMessage.bind(handler);
   var stringify = JSON.stringify;
+  // This document, told apart from every other; a page kept in memory and
+  // shown again keeps it. The person's actions in it: a click or a key is one.
+  var doc = Math.random().toString(36).slice(2) + Date.now().toString(36);
+  var actions = 0;
   function framePath() {
     var path = [];
     try {
@@ -36,6 +40,8 @@ constexpr const char* kCommon = R"JS(
     message.frame = String(window.name || '');
     message.top = window === window.top;
     message.path = framePath();
+    message.doc = doc;
+    message.action = doc + ':' + actions;
     try { post(stringify(message)); } catch (e) {}
   }
 )JS";
@@ -44,6 +50,9 @@ constexpr const char* kCommon = R"JS(
 constexpr const char* kWatch = R"JS(
   // Before any script of the page runs: which document this frame shows now.
   send({kind: 'start', url: String(location.href)});
+  ['keydown', 'mousedown', 'touchstart'].forEach(function (type) {
+    window.addEventListener(type, function (event) { if (event.isTrusted) actions++; }, true);
+  });
   window.addEventListener('pagehide', function (event) {
     if (event.isTrusted) send({kind: 'gone'});
   });
@@ -181,9 +190,29 @@ std::string PageBridgePageScript() {
 
 bool PageBridge::ShowsForeignDocument() const {
     if (!foreignCheck_) return false;
-    for (const auto& [path, url] : documents_)
-        if (foreignCheck_(url)) return true;
+    for (const auto& [path, shown] : documents_)
+        if (foreignCheck_(shown.url)) return true;
     return false;
+}
+
+std::optional<std::string> PageBridge::ShownUrl(const std::vector<int>& path) const {
+    auto it = documents_.find(path);
+    if (it == documents_.end()) return std::nullopt;
+    return it->second.url;
+}
+
+bool PageBridge::ShowsTaintedDocument() const {
+    for (const auto& [path, shown] : documents_)
+        if (shown.tainted) return true;
+    return false;
+}
+
+bool PageBridge::ForeignCodeMayRun() const {
+    return ShowsForeignDocument() || ShowsTaintedDocument();
+}
+
+bool PageBridge::NeedsReload() const {
+    return !ShowsForeignDocument() && ShowsTaintedDocument();
 }
 
 bool PageBridge::TakeDocumentReport(std::string_view json, BridgeChannel channel) {
@@ -201,7 +230,20 @@ bool PageBridge::TakeDocumentReport(std::string_view json, BridgeChannel channel
             p.size() >= path.size() && std::equal(path.begin(), path.end(), p.begin());
         it = inside ? documents_.erase(it) : std::next(it);
     }
-    if (kind == "start") documents_[path] = TextOf(*message, "url");
+    if (kind != "start") return true;
+    const std::string id = TextOf(*message, "doc");
+    documents_[path] = {TextOf(*message, "url"), id, !id.empty() && tainted_.count(id) > 0};
+    // A foreign document may script every document beside it, and a document
+    // it reached may script those that come after: all of them stay untrusted
+    // for as long as they exist, also when shown again from memory.
+    if (!ShowsForeignDocument() && !ShowsTaintedDocument()) return true;
+    for (auto& [p, shown] : documents_) {
+        shown.tainted = true;
+        if (!shown.id.empty() && tainted_.size() < kMaxTaintedDocuments) tainted_.insert(shown.id);
+    }
+    // The work's pages are shown again: the view is loaded anew, and with it
+    // every document that code of the foreign one may have reached.
+    if (NeedsReload() && reloadRequest_) reloadRequest_();
     return true;
 }
 
@@ -236,7 +278,8 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
     } else if (kind == "context" && watch) {
         if (contextMenuObserver_) contextMenuObserver_(TextOf(*message, "url"));
     } else if (kind == "open" && trusted) {
-        events_.NewWindow({TextOf(*message, "url"), FlagOf(*message, "user")});
+        events_.NewWindow(
+            {TextOf(*message, "url"), FlagOf(*message, "user"), TextOf(*message, "action")});
     }
 }
 

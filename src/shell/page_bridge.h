@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +45,8 @@ inline const std::vector<std::string>& WrappedPageFunctions() {
 inline constexpr size_t kMaxFrameDepth = 16;
 inline constexpr int kMaxFrameIndex = 9999;
 inline constexpr int kUnknownFrame = kMaxFrameIndex + 1;
+// Documents remembered as having been shown beside a foreign one.
+inline constexpr size_t kMaxTaintedDocuments = 4096;
 
 // The script texts (ASCII): the watching part for our own world, the wrappers
 // for the pages' world.
@@ -68,6 +72,16 @@ class PageBridge {
         foreignCheck_ = std::move(check);
     }
     bool ShowsForeignDocument() const;
+    // A foreign document is shown, or a document that was shown beside one
+    // (its code may have planted timers or handlers there): no page may
+    // reach the services then.
+    bool ForeignCodeMayRun() const;
+    // Only documents that were shown beside a foreign one are left: the view
+    // is to be loaded anew, keeping the pages it shows.
+    bool NeedsReload() const;
+    void SetReloadRequest(std::function<void()> request) { reloadRequest_ = std::move(request); }
+    // The URL of the document a frame shows (Windows-1252), by frame path.
+    std::optional<std::string> ShownUrl(const std::vector<int>& path) const;
     // The start and end of a frame's document, which must be known before the
     // next navigation is decided, so the browser hands them over at once
     // (HandleMessage takes them too). True when the message was one of them.
@@ -83,9 +97,19 @@ class PageBridge {
     std::function<void(const std::string& url)> contextMenuObserver_;
     std::function<bool(const std::string& url)> senderCheck_;
     std::function<bool(const std::string& url)> foreignCheck_;
+    struct ShownDocument {
+        std::string url;
+        std::string id;  // the bridge's name for the document
+        bool tainted = false;
+    };
+    bool ShowsTaintedDocument() const;
+
+    std::function<void()> reloadRequest_;
     // The document each frame shows, by frame path ({kUnknownFrame} when the
     // frame could not tell its path).
-    std::map<std::vector<int>, std::string> documents_;
+    std::map<std::vector<int>, ShownDocument> documents_;
+    // Documents that were shown beside a foreign one, for the rest of the run.
+    std::set<std::string> tainted_;
 };
 
 }  // namespace tarvik

@@ -32,20 +32,30 @@ bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-PageSteps PageStepsFromList(std::string_view listBytes, std::string_view fileName) {
+std::vector<PageOrderEntry> PageOrderEntries(std::string_view listBytes) {
     listBytes = WithoutBom(listBytes);
     std::string converted;
     if (IsValidUtf8(listBytes)) {
         converted = Utf8ToCp1252(listBytes);
         listBytes = converted;
     }
-    long found = -1;
-    long count = 0;
+    std::vector<PageOrderEntry> entries;
     LineReader reader(listBytes);
     std::string_view piece;
-    while (reader.Read(piece, kPageOrderPiece)) {
+    size_t line = 1;
+    for (LineStop stop; reader.Read(piece, kPageOrderPiece, &stop);
+         line += stop == LineStop::Newline ? 1 : 0) {
         if (piece.empty() || (piece[0] != '"' && piece[0] != '\'')) continue;
-        if (BeginsWithNoCase(piece.substr(1), fileName)) found = count;
+        entries.push_back({std::string(piece.substr(1)), line});
+    }
+    return entries;
+}
+
+PageSteps PageStepsFromList(std::string_view listBytes, std::string_view fileName) {
+    long found = -1;
+    long count = 0;
+    for (const PageOrderEntry& entry : PageOrderEntries(listBytes)) {
+        if (BeginsWithNoCase(entry.text, fileName)) found = count;
         ++count;
     }
     return {found >= 0 && found<count - 1, found> 0};

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvik {
 
@@ -19,6 +20,14 @@ struct PageSteps {
     bool previous = false;
     bool operator==(const PageSteps&) const = default;
 };
+
+struct PageOrderEntry {
+    std::string text;  // after the opening quote, to the line's end (Windows-1252)
+    size_t line;       // 1-based line of the file
+};
+
+// The entries of a list in file order: the pieces that begin with a quote.
+std::vector<PageOrderEntry> PageOrderEntries(std::string_view listBytes);
 
 // The rule on the list's bytes for a page's file name (Windows-1252; with
 // any query or fragment, which must then begin the entry too).

@@ -1,5 +1,6 @@
 #include "shell/page_services.h"
 
+#include "platform/cp1252.h"
 #include "shell/url_text.h"
 
 namespace tarvik {
@@ -19,7 +20,9 @@ PageServices::PageServices(PageServicesContext context)
       forms_(c_.browser, c_.dialogs,
              FormSettings{c_.state.settings.framesMode, c_.state.settings.defaultExtension},
              formState_, c_.env, [this] { return c_.content.GetContentDocument(); }),
-      picker_(c_.dialogs, formState_, [this](const std::string& url) { NavigateView(url); }),
+      picker_(
+          c_.dialogs, formState_, [this](const std::string& url) { NavigateView(url); },
+          [this] { return c_.env ? Utf8ToCp1252(PicturesFolder(c_.env)) : std::string(); }),
       failure_(c_.dialogs, c_.currentVisit, c_.defer),
       windows_(c_.launcher, c_.state.contentRoot, c_.executablePath, c_.instanceArguments) {}
 
@@ -35,9 +38,22 @@ void PageServices::Install() {
         c_.bridge->SetForeignDocumentCheck([this](const std::string& url) {
             return IsForeignDocument(url, c_.state.contentRoot);
         });
-        c_.events.SetHashCommandGate([this] { return !c_.bridge->ShowsForeignDocument(); });
+        c_.events.SetHashCommandGate([this] { return !c_.bridge->ForeignCodeMayRun(); });
+        c_.bridge->SetReloadRequest([this] {
+            if (reloadPosted_) return;
+            reloadPosted_ = true;
+            // Asked again when the time comes: the view may have moved on.
+            auto reload = [this] {
+                reloadPosted_ = false;
+                LoadViewAnew();
+            };
+            if (c_.defer)
+                c_.defer(reload);
+            else
+                reload();
+        });
         c_.bridge->SetSenderCheck([this](const std::string& url) {
-            return !c_.bridge->ShowsForeignDocument() &&
+            return !c_.bridge->ForeignCodeMayRun() &&
                    IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
         });
     }
@@ -79,7 +95,9 @@ void PageServices::Serve(const HashDecision& decision) {
             forms_.LoadFormInputs();
             break;
         case HashCommand::SaveFormInputs:
-            forms_.SaveFormInputs();
+            // A close the page asked for behind a save that did not happen
+            // would lose the inputs the person meant to keep.
+            if (!forms_.SaveFormInputs()) c_.events.DropWaiting(HashCommand::ConfirmClose);
             break;
         case HashCommand::StartLindora:
             c_.launcher.StartNamed("lindora.exe", c_.state.programFolder);
@@ -131,6 +149,30 @@ void PageServices::AskSaveBeforeClose(const HashDecision& decision) {
         else
             run();
     }
+}
+
+void PageServices::LoadViewAnew() {
+    if (!c_.bridge || !c_.bridge->NeedsReload()) return;
+    const auto top = c_.bridge->ShownUrl({});
+    if (!top) return;
+    // The start frameset loaded anew, without the command line that may have
+    // named the foreign page, and the content frame's page put back into it.
+    const auto content = c_.bridge->ShownUrl({0});
+    std::string topPath = FileUrlToPath(top->substr(0, top->find_first_of("?#")));
+    const bool frameset = topPath == Utf8ToCp1252(c_.state.contentRoot) + kFramesetPage ||
+                          topPath == c_.state.contentRoot + kFramesetPage;
+    if (!frameset || c_.state.contentFrameName.empty()) {
+        c_.browser.Navigate(*top, "");
+        return;
+    }
+    // The page without its query and fragment, which the foreign code may
+    // have written: the program's own navigation must not ask for a service.
+    std::string page = content ? content->substr(0, content->find_first_of("?#")) : std::string{};
+    if (page.empty() ||
+        DecideHashCommand(page, NavigationOrigin::Browser, c_.state.contentRoot).cancel)
+        c_.browser.Navigate(c_.state.contentRoot + kFramesetPage, "");
+    else
+        c_.content.ShowFramesetWith(page);
 }
 
 void PageServices::NavigateView(const std::string& url) {

@@ -19,4 +19,14 @@ bool SystemLauncher::OpenWithDesktop(const std::string& url) {
     return tarvik::OpenWithDesktop(Cp1252ToUtf8(url));
 }
 
+bool SystemLauncher::OpenDocument(const std::string& path) {
+    if (openDocument_) return openDocument_(path);
+    return tarvik::OpenWithDesktop(path);
+}
+
+void ShowPrintPreview(const std::string& pdfPath, ProgramLauncher& launcher, Dialogs& dialogs) {
+    if (launcher.OpenDocument(pdfPath)) return;
+    dialogs.ShowMessage({kNoPreviewViewerText, "Fehler", Buttons::Ok, Icon::Error, Owner::Active});
+}
+
 }  // namespace tarvik

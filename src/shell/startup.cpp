@@ -18,6 +18,12 @@ std::string CutPath(std::string path) {
 
 }  // namespace
 
+bool IsPlainFileName(std::string_view name) {
+    // A work may only name the user's file, never reach another one.
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of("/\\") == std::string_view::npos;
+}
+
 void LoadSettings(ShellState& state, const std::string& executablePath, const Environment& env) {
     state.programFolder = ProgramFolderOf(executablePath.substr(0, kMaxPathLength));
     if (!state.programFolder.empty() && chdir(state.programFolder.c_str()) != 0) {
@@ -48,6 +54,12 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
     }
     std::string iniName =
         GetProfileString(kOptionsSection, "IniName", kProgramIniName, ini, kIniNameCapacity);
+    if (!IsPlainFileName(iniName)) {
+        ReportDiagnostic(ini + ": IniName \"" + iniName +
+                         "\" is no file name inside the user folder; " + kProgramIniName +
+                         " is used");
+        iniName = kProgramIniName;
+    }
     state.userIniPath = CutPath(userFolder + "/" + iniName);
 
     s.defaultExtension = GetProfileString(kOptionsSection, "default_extension", ".txt", ini,

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -52,6 +53,10 @@ struct ShellState {
     std::string contentFrameName = kContentFrame;
     bool closeConfirmed = false;
 };
+
+// Whether an IniName value names a file directly inside the user folder:
+// not empty, no "/" or "\\", not "." or "..".
+bool IsPlainFileName(std::string_view name);
 
 // Finds the program folder, makes it the working directory, reads [Optionen],
 // composes userIniPath and creates its folder.

@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "shell/diagnostics.h"
+#include "shell/hash_commands.h"
 #include "shell/url_text.h"
 
 namespace tarvik {
@@ -38,11 +39,15 @@ int ChoiceGroupOf(int id) {
 }
 
 bool ViewCommands::IsEnabled(int id) const {
+    if (id == cmd::kNextPage) return pageStep_.enabled.next;
+    if (id == cmd::kPreviousPage) return pageStep_.enabled.previous;
+    return HasCommandHandler(id);
+}
+
+bool HasCommandHandler(int id) {
     switch (id) {
         case cmd::kNextPage:
-            return pageStep_.enabled.next;
         case cmd::kPreviousPage:
-            return pageStep_.enabled.previous;
         case cmd::kHome:
         case cmd::kBack:
         case cmd::kNewSearch:
@@ -262,10 +267,17 @@ void ViewCommands::OpenPage() {
     request.filter = kOpenPageFilter;
     auto chosen = dialogs_.OpenFile(request);
     if (!chosen || chosen->empty()) return;
-    // Into the whole view, as the browser's own "open" does; the choice passes
-    // the before-navigate decision like any navigation. The whole name is the
+    // A page of the work goes into the content frame, so that the window and
+    // its commands stay as they are; any other file replaces the whole view,
+    // as the browser's own "open" does. Either way the choice passes the
+    // before-navigate decision like any navigation. The whole name is the
     // file's, "#" and "?" included.
-    browser_.Navigate(FilePathToUrl(Cp1252ToUtf8(*chosen)), "");
+    const std::string url = FilePathToUrl(Cp1252ToUtf8(*chosen));
+    const bool startPage = Cp1252ToUtf8(*chosen) == state_.contentRoot + kFramesetPage;
+    if (!state_.contentRoot.empty() && !startPage && !IsForeignDocument(url, state_.contentRoot))
+        content_.NavigateContent(url);
+    else
+        browser_.Navigate(url, "");
 }
 
 void ViewCommands::SaveDocument(bool askForName) {

@@ -53,6 +53,10 @@ inline constexpr size_t kSavedPrintBackgroundMax = 255;
 // radio items): 1 the text sizes, 2 the page zooms, 0 any other.
 int ChoiceGroupOf(int id);
 
+// Whether the program (this table or the application) has a handler for a
+// command id; an item of a menu file with another id is dead.
+bool HasCommandHandler(int id);
+
 // The bookmark operations the commands reach.
 class BookmarkCommands {
   public:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,11 @@ class FakeBrowser : public Browser {
     bool canGoBack = true;
     std::map<DocumentRef, std::map<std::string, std::vector<FormElement>>> forms;  // by form name
     bool hasTop = true;
+    std::set<std::string> missingFrames;  // frames Navigate does not find
 
-    void Navigate(const std::string& url, const std::string& targetFrame) override {
+    bool Navigate(const std::string& url, const std::string& targetFrame) override {
         navigations.push_back({url, targetFrame});
+        return targetFrame.empty() || !missingFrames.count(targetFrame);
     }
     std::optional<std::string> RunScript(const std::string& frameName,
                                          const std::string& code) override {
@@ -47,7 +50,7 @@ class FakeBrowser : public Browser {
         return scriptResult;
     }
     bool RunScriptAsPage(const std::string& frameName, const std::string& code) override {
-        return RunScript(frameName, code).has_value();
+        return RunScript(frameName, code).has_value() && !missingFrames.count(frameName);
     }
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override {

@@ -15,8 +15,9 @@ class FakeLauncher : public ProgramLauncher {
         std::vector<std::string> args;
         bool operator==(const Started&) const = default;
     };
-    std::vector<Started> started;     // Start and StartNamed (args empty, program the name)
-    std::vector<std::string> opened;  // OpenWithDesktop
+    std::vector<Started> started;        // Start and StartNamed (args empty, program the name)
+    std::vector<std::string> opened;     // OpenWithDesktop
+    std::vector<std::string> documents;  // OpenDocument
     bool result = true;
 
     bool Start(const std::string& program, const std::vector<std::string>& args) override {
@@ -29,6 +30,10 @@ class FakeLauncher : public ProgramLauncher {
     }
     bool OpenWithDesktop(const std::string& url) override {
         opened.push_back(url);
+        return result;
+    }
+    bool OpenDocument(const std::string& path) override {
+        documents.push_back(path);
         return result;
     }
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "fakes/fake_browser.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/temp_dir.h"
 #include "forms/form_files.h"
+#include "platform/atomic_files.h"
 
 namespace tarvik {
 namespace {
@@ -227,6 +229,49 @@ TEST(FormData, ARealFailedWriteIsReportedWithItsNumber) {
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
     EXPECT_EQ(f.dialogs.messages[0].text, "Beim Erstellen der Datei '" + path +
                                               "' trat Fehler 3 auf [(Ziel-)Pfad nicht gefunden]");
+}
+
+// The step of the file writer that fails in the next test, and how.
+AtomicStep failingStep = AtomicStep::Write;
+int failingErrno = 0;
+
+TEST(FormData, TheCauseOfAFailedWriteReachesTheMessage) {
+    const struct {
+        int error;
+        std::string shown;  // number and text
+    } causes[] = {
+        {ENOSPC, "39 auf [Zuwenig Platz auf Zieldatentr\xE4ger]"},
+        {EDQUOT, "39 auf [Zuwenig Platz auf Zieldatentr\xE4ger]"},
+        {EACCES, "5 auf [Zugriff verweigert]"},
+        {EROFS, "19 auf [Schreibschutz aktiv]"},
+        {EIO, "23 auf [CRC Fehler]"},
+        {EFBIG, std::to_string(EFBIG) + " auf [unbekannter Fehler]"},
+    };
+    SetAtomicStepHookForTesting(
+        [](AtomicStep step, const std::string&) { return step == failingStep ? failingErrno : 0; });
+    for (AtomicStep step : {AtomicStep::Create, AtomicStep::Write, AtomicStep::Sync,
+                            AtomicStep::Close, AtomicStep::Rename}) {
+        for (const auto& c : causes) {
+            failingStep = step;
+            failingErrno = c.error;
+            Fixture f;
+            f.Form() = {Hidden("eingaben", "neu")};
+            const std::string path = f.home.Write("f.txt", "alt");
+            f.dialogs.fileAnswers.push_back(path);
+            f.dialogs.answers = {Answer::Yes, Answer::Abort};
+            f.Make().SaveFormInputs();
+            const std::string where =
+                std::to_string(static_cast<int>(step)) + "/" + std::to_string(c.error);
+            ASSERT_EQ(f.dialogs.messages.size(), 2u) << where;
+            EXPECT_EQ(f.dialogs.messages[1].text,
+                      "Beim Erstellen der Datei '" + path + "' trat Fehler " + c.shown)
+                << where;
+            EXPECT_EQ(TempDir::Read(path), "alt") << where;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(f.home.Path()), {}), 2)
+                << where;  // .config and the file: no temporary file left
+        }
+    }
+    SetAtomicStepHookForTesting(nullptr);
 }
 
 TEST(FormData, LongMessagesAreCut) {

@@ -98,5 +98,31 @@ TEST(ImagePicker, ChosenPathGoesToTheTopDocumentAndTheFolderIsNotTouched) {
     EXPECT_EQ(urls.size(), 1u);
 }
 
+TEST(ImagePicker, TitledAndStartingInTheLastFolderElseThePicturesFolder) {
+    FakeDialogs dialogs;
+    FormDataState state;
+    std::vector<std::string> urls;
+    ImagePicker picker(
+        dialogs, state, [&](const std::string& url) { urls.push_back(url); },
+        [] { return std::string("/home/u/Bilder"); });
+    picker.PickImage();  // cancelled
+    dialogs.fileAnswers.push_back(std::string("/media/karte/DCIM/a.jpg"));
+    picker.PickImage();
+    picker.PickImage();
+    state.rememberedFolder = "/home/u/Formulare";
+    dialogs.fileAnswers.push_back(std::string("/tmp/b.jpg"));
+    picker.PickImage();
+    picker.PickImage();
+    std::vector<std::string> folders;
+    for (const FileDialogRequest& r : dialogs.openRequests) {
+        folders.push_back(r.startFolder);
+        EXPECT_EQ(r.title, "Bild ausw\xE4hlen");
+    }
+    EXPECT_EQ(folders,
+              (std::vector<std::string>{"/home/u/Bilder", "/home/u/Bilder", "/media/karte/DCIM/",
+                                        "/home/u/Formulare", "/home/u/Formulare"}));
+    EXPECT_EQ(urls.size(), 2u);
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -49,7 +49,7 @@ class EndToEnd : public ::testing::Test {
         state.wholeWords = wholeWords;
         StopWords stopWords(work_.ProgramDir() + "SPERRWT.DAT");
         files_.Refresh();
-        LookupContext context{dialogs_, state, stopWords, files_, lineBuffer_};
+        LookupContext context{dialogs_, state, stopWords, files_};
         PostingList list;
         EXPECT_EQ(LookupTerm(context, query, list), LookupStatus::Done);
         EXPECT_EQ(state.errorCode, 0);
@@ -62,7 +62,6 @@ class EndToEnd : public ::testing::Test {
     test::SilentDialogs dialogs_;
     std::vector<std::string> texts_;
     IndexFiles files_{work_.ProgramDir()};
-    ReadBuffer lineBuffer_;
 };
 
 TEST_F(EndToEnd, EveryWordOfThePagesIsFoundAsAWholeWord) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "index_test_util.h"
 #include "search/index_format.h"
 
@@ -51,6 +53,37 @@ TEST(PageFiles, NamesOutsideWindows1252AreReportedByName) {
     EXPECT_EQ(found.pages[0].pathLine, "kap1\\Preis \x80.htm");
     ASSERT_EQ(found.unstorable.size(), 1u);
     EXPECT_NE(found.unstorable[0].find(work.Daten("kap1/\xC4\x81.htm") + ": "), std::string::npos);
+}
+
+TEST(PageFiles, AFolderThatVanishesDuringTheWalkFailsIt) {
+    TempWork work;
+    work.Page("kap1/a.htm", "<title>A</title>");
+    work.Page("kap2/b.htm", "<title>B</title>");
+    work.Page("kap3/c.htm", "<title>C</title>");
+    FoundPages found;
+    std::string error;
+    EXPECT_FALSE(FindPages(work.Daten(""), {}, found, error, [&](const std::string& folder) {
+        if (folder == work.Daten("kap2")) std::filesystem::remove_all(folder);
+    }));
+    EXPECT_NE(error.find("cannot read the folder " + work.Daten("kap2") + ": "), std::string::npos)
+        << error;
+}
+
+TEST(PageFiles, AnExcludedFolderIsNotEntered) {
+    TempWork work;
+    work.Page("kap1/a.htm", "<title>A</title>");
+    work.Page("kap1/entwurf/x.htm", "<title>X</title>");
+    work.Page("entwurf/y.htm", "<title>Y</title>");
+    FoundPages found;
+    std::string error;
+    std::vector<std::string> entered;
+    ASSERT_TRUE(FindPages(work.Daten(""), {"*entwurf/*"}, found, error,
+                          [&](const std::string& folder) { entered.push_back(folder); }))
+        << error;
+    ASSERT_EQ(found.pages.size(), 1u);
+    EXPECT_EQ(found.pages[0].relative, "kap1/a.htm");
+    EXPECT_EQ(entered, std::vector<std::string>{work.Daten("kap1")});
+    EXPECT_EQ(found.leftOut.size(), 2u);
 }
 
 TEST(PageFiles, Utf8ListsAreRecognised) {

@@ -1,6 +1,8 @@
 // The tarvik-index command as a publisher runs it.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "index_builder.h"
 #include "index_test_util.h"
@@ -96,7 +98,7 @@ TEST(IndexTool, SaysWhatItDidAndWhatItLeftOut) {
     EXPECT_NE(r.err.find("left out " + work.Daten("index.htm") + ": a start page\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("left out " + work.Daten("entwurf/c.htm") + ": excluded by entwurf/*"),
+    EXPECT_NE(r.err.find("left out " + work.Daten("entwurf") + "/: excluded by entwurf/*"),
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("left out " + work.Daten("index") + "/: the index folder"),
@@ -212,6 +214,89 @@ TEST(IndexTool, RefusesMoreThanTheReadersHold) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("too many pages: 30000"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(work.ProgramDir() + "index/dateien.idx"));
+}
+
+TEST(IndexTool, PagesItCannotIndexAreWarnedAboutAlwaysAndCounted) {
+    TempWork work;
+    work.Page("kap1/a.htm", "<title>A</title>");
+    work.Page("kap1/\xE4rger.htm", "<title>Latin-1</title>");  // not UTF-8
+    const std::string warning = "tarvik-index: warning: left out " +
+                                work.Daten("kap1/\xE4rger.htm") + ": its name is not UTF-8\n";
+    for (const char* options : {"--quiet ", "--verbose --quiet ", ""}) {
+        const RunResult r = RunTool(work, options + work.ProgramDir());
+        ASSERT_EQ(r.status, 0) << options << r.err;
+        if (std::string(options).find("verbose") == std::string::npos) {
+            EXPECT_EQ(r.err, warning) << options;
+        } else {
+            EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find(warning), r.err.rfind(warning)) << "once: " << r.err;
+        }
+        if (*options == '\0') {
+            EXPECT_EQ(r.out.rfind("tarvik-index: 1 pages, 1 words, 1 page not indexed, ", 0), 0u)
+                << r.out;
+        }
+    }
+    EXPECT_EQ(work.Read("programm/index/dateien.dat"), "kap1\\a.htm\r\nA\r\n");
+}
+
+// Runs the tool as a user for whom file modes bind: as is, or, for the
+// administrator, in a child that has given up its rights. -1 when that failed.
+RunResult RunToolUnprivileged(const TempWork& work, const std::string& arguments) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0) {
+        // The work becomes the unprivileged user's, so that it may write the index.
+        for (const auto& e : fs::recursive_directory_iterator(work.Root()))
+            if (lchown(e.path().c_str(), kNobody, kNobody) != 0) return {-1, "", ""};
+        if (chown(work.Root().c_str(), kNobody, kNobody) != 0) return {-1, "", ""};
+    }
+    const std::string out = work.Root() + "/stdout", err = work.Root() + "/stderr";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(99);
+        const std::string command = std::string(TARVIK_INDEX_EXE) + " " + arguments + " >" + out +
+                                    " 2>" + err + " </dev/null";
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    int raw = 0;
+    if (child < 0 || waitpid(child, &raw, 0) != child || !WIFEXITED(raw) || WEXITSTATUS(raw) >= 98)
+        return {-1, "", ""};
+    return {WEXITSTATUS(raw), TempWork::ReadFile(out), TempWork::ReadFile(err)};
+}
+
+TEST(IndexTool, AFolderItCannotReadFailsTheRunAndKeepsTheOldIndex) {
+    TempWork work;
+    work.Page("kap1/a.htm", "<title>A</title><p>Gefahrstoffe</p>");
+    work.Page("geheim/b.htm", "<title>B</title><p>Gefahrstoffe</p>");
+    ASSERT_EQ(RunTool(work, "--quiet " + work.ProgramDir()).status, 0);
+    std::vector<std::string> before;
+    for (const char* f : kIndexFiles) before.push_back(work.Read(f));
+    // The builder's folders must be reachable for the unprivileged user.
+    fs::permissions(work.Root(), fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    fs::permissions(work.Daten("geheim"), fs::perms::none);
+
+    RunResult r = RunToolUnprivileged(work, "--quiet " + work.ProgramDir());
+    fs::permissions(work.Daten("geheim"), fs::perms::owner_all);
+    if (r.status == -1) GTEST_SKIP() << "cannot run the tool as a user whom file modes bind";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read the folder " + work.Daten("geheim") + ": Permission denied"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("the old index is left as it was"), std::string::npos) << r.err;
+    for (size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(work.Read(kIndexFiles[k]), before[k]) << kIndexFiles[k];
+    EXPECT_TRUE(LeftoverTemps(work).empty());
+
+    // Left out on purpose, the folder is not read at all.
+    fs::permissions(work.Daten("geheim"), fs::perms::none);
+    r = RunToolUnprivileged(work, "--exclude 'geheim/*' " + work.ProgramDir());
+    fs::permissions(work.Daten("geheim"), fs::perms::owner_all);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("tarvik-index: 1 pages, ", 0), 0u) << r.out;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // program, never on time.
 #include <dirent.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <webkit2/webkit2.h>
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
@@ -13,6 +15,8 @@
 #include <wx/uiaction.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -62,13 +66,18 @@ class AnswerFile : public wxExpectModal<wxFileDialog> {
         wxString directory, name, wildcard;
         bool shown = false;
     };
-    AnswerFile(std::string path, Seen* seen)
+    // Answers once answerWhen holds (the person takes their time).
+    AnswerFile(std::string path, Seen* seen, std::function<bool()> answerWhen = {})
         : wxExpectModal<wxFileDialog>(wxString::FromUTF8(path)),
           path_(std::move(path)),
-          seen_(seen) {}
+          seen_(seen),
+          answerWhen_(std::move(answerWhen)) {}
 
   protected:
     int OnInvoked(wxFileDialog* dialog) const override {
+        if (answerWhen_) {
+            EXPECT_TRUE(WaitFor(answerWhen_));
+        }
         seen_->shown = true;
         seen_->directory = dialog->GetDirectory();
         seen_->name = dialog->GetFilename();
@@ -84,6 +93,7 @@ class AnswerFile : public wxExpectModal<wxFileDialog> {
   private:
     std::string path_;
     Seen* seen_;
+    std::function<bool()> answerWhen_;
 };
 
 // Chooses a file in an open dialog that is really shown. GtkFileChooser
@@ -289,6 +299,7 @@ class Pages : public ::testing::Test {
     testing::FakeLauncher launcher;
     std::vector<DocumentLoad> loads;
     std::vector<NewWindowRequest> windows;
+    std::vector<std::string> navigated;
 
     void SetUp() override {
         dir.Write("Werk/daten/index_tvk.html", kFrameset);
@@ -333,6 +344,8 @@ class Pages : public ::testing::Test {
         theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
         theApp->Events().AddNewWindowObserver(
             [this](const NewWindowRequest& r) { windows.push_back(r); });
+        theApp->Events().AddNavigationObserver(
+            [this](const NavigationRequest& r) { navigated.push_back(r.url); });
         return true;
     }
     bool Start(const std::string& commandLine = "") {
@@ -409,6 +422,13 @@ class Pages : public ::testing::Test {
         sim.Char('a', wxMOD_CONTROL);  // replaces what the field held
         sim.Text(text.c_str());
         Pump();
+    }
+
+    // Whether a navigation to a URL ending with tail was asked for.
+    bool Navigated(const std::string& tail) const {
+        for (const std::string& url : navigated)
+            if (EndsWith(url, tail)) return true;
+        return false;
     }
 
     std::string ContentTitle() {
@@ -684,16 +704,62 @@ TEST_F(Pages, ClosingWithUnsavedInputsAsksWhetherToSave) {
     const std::string path = Documents() + "/lager.txt";
     AnswerFile::Seen seen;
     text.clear();
+    // The page asks to close 300 ms after the save, while its dialog is still open.
     wxTEST_DIALOG(
         {
             CloseByMenu();
             WaitFor([] { return theApp->MainWindow() == nullptr; });
         },
-        AnswerMessage(wxID_YES, &text, &caption), AnswerFile(path, &seen));
+        AnswerMessage(wxID_YES, &text, &caption),
+        AnswerFile(path, &seen, [&] { return Navigated("#_beenden1"); }));
     EXPECT_EQ(text, "Eingaben speichern?");
     EXPECT_EQ(seen.name, "gefaehrdungsbeurteilung.txt");
     EXPECT_EQ(testing::TempDir::Read(path).rfind("bereich=Lager\r\n", 0), 0u);
     EXPECT_EQ(theApp->MainWindow(), nullptr);
+}
+
+// "Ja", then the save dialog cancelled or failing: the close the page asked
+// for meanwhile is not carried out, and the inputs stay.
+TEST_F(Pages, ACloseAskedForDuringASaveThatDidNotHappenKeepsTheWindow) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    ASSERT_TRUE(StartDemo(kFormPage));
+    ASSERT_TRUE(WaitForLoad("/daten/kapitel6/formular.htm"));
+    const std::string locked = dir.Path() + "gesperrt";
+    std::filesystem::create_directories(locked);
+    testing::LockedFolder lock(locked);
+    for (const std::string& path : {std::string(), locked + "/x.txt"}) {
+        if (!path.empty() && !lock.Locked()) break;  // no way to lock a folder here
+        const std::string typed = path.empty() ? "Keller" : "Dach";
+        Type("#bereich", typed);
+        ASSERT_TRUE(WaitFor([&] { return Field("bereich") == "\"" + typed + "\""; }));
+        navigated.clear();
+        wxString text, caption, errorCaption, errorText;
+        AnswerFile::Seen seen;
+        auto closeAsked = [&] { return Navigated("#_beenden1"); };
+        if (path.empty()) {
+            wxTEST_DIALOG(
+                {
+                    CloseByMenu();
+                    WaitFor([&] { return seen.shown; });
+                },
+                AnswerMessage(wxID_YES, &text, &caption), AnswerFile(path, &seen, closeAsked));
+        } else {
+            wxTEST_DIALOG(
+                {
+                    CloseByMenu();
+                    WaitFor([&] { return !errorCaption.empty(); });
+                },
+                AnswerMessage(wxID_YES, &text, &caption), AnswerFile(path, &seen, closeAsked),
+                AnswerError(wxID_ABORT, &errorCaption, &errorText));
+        }
+        EXPECT_EQ(text, "Eingaben speichern?");
+        EXPECT_TRUE(closeAsked()) << path;
+        for (int i = 0; i < 50; ++i) Pump();
+        ASSERT_NE(theApp->MainWindow(), nullptr) << path;
+        EXPECT_FALSE(theApp->State().closeConfirmed) << path;
+        EXPECT_FALSE(theApp->Events().HashCommandRunning()) << path;
+        EXPECT_EQ(Field("bereich"), "\"" + typed + "\"") << path;
+    }
 }
 
 TEST_F(Pages, APictureChosenReachesThePageExactly) {
@@ -812,6 +878,131 @@ TEST_F(Pages, APageOutsideTheWorkShownAgainByGoingBackReachesNoService) {
     EXPECT_TRUE(launcher.started.empty());
 }
 
+// Code a page outside the work leaves in the frameset before it goes: a timer
+// of the frameset, or an interval set up through its eval. Either would have
+// the content frame ask for the companion program long after the page left.
+const char* kPlantingPage = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Fremd</title><script>
+PLANT
+window.addEventListener('load', function () { location.href = 'WORK'; });
+</script></head><body>fremd</body></html>)html";
+
+// A page of the work that asks for the companion program.
+const char* kServicePage = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Dienst</title>
+<style>a { display: block; margin: 10px; padding: 10px; width: 300px; }</style></head>
+<body><a id="lindora" href="#_lindora_exe">Begleitprogramm</a></body></html>)html";
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    for (size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+TEST_F(Pages, CodeAForeignPageLeftInTheFramesetReachesNoServiceAfterItHasGone) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    // A copy of the demo work, with a page that asks for the companion program.
+    const std::string demo = dir.Path() + "Demo/";
+    std::filesystem::create_directories(demo);
+    std::filesystem::copy(std::string(TARVIK_DEMO_WORK) + "/daten", demo + "daten",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(demo + "programm");
+    std::filesystem::copy(std::string(TARVIK_DEMO_WORK) + "/programm/tarvik.ini",
+                          demo + "programm/tarvik.ini");
+    dir.Write("Demo/daten/kapitel6/dienst.htm", kServicePage);
+    const std::string work = "file://" + demo + "daten/kapitel1/unterweisung.htm";
+    constexpr int kPlantedDelayMs = 2000;
+    const std::string command = "window.frames['content'].location.href='index.htm#_lindora_exe'";
+    const std::string plants[] = {
+        "parent.setTimeout(\"" + command + "\", " + std::to_string(kPlantedDelayMs) + ");",
+        "parent.eval(\"setInterval(function () { " + command + "; }, 700)\");",
+    };
+    for (const std::string& plant : plants) {
+        const std::string page = dir.Write(
+            "fremd/pflanzt.htm", Replaced(Replaced(kPlantingPage, "PLANT", plant), "WORK", work));
+        launcher.started.clear();
+        navigated.clear();
+        const size_t before = loads.size();
+        // Given on the command line, the page is opened in the content frame.
+        ASSERT_TRUE(StartWith(Options(demo + "programm/tarvik", "\"" + page + "\"")));
+        ASSERT_TRUE(WaitForLoad("/fremd/pflanzt.htm", before)) << plant;
+        const auto shown = WaitForLoad("/daten/kapitel1/unterweisung.htm", before);
+        ASSERT_TRUE(shown) << plant;
+        // Long enough for the planted code to have asked, more than once.
+        WaitFor([&] { return !launcher.started.empty(); },
+                std::chrono::milliseconds(2 * kPlantedDelayMs));
+        EXPECT_TRUE(launcher.started.empty()) << plant;
+        // The view was loaded anew and still shows the page of the work.
+        EXPECT_EQ(TheBrowser().RunScript("content", "location.pathname").value_or(""),
+                  "\"" + demo + "daten/kapitel1/unterweisung.htm\"");
+        // The work's own page reaches the service as before.
+        const size_t next = loads.size();
+        theApp->View()->Content().NavigateContent(demo + "daten/kapitel6/dienst.htm");
+        ASSERT_TRUE(WaitForLoad("/kapitel6/dienst.htm", next));
+        Click("#lindora");
+        ASSERT_TRUE(WaitFor([&] { return !launcher.started.empty(); })) << plant;
+        EXPECT_EQ(launcher.started[0].program, demo + "programm/lindora.exe");
+        EXPECT_EQ(launcher.started.size(), 1u);
+        theApp->MainWindow()->Destroy();
+        WaitFor([] { return theApp->MainWindow() == nullptr; });
+        for (int i = 0; i < 20; ++i) Pump();
+    }
+}
+
+// A click whose handler asks for four windows opens one second instance.
+TEST_F(Pages, OneClickOpensAtMostOneNewWindow) {
+    dir.Write("Werk/daten/kap4.htm", R"html(<!DOCTYPE html>
+<html><head><title>Kapitel 4</title>
+<style>a { display: block; margin: 10px; padding: 10px; width: 300px; }</style></head>
+<body><a id="vier" href="#" onclick="window.open('kap2.htm'); window.open('kap1.htm');
+window.open('kap2.htm'); window.open('kap2.htm#x'); return false;">Vier Fenster</a></body></html>)html");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const size_t before = loads.size();
+    theApp->View()->Content().NavigateContent(root + "daten/kap4.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kap4.htm", before));
+    Click("#vier");
+    ASSERT_TRUE(WaitFor([&] { return windows.size() >= 4; }));
+    for (int i = 0; i < 20; ++i) Pump();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{"\"kap2.htm\""});
+    // The next click is the next action; its first page is still starting.
+    Click("#vier");
+    ASSERT_TRUE(WaitFor([&] { return windows.size() >= 8; }));
+    for (int i = 0; i < 20; ++i) Pump();
+    EXPECT_EQ(launcher.started.size(), 1u);
+}
+
+// "Seite öffnen…" of a page of the work keeps the frameset; after a page from
+// elsewhere replaced it, a page for the content frame brings the frameset back.
+TEST_F(Pages, OpenedPagesOfTheWorkGoIntoTheContentFrame) {
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const std::string outside = dir.Write(
+        "fremd/ruhig.htm", "<html><head><title>Ruhig</title></head><body>ruhig</body></html>");
+    auto top = [&] { return TheBrowser().RunScript("", "document.title").value_or(""); };
+    AnswerFile::Seen seen;
+    size_t before = loads.size();
+    wxTEST_DIALOG(ChooseMenuItem(cmd::kOpen), AnswerFile(root + "daten/kap2.htm", &seen));
+    auto load = WaitForLoad("/daten/kap2.htm", before);
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->frameName, "content");
+    EXPECT_EQ(top(), "\"Werk\"");
+    before = loads.size();
+    wxTEST_DIALOG(ChooseMenuItem(cmd::kOpen), AnswerFile(outside, &seen));
+    load = WaitForLoad("/fremd/ruhig.htm", before);
+    ASSERT_TRUE(load);
+    EXPECT_TRUE(load->isTop);
+    // A page for the content frame, as a hit or a bookmark sends it.
+    before = loads.size();
+    theApp->View()->Content().NavigateContent(root + "daten/kap2.htm");
+    load = WaitForLoad("/daten/kap2.htm", before);
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->frameName, "content");
+    EXPECT_TRUE(WaitFor([&] { return top() == "\"Werk\""; }));
+    EXPECT_EQ(ContentTitle(), "\"Kapitel 2\"");
+}
+
 // The pid of a running process whose arguments are exactly args.
 std::optional<pid_t> ProcessWithArguments(const std::vector<std::string>& args) {
     DIR* proc = opendir("/proc");
@@ -851,6 +1042,65 @@ TEST_F(Pages, ASecondInstanceOfTheDemoWorkShowsThePage) {
     for (int i = 0; i < 50; ++i) Pump();
     EXPECT_EQ(kill(*pid, 0), 0);
     kill(*pid, SIGTERM);
+}
+
+// The number of windows on the screen that the process pid shows.
+int ShownWindowsOf(pid_t pid) {
+    const std::string command =
+        "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return 0;
+    int lines = 0;
+    for (int c; (c = fgetc(out)) != EOF;) lines += c == '\n';
+    pclose(out);
+    return lines;
+}
+
+// A logout sends SIGTERM (a terminal SIGHUP, Ctrl+C SIGINT) and kills what is
+// left soon after: the program ends through its exit steps, also while the
+// message box about a missing start page waits for an answer.
+TEST_F(Pages, TheSessionEndingEndsTheProgramWhateverBoxIsOpen) {
+    const std::string program = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << "the demo work is not assembled";
+    std::filesystem::remove(root + "daten/index_tvk.html");
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        const std::string config = dir.Path() + "config" + std::to_string(sig);
+        const std::string userIni = config + "/Velmora/tarvik.ini";
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) env.push_back(*e);
+        env.push_back("XDG_CONFIG_HOME=" + config);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args = {program, "--program-dir", root + "programm"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()),
+                  0);
+        // The main window and the message box.
+        const bool boxShown = WaitFor([&] { return ShownWindowsOf(pid) >= 2; });
+        EXPECT_TRUE(boxShown) << sig;
+        EXPECT_FALSE(std::filesystem::exists(userIni));  // written at exit only
+        kill(pid, sig);
+        const auto sent = std::chrono::steady_clock::now();
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() - sent < std::chrono::seconds(5))
+            Pump();
+        if (ended != pid) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still running 5 s after signal " << sig;
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << sig << ": " << status;
+        // The exit steps ran: the bookmarks are written.
+        EXPECT_NE(testing::TempDir::Read(userIni).find("[Lesezeichen]"), std::string::npos) << sig;
+    }
 }
 
 }  // namespace

@@ -111,6 +111,27 @@ TEST(AtomicFiles, AFailedWriteFailsTheWholeSet) {
     EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
 }
 
+TEST(AtomicFiles, OneFileNeedsNoLinkToTheOldOne) {
+    // File systems without hard links (FAT) refuse the link that keeps an old
+    // file while a set is renamed; one file is replaced without it.
+    TempDir dir;
+    dir.Write("one", "old one");
+    dir.Write("two", "old two");
+    SetAtomicStepHookForTesting([](AtomicStep step, const std::string&) {
+        return step == AtomicStep::KeepOld ? EPERM : 0;
+    });
+    EXPECT_TRUE(WriteFileAtomically(dir.Path() + "one", "new one"));
+    AtomicFileSet set;
+    set.Add(dir.Path() + "one")->Write("newer");
+    set.Add(dir.Path() + "two")->Write("newer");
+    EXPECT_FALSE(set.Commit());
+    SetAtomicStepHookForTesting(nullptr);
+    EXPECT_EQ(set.Error().error, EPERM);
+    EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "new one");
+    EXPECT_EQ(TempDir::Read(dir.Path() + "two"), "old two");
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"one", "two"}));
+}
+
 TEST(AtomicFiles, MissingFolderIsReportedWithTheFileName) {
     TempDir dir;
     AtomicFileSet set;
@@ -143,6 +164,20 @@ TEST(AtomicFiles, KeepsTheModeOfTheFileItReplaces) {
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(TempDir::Read(path), "[A]\nk=1\n");
+}
+
+TEST(AtomicFiles, ANewFileTakesTheModeTheUmaskLeaves) {
+    TempDir dir;
+    const mode_t saved = umask(022);
+    for (const mode_t mask : {mode_t{027}, mode_t{002}, mode_t{077}}) {
+        umask(mask);
+        const std::string path = dir.Path() + "neu" + std::to_string(mask);
+        ASSERT_TRUE(WriteFileAtomically(path, "x"));
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << std::oct << mask;
+    }
+    umask(saved);
 }
 
 // A process that writes generation after generation of a set of files until

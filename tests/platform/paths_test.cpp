@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "fakes/temp_dir.h"
@@ -69,6 +70,19 @@ TEST(Paths, DocumentsFolderFromUserDirs) {
     EXPECT_EQ(DocumentsFolder(env), "/home/u");
 }
 
+TEST(Paths, PicturesFolderFromUserDirsWhenItExists) {
+    testing::TempDir dir;
+    auto env = EnvOf({{"XDG_CONFIG_HOME", dir.Path() + "cfg"}, {"HOME", dir.Path() + "home/"}});
+    const std::string home = dir.Path() + "home";
+    EXPECT_EQ(PicturesFolder(env), home);
+    dir.Write("cfg/user-dirs.dirs",
+              "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    EXPECT_EQ(PicturesFolder(env), home);  // named, but not there
+    dir.Write("home/Bilder/x", "");
+    EXPECT_EQ(PicturesFolder(env), home + "/Bilder");
+    EXPECT_EQ(DocumentsFolder(env), home + "/Dokumente");
+}
+
 TEST(Paths, CreateFolderFailsWhenItExists) {
     testing::TempDir dir;
     std::string folder = dir.Path() + "Velmora";
@@ -76,6 +90,16 @@ TEST(Paths, CreateFolderFailsWhenItExists) {
     EXPECT_TRUE(IsDirectory(folder));
     EXPECT_FALSE(CreateFolder(folder));
     EXPECT_FALSE(CreateFolder(dir.Path() + "a/b"));
+}
+
+TEST(Paths, FolderEntriesNamesFilesAndFolders) {
+    testing::TempDir dir;
+    dir.Write("card0", "");
+    ASSERT_TRUE(CreateFolder(dir.Path() + "by-path"));
+    std::vector<std::string> names = FolderEntries(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"by-path", "card0"}));
+    EXPECT_TRUE(FolderEntries(dir.Path() + "missing").empty());
 }
 
 }  // namespace

@@ -1,11 +1,19 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <set>
+#include <thread>
 
 #include "fakes/temp_dir.h"
 
@@ -137,10 +145,98 @@ TEST(Profile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
     EXPECT_EQ(TempDir::Read(path), "[A]\nk=old\n");
-    size_t files = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.Path())) ++files;
-    EXPECT_EQ(files, 1u);
+    std::set<std::string> files;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        files.insert(e.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"t.ini", "t.ini.lock"}));
     EXPECT_FALSE(WriteProfileString("A", "k", "v", dir.Path() + "missing/t.ini"));
+}
+
+TEST(Profile, AFileThatCannotBeReadIsNotReplacedByTheChangedKeysAlone) {
+    TempDir dir;
+    const std::string path = dir.Write("t.ini", "[A]\nk=1\n[B]\nandere=2\n");
+    chmod(path.c_str(), 0);
+    chmod(dir.Path().c_str(), 0777);  // the folder may be written, the file not read
+    // File modes bind the administrator only once he has given up his rights.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        FileError error;
+        const bool written = UpdateProfile(
+            path, [](ProfileEditor& e) { e.Set("A", "k", "2"); }, &error);
+        _exit(written ? 1 : error.path == path && error.error == EACCES ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "cannot give up the administrator's rights";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    chmod(path.c_str(), 0600);
+    EXPECT_EQ(TempDir::Read(path), "[A]\nk=1\n[B]\nandere=2\n");
+}
+
+int renames = 0;
+
+TEST(Profile, AChangeOfSeveralKeysIsOneReplacement) {
+    TempDir dir;
+    const std::string path = dir.Write("t.ini", "[A]\r\nk=alt\r\n");
+    SetAtomicStepHookForTesting([](AtomicStep step, const std::string&) {
+        if (step == AtomicStep::Rename) ++renames;
+        return 0;
+    });
+    ASSERT_TRUE(UpdateProfile(path, [](ProfileEditor& e) {
+        EXPECT_EQ(e.Stored().Value("a", "K"), "alt");
+        e.Set("A", "k", "neu");
+        e.Set("B", "1", "eins");
+        e.Set("B", "2", "zwei");
+        e.Set("A", "weg", std::nullopt);
+        EXPECT_FALSE(e.Set("", "x", "y"));
+    }));
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(TempDir::Read(path), "[A]\r\nk=neu\r\n[B]\r\n1=eins\r\n2=zwei\r\n");
+    // Nothing changed: nothing written.
+    ASSERT_TRUE(UpdateProfile(path, [](ProfileEditor& e) { e.Set("A", "k", "neu"); }));
+    EXPECT_EQ(renames, 1);
+    SetAtomicStepHookForTesting(nullptr);
+}
+
+TEST(Profile, AChangeRemovesWhatAKilledWriteLeft) {
+    TempDir dir;
+    const std::string path = dir.Write("t.ini", "[A]\nk=1\n");
+    const char* left[] = {"t.ini.tmp-a1B2c3", "t.ini.tmp-Xy9z0Q.old"};
+    const char* kept[] = {"t.ini.tmp-zu-lang", "t.ini.tmp-abcdef.neu", "u.ini.tmp-a1B2c3",
+                          "t.ini.lock"};
+    for (const char* name : left) dir.Write(name, "[A]\nk=halb");
+    for (const char* name : kept) dir.Write(name, "");
+    std::filesystem::create_directory(dir.Path() + "t.ini.tmp-ordner");
+    ASSERT_TRUE(WriteProfileString("A", "k", "2", path));
+    std::set<std::string> files;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        files.insert(e.path().filename().string());
+    std::set<std::string> expected(std::begin(kept), std::end(kept));
+    expected.insert({"t.ini", "t.ini.tmp-ordner"});
+    EXPECT_EQ(files, expected);
+    EXPECT_EQ(TempDir::Read(path), "[A]\nk=2\n");
+}
+
+TEST(Profile, AChangeWaitsForTheLockOfAnother) {
+    TempDir dir;
+    const std::string path = dir.Write("t.ini", "[A]\nk=1\n");
+    const int held = open((path + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        WriteProfileString("A", "k", "2", path);
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(TempDir::Read(path), "[A]\nk=1\n");
+    close(held);
+    writer.join();
+    EXPECT_EQ(TempDir::Read(path), "[A]\nk=2\n");
 }
 
 }  // namespace

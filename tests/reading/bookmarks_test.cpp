@@ -1,14 +1,24 @@
 #include "reading/bookmarks.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <set>
 
 #include "fakes/fake_dialogs.h"
 #include "fakes/temp_dir.h"
+#include "platform/atomic_files.h"
 #include "platform/profile.h"
 #include "reading/reading_dialogs.h"
 
 namespace tarvik {
 namespace {
+
+using testing::TempDir;
 
 class BookmarkTable : public ::testing::Test {
   protected:
@@ -173,6 +183,155 @@ TEST_F(BookmarkTable, SavingWritesTheLayoutOfTheUserFile) {
     ini = dir.Path() + "fehlt/tarvik.ini";
     auto elsewhere = Make();
     EXPECT_FALSE(elsewhere->SaveBookmarks());
+}
+
+std::vector<std::string> Titles(const Bookmarks& b) {
+    std::vector<std::string> titles;
+    for (const BookmarkRecord& r : b.Records()) titles.push_back(r.title);
+    return titles;
+}
+
+std::set<std::string> FolderEntries(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// The writer step at which the next child process is killed.
+int killAtStep = 0;
+int stepsSeen = 0;
+int KillAtStep(AtomicStep, const std::string&) {
+    if (stepsSeen++ == killAtStep) raise(SIGKILL);
+    return 0;
+}
+
+TEST_F(BookmarkTable, AKillWhileAChangeIsWrittenLeavesTheOldOrTheNewTable) {
+    for (const char* t : {"A", "B", "C"}) {
+        Visit(std::string("daten/") + t + ".htm", t);
+        bookmarks->AddBookmark();
+    }
+    const std::string stored = TempDir::Read(ini);
+    const std::vector<std::string> before = {"A", "B", "C"};
+    for (const bool deleting : {false, true}) {
+        const std::vector<std::string> after = deleting
+                                                   ? std::vector<std::string>{"A", "C"}
+                                                   : std::vector<std::string>{"A", "B", "C", "D"};
+        int kills = 0;
+        for (bool completed = false; !completed; ++killAtStep) {
+            dir.Write("Velmora/tarvik.ini", stored);
+            Visit("daten/D.htm", "D");
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                stepsSeen = 0;
+                SetAtomicStepHookForTesting(KillAtStep);
+                auto instance = Make();
+                instance->LoadBookmarks();
+                if (deleting) {
+                    instance->DeleteBookmark(1);
+                } else {
+                    instance->AddBookmark();
+                }
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            if (!completed) {
+                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                ++kills;
+            }
+            // The next start finds one whole table, and its exit save clears the leftovers.
+            auto restarted = Make();
+            restarted->LoadBookmarks();
+            const std::vector<std::string> titles = Titles(*restarted);
+            EXPECT_TRUE(titles == before || titles == after) << "kill at step " << killAtStep;
+            if (completed) {
+                EXPECT_EQ(titles, after);
+            }
+            ASSERT_TRUE(restarted->SaveBookmarks());
+            EXPECT_EQ(FolderEntries(dir.Path() + "Velmora"),
+                      (std::set<std::string>{"tarvik.ini", "tarvik.ini.lock"}));
+        }
+        EXPECT_GE(kills, 5);  // killed at each step of the write, the rename included
+        killAtStep = 0;
+    }
+}
+
+// One running reader on the shared file: adds its bookmarks X0, X1, ... and
+// deletes every second one again. With turn pipes it waits for its turn and
+// then passes it on.
+[[noreturn]] void RunInstance(const std::string& ini, const std::string& name, int rounds,
+                              int waitFd, int passFd) {
+    History history;
+    testing::FakeDialogs dialogs;
+    Bookmarks instance(history, dialogs,
+                       Bookmarks::Context{ini, [] { return std::string("/w/"); }, {}});
+    instance.LoadBookmarks();
+    // The other instance may be gone when the turn is passed the last time.
+    signal(SIGPIPE, SIG_IGN);
+    char token = 0;
+    for (int i = 0; i < rounds; ++i) {
+        if (waitFd >= 0 && read(waitFd, &token, 1) != 1) _exit(2);
+        const std::string title = name + std::to_string(i);
+        history.RecordVisit("file:///w/daten/" + title + ".htm", title);
+        instance.AddBookmark();
+        if (i % 2 == 1) {
+            const std::vector<std::string> titles = Titles(instance);
+            const auto at = std::find(titles.begin(), titles.end(), name + std::to_string(i - 1));
+            if (at == titles.end()) _exit(3);
+            instance.DeleteBookmark(static_cast<size_t>(at - titles.begin()));
+        }
+        if (passFd >= 0 && write(passFd, &token, 1) != 1 && i + 1 < rounds) _exit(4);
+    }
+    _exit(0);
+}
+
+TEST_F(BookmarkTable, TwoInstancesKeepEachOthersBookmarks) {
+    constexpr int kRounds = 8;
+    for (const bool inTurns : {true, false}) {
+        std::filesystem::remove(ini);
+        int toFirst[2], toSecond[2];
+        ASSERT_EQ(pipe(toFirst), 0);
+        ASSERT_EQ(pipe(toSecond), 0);
+        // Each end is held only by the instance that uses it: when one
+        // instance ends early, the other sees the end instead of waiting.
+        const pid_t first = fork();
+        if (first == 0) {
+            close(toFirst[1]);
+            close(toSecond[0]);
+            RunInstance(ini, "Erste ", kRounds, inTurns ? toFirst[0] : -1,
+                        inTurns ? toSecond[1] : -1);
+        }
+        const pid_t second = fork();
+        if (second == 0) {
+            close(toFirst[0]);
+            close(toSecond[1]);
+            RunInstance(ini, "Zweite ", kRounds, inTurns ? toSecond[0] : -1,
+                        inTurns ? toFirst[1] : -1);
+        }
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, 0);
+        const char token = 0;
+        ASSERT_EQ(write(toFirst[1], &token, 1), 1);
+        for (int fd : {toFirst[0], toFirst[1], toSecond[0], toSecond[1]}) close(fd);
+        for (const pid_t child : {first, second}) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+
+        bookmarks->LoadBookmarks();
+        std::multiset<std::string> expected;
+        for (const char* name : {"Erste ", "Zweite "})
+            for (int i = 1; i < kRounds; i += 2) expected.insert(name + std::to_string(i));
+        const std::vector<std::string> titles = Titles(*bookmarks);
+        EXPECT_EQ(std::multiset<std::string>(titles.begin(), titles.end()), expected)
+            << (inTurns ? "in turns" : "at once");
+        for (const BookmarkRecord& r : bookmarks->Records())
+            EXPECT_EQ(r.file, "daten/" + r.title + ".htm");
+    }
 }
 
 }  // namespace

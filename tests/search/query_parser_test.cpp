@@ -72,7 +72,7 @@ class ParserTest : public ::testing::Test {
 
     PostingList Evaluate(const std::string& query) {
         files.Refresh();
-        LookupContext ctx{dialogs, state, stopWords, files, lineBuffer};
+        LookupContext ctx{dialogs, state, stopWords, files};
         std::string buffer = query;
         NormalizeRegulationCodes(buffer);
         QueryParser parser(ctx, buffer);
@@ -94,7 +94,6 @@ class ParserTest : public ::testing::Test {
     SearchState state;
     StopWords stopWords;
     IndexFiles files;
-    ReadBuffer lineBuffer;
 };
 
 TEST_F(ParserTest, LeftToRightWithGroupsAndQuirks) {

@@ -74,7 +74,7 @@ class RankingTest : public ::testing::Test {
 TEST_F(RankingTest, ScoresAndTieOrder) {
     state.wholeWords = 1;
     ASSERT_EQ(Search("l\xE4rm"), 0);
-    EXPECT_EQ(Documents(), (std::vector<int>{4, 3, 1}));  // 3 points each: highest number first
+    ASSERT_EQ(Documents(), (std::vector<int>{4, 3, 1}));  // 3 points each: highest number first
     EXPECT_EQ(state.results[2].title, "L\xE4rm");
     EXPECT_EQ(state.results[2].section, " Grenzwerte");
     EXPECT_EQ(state.results[0].section, "");

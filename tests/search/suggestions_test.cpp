@@ -56,6 +56,14 @@ TEST_F(SuggestionsTest, EmptyBucketsAndLimits) {
     EXPECT_EQ(Refresh("n"), (Lines{"Nase\t1"}));
 }
 
+// A zero byte ends a word line's text, for the comparison as for the list.
+TEST_F(SuggestionsTest, ZeroByteEndsTheLine) {
+    fx.Write("../daten/index/words.dat", std::string("Ab\0zz=1\r\nAbzz=2\r\nAc=3\r\n", 23));
+    fx.Write("index/words.idx", IndexFixture::Directory(std::vector<int32_t>(kBucketCount, -1)));
+    EXPECT_EQ(Refresh("ab"), (Lines{"Ab", "Abzz\t2", "Ac\t3"}));
+    EXPECT_EQ(Refresh("abz"), (Lines{"Abzz\t2", "Ac\t3"}));
+}
+
 TEST_F(SuggestionsTest, MissingFilesShowTheirMessageAndKeepTheList) {
     EXPECT_FALSE(Refresh("ab"));
     Words();

@@ -18,7 +18,7 @@ class TermLookupTest : public ::testing::Test {
     // As a search does: the kept files are checked when it starts.
     PostingList Lookup(std::string term, LookupStatus* status = nullptr) {
         files.Refresh();
-        LookupContext ctx{dialogs, state, stopWords, files, lineBuffer};
+        LookupContext ctx{dialogs, state, stopWords, files};
         PostingList list;
         const LookupStatus s = LookupTerm(ctx, term, list);
         if (status) *status = s;
@@ -36,7 +36,6 @@ class TermLookupTest : public ::testing::Test {
     SearchState state;
     StopWords stopWords;
     IndexFiles files;
-    ReadBuffer lineBuffer;
 };
 
 TEST_F(TermLookupTest, HitKindsByIndexKeyAndClass) {
@@ -115,6 +114,62 @@ TEST_F(TermLookupTest, StartsAtItsBucketBehindManyLines) {
     EXPECT_EQ(Lookup("l\xE4rm"), (PostingList{0x20, 0x1A8, 0x1AA, 0x1AB, 0x1AD}));
     state.wholeWords = 1;
     EXPECT_EQ(Lookup("LARMSCHUTZ"), (PostingList{0x1AF}));
+}
+
+// After the first lookup in a bucket, lookups start from points of the sparse
+// index; they must find exactly what a scan from the bucket's start finds.
+TEST_F(TermLookupTest, LookupsFromTheSparseIndexFindWhatAScanFinds) {
+    // 3000 keys AB1000..AB3999 in one bucket, key k in document k - 999, and
+    // long lines now and then, so that points fall after lines and after bytes.
+    std::vector<std::string> lines;
+    auto doc = [](int k) { return (k - 999) * 8; };
+    for (int k = 1000; k < 4000; ++k) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", doc(k));
+        std::string line = "AB" + std::to_string(k) + "=" + hex;
+        if (k % 197 == 0) {
+            for (int r = 0; r < 1000; ++r) line += std::string(",") + hex;
+        }
+        lines.push_back(line);
+    }
+    lines.push_back("AC=8");
+    fx.KeyIndex("phon0", lines);
+    fx.KeyIndex("fts", {});
+    state.wholeWords = 1;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 1000; k < 4000; k += 7) {
+            ASSERT_EQ(Lookup("ab" + std::to_string(k)), (PostingList{doc(k) + 2})) << k;
+        }
+        EXPECT_EQ(Lookup("ab0999"), PostingList{});
+        EXPECT_EQ(Lookup("ab39995"), PostingList{});
+        EXPECT_EQ(Lookup("ab4"), PostingList{});
+    }
+    state.wholeWords = 2;
+    EXPECT_EQ(Lookup("ab35").size(), 100u);  // AB3500..AB3599 over many points
+    EXPECT_EQ(Lookup("ab").size(), 3000u);
+    EXPECT_GT(files.Sparse(IndexFiles::kPhon0Data).Samples(), 3000u / 32);
+
+    // A line out of order ends the scan where it stands, however the keys
+    // after it sort: the points never reach past it.
+    lines.insert(lines.begin() + 1500, "ABZ=8");  // after AB2499
+    fx.KeyIndex("phon0", lines);
+    state.wholeWords = 1;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Lookup("ab2500"), PostingList{});
+        EXPECT_EQ(Lookup("ab3999"), PostingList{});
+        EXPECT_EQ(Lookup("ab2499"), (PostingList{doc(2499) + 2}));
+    }
+
+    // The skip limit counts the lines from the bucket's start, also when the
+    // lookup starts from a point near its key.
+    lines.clear();
+    for (int i = 0; i < 25001; ++i) lines.push_back("AA" + std::to_string(100000 + i) + "=8");
+    fx.KeyIndex("phon0", lines);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Lookup("aa124998"), PostingList{0xA});
+        EXPECT_EQ(Lookup("aa124999"), PostingList{0xA});
+        EXPECT_EQ(Lookup("aa125000"), PostingList{});  // the 25001st line
+    }
 }
 
 TEST_F(TermLookupTest, CapOf23993ValuesAndFtsNotRead) {

@@ -249,6 +249,47 @@ TEST_F(HitNavigatorTest, SortingKeepsRowsWithTheirHitsAndSteppingIgnoresIt) {
     EXPECT_EQ(w.RowOf(2), 2u);
 }
 
+TEST_F(HitNavigatorTest, AnActivatedRowOpensItsHitAgain) {
+    Search("l\xE4rm");
+    hits.ShowSearchResults();
+    ResultWindow& w = *port.window;
+    w.MarkSelected(0);
+    w.SortBy(1);  // rows: ranks 2, 3, 1
+    urls.clear();
+    w.OnRowActivated(2);
+    w.OnRowActivated(2);
+    EXPECT_EQ(urls,
+              (std::vector<std::string>(2, "file:///w/daten/kapitel1/laerm.htm#hl_l%C3%A4rm")));
+    w.OnRowActivated(0);
+    EXPECT_EQ(state.currentHit, 1u);
+    EXPECT_EQ(urls.back(), "file:///w/daten/kapitel1/merkblatt.pdf");
+    // The activated row counts as selected: the selection's report opens nothing more.
+    w.OnRowSelected(0);
+    EXPECT_EQ(urls.size(), 3u);
+    w.OnRowActivated(3);
+    EXPECT_EQ(urls.size(), 3u);
+}
+
+TEST_F(HitNavigatorTest, F9AndF8StepLikeTheHashCommands) {
+    Search("l\xE4rm");
+    hits.ShowSearchResults();
+    ResultWindow& w = *port.window;
+    urls.clear();
+    EXPECT_TRUE(w.OnKey({kVkF9}));
+    EXPECT_EQ(state.currentHit, 1u);
+    EXPECT_TRUE(w.OnKey({kVkF8}));
+    EXPECT_EQ(state.currentHit, 0u);
+    EXPECT_EQ(urls.size(), 2u);
+    EXPECT_TRUE(w.OnKey({kVkF8}));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Keine weiteren Fundstellen");
+    // Other keys and chords are left to the main window's table.
+    for (KeyChord other : {KeyChord{kVkF9, true}, KeyChord{kVkF8, false, true}, KeyChord{kVkF5},
+                           KeyChord{'P', true}})
+        EXPECT_FALSE(w.OnKey(other)) << other.key;
+    EXPECT_EQ(state.currentHit, 0u);
+}
+
 TEST_F(HitNavigatorTest, MissingDocumentFilesAreReportedAndNothingOpens) {
     Search("l\xE4rm");
     hits.ShowResultWindow();

@@ -276,7 +276,7 @@ TEST_F(SearchDialogTest, TemplatesHoldTheirControlsInTabOrder) {
     const DialogTemplate& areas = SearchDialogAreaTemplate();
     ASSERT_EQ(areas.controls.size(), 10u);
     EXPECT_EQ(areas.controls[8].id, kAreaChoiceId);
-    EXPECT_STREQ(areas.controls[9].text, "Suchen in:");
+    EXPECT_STREQ(areas.controls[9].text, "Suchen &in:");
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // by keys and clicks as a person would. Waits end on a window appearing, a
 // list filling or a page reporting its load, never on time alone.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/process.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -306,6 +308,261 @@ TEST_F(SearchOnDemo, HitsShowTheResultWindowAndTheFirstPageHighlighted) {
     Key(WXK_DOWN);
     EXPECT_TRUE(WaitForLoad("vibration_ganzkoerper.htm#hl_Vibration", before));
     EXPECT_EQ(Search().State().currentHit, 1u);
+}
+
+// The person's view of the hit list: the open search for "Vibration" with the
+// first hit shown and the list holding the keyboard focus.
+class ResultListOnDemo : public SearchOnDemo {
+  protected:
+    wxDataViewCtrl* list = nullptr;
+
+    void SetUp() override {
+        SearchOnDemo::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SearchFor("Vibration");
+        ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+        ASSERT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration"));
+        list = Results()->HitList();
+        ASSERT_TRUE(list);
+        Results()->Raise();
+        list->SetFocus();
+        ASSERT_TRUE(WaitFor([&] { return list->HasFocus(); }));
+    }
+
+    wxPoint RowCentre(unsigned row) {
+        const wxRect r = list->GetItemRect(
+            dynamic_cast<wxDataViewVirtualListModel*>(list->GetModel())->GetItem(row));
+        return list->ClientToScreen(wxPoint(r.x + 20, r.y + r.height / 2));
+    }
+    void ClickAt(const wxPoint& at, bool twice = false) {
+        sim.MouseMove(at);
+        Pump();
+        if (twice)
+            sim.MouseDblClick();
+        else
+            sim.MouseClick();
+        for (int i = 0; i < 10; ++i) Pump();
+    }
+    // The content frame shows another page, as after the reader went on.
+    void GoElsewhere() {
+        const size_t before = loads.size();
+        theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) +
+                                                  "/daten/kapitel6/hilfe.htm");
+        ASSERT_TRUE(WaitForLoad("kapitel6/hilfe.htm", before));
+    }
+    GtkTreeViewColumn* Native(unsigned column) {
+        return GTK_TREE_VIEW_COLUMN(list->GetColumn(column)->GetGtkHandle());
+    }
+};
+
+TEST_F(ResultListOnDemo, F9AndF8StepAndTheMainWindowsKeysWork) {
+    size_t before = loads.size();
+    Key(WXK_F9);
+    EXPECT_TRUE(WaitForLoad("vibration_ganzkoerper.htm#hl_Vibration", before));
+    EXPECT_EQ(Search().State().currentHit, 1u);
+    before = loads.size();
+    Key(WXK_F8);
+    EXPECT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration", before));
+    EXPECT_EQ(Search().State().currentHit, 0u);
+    // Stepping moves neither the list's selection nor its focus.
+    EXPECT_TRUE(list->HasFocus());
+    // F1 of the key table: the demo's help page.
+    before = loads.size();
+    Key(WXK_F1);
+    EXPECT_TRUE(WaitForLoad("kapitel6/hilfe.htm", before));
+    // Before the first hit: the note, and the list keeps its hit.
+    std::string seen;
+    wxTEST_DIALOG(
+        {
+            Key(WXK_F8);
+            ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }));
+        },
+        AnswerMessage(&seen));
+    EXPECT_EQ(seen, "Hinweis|Keine weiteren Fundstellen");
+}
+
+TEST_F(ResultListOnDemo, ReturnADoubleClickOrAClickOnTheSelectedRowOpensItsHitAgain) {
+    GoElsewhere();
+    size_t before = loads.size();
+    Key(WXK_RETURN);
+    EXPECT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration", before));
+
+    GoElsewhere();
+    before = loads.size();
+    ClickAt(RowCentre(0));
+    EXPECT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration", before));
+
+    GoElsewhere();
+    before = loads.size();
+    ClickAt(RowCentre(0), true);
+    EXPECT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration", before));
+
+    // A click on another row opens that one, once.
+    before = loads.size();
+    ClickAt(RowCentre(2));
+    EXPECT_TRUE(WaitForLoad("#hl_Vibration", before));
+    for (int i = 0; i < 50; ++i) Pump();
+    size_t opened = 0;
+    for (size_t i = before; i < loads.size(); ++i)
+        opened += loads[i].url.find("#hl_Vibration") != std::string::npos;
+    EXPECT_EQ(opened, 1u);
+    EXPECT_EQ(Search().State().currentHit, 2u);
+}
+
+TEST_F(ResultListOnDemo, HeadingsSortAscendingAlwaysAndTheColumnsFitTheWindow) {
+    auto clickHeading = [&](int x) { ClickAt(list->ClientToScreen(wxPoint(x, 8))); };
+    for (int click = 0; click < 2; ++click) {
+        clickHeading(50);
+        ASSERT_TRUE(WaitFor(
+            [&] { return Column(0).front() == "Arbeitsmedizinische Vorsorge bei L\xE4rm"; }));
+        EXPECT_TRUE(gtk_tree_view_column_get_sort_indicator(Native(0))) << click;
+        EXPECT_EQ(gtk_tree_view_column_get_sort_order(Native(0)), GTK_SORT_ASCENDING) << click;
+    }
+    clickHeading(list->GetColumn(0)->GetWidth() + list->GetColumn(1)->GetWidth() + 10);
+    ASSERT_TRUE(WaitFor([&] { return Column(2).front() == "1"; }));
+    EXPECT_FALSE(gtk_tree_view_column_get_sort_indicator(Native(0)));
+    EXPECT_TRUE(gtk_tree_view_column_get_sort_indicator(Native(2)));
+    EXPECT_EQ(gtk_tree_view_column_get_sort_order(Native(2)), GTK_SORT_ASCENDING);
+
+    // Long texts end in an ellipsis; "Nr." stands right.
+    for (unsigned c = 0; c < 3; ++c) {
+        GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(Native(c)));
+        ASSERT_TRUE(cells);
+        PangoEllipsizeMode mode = PANGO_ELLIPSIZE_NONE;
+        float xalign = 0;
+        g_object_get(cells->data, "ellipsize", &mode, "xalign", &xalign, nullptr);
+        g_list_free(cells);
+        EXPECT_EQ(mode, PANGO_ELLIPSIZE_END) << c;
+        EXPECT_EQ(xalign, c == 2 ? 1.0f : 0.0f) << c;
+    }
+
+    // The Parts' widths to start with, the rest of the list's width to Text
+    // and Abschnitt; a wider window widens them, "Nr." stays narrow.
+    auto widths = [&] {
+        std::vector<int> w;
+        for (unsigned c = 0; c < 3; ++c) w.push_back(list->GetColumn(c)->GetWidth());
+        return w;
+    };
+    const std::vector<int> first = widths();
+    EXPECT_GE(first[0], 200);
+    EXPECT_GE(first[1], 178);
+    EXPECT_EQ(first[2], 40);
+    const wxSize size = Results()->GetSize();
+    Results()->SetSize(size.x + 200, size.y);
+    ASSERT_TRUE(WaitFor([&] { return widths()[0] + widths()[1] >= first[0] + first[1] + 200; }))
+        << widths()[0] << " " << widths()[1];
+    EXPECT_GT(widths()[0], first[0] + 50);
+    EXPECT_GT(widths()[1], first[1] + 50);
+    EXPECT_EQ(widths()[2], 40);
+
+    // The border between Text and Abschnitt can be dragged.
+    const int textWidth = widths()[0];
+    const wxPoint border = list->ClientToScreen(wxPoint(textWidth - 1, 8));
+    sim.MouseMove(border);
+    Pump();
+    sim.MouseDown();
+    Pump();
+    for (int step = 1; step <= 6; ++step) {
+        sim.MouseMove(border + wxPoint(-10 * step, 0));
+        Pump();
+    }
+    sim.MouseUp();
+    EXPECT_TRUE(WaitFor([&] { return widths()[0] < textWidth - 30; })) << widths()[0];
+    Screenshot("result-columns");
+}
+
+std::string AccessibleName(GtkWidget* widget) {
+    const char* name = widget ? atk_object_get_name(gtk_widget_get_accessible(widget)) : nullptr;
+    return name ? name : "";
+}
+
+// A label's text as one line, as it reads wrapped or not.
+std::string OneLine(const wxString& text) {
+    std::string line = Utf8(text);
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    return line;
+}
+
+TEST_F(SearchOnDemo, ScreenReadersReadEveryControlByItsLabel) {
+    WhenShown<SearchDialogWx> person([&](SearchDialogWx& d) {
+        auto* field = dynamic_cast<wxTextCtrl*>(d.FindWindow(kFieldId));
+        auto* areas = dynamic_cast<wxChoice*>(d.FindWindow(kAreaChoiceId));
+        auto* list = dynamic_cast<wxDataViewListCtrl*>(d.FindWindow(kSuggestionListId));
+        auto* prompt = dynamic_cast<wxStaticText*>(d.FindWindow(kPromptId));
+        auto* hint = dynamic_cast<wxStaticText*>(d.FindWindow(kDoubleClickHintId));
+        ASSERT_TRUE(field && areas && list && prompt && hint);
+        EXPECT_EQ(AccessibleName(static_cast<GtkWidget*>(field->GetHandle())),
+                  OneLine(prompt->GetLabelText()));
+        EXPECT_FALSE(Utf8(prompt->GetLabelText()).empty());
+        EXPECT_EQ(AccessibleName(static_cast<GtkWidget*>(areas->GetHandle())), "Suchen in:");
+        EXPECT_EQ(AccessibleName(list->GtkGetTreeView()), OneLine(hint->GetLabelText()));
+        // "Suchen in:" has its access key.
+        ASSERT_TRUE(WaitFor([&] { return field->HasFocus(); }));
+        Key('i', wxMOD_ALT);
+        auto* combo = static_cast<GtkWidget*>(areas->GetHandle());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(d.GetHandle()));
+                return focus && (focus == combo || gtk_widget_is_ancestor(focus, combo));
+            },
+            std::chrono::seconds(5)));
+        Key(WXK_ESCAPE);
+    });
+    AskForSearch();
+    ASSERT_TRUE(WaitFor([&] { return person.done && !ShownWindow<SearchDialogWx>(); }));
+
+    SearchFor("Vibration");
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+    GtkWidget* table = Results()->HitList()->GtkGetTreeView();
+    EXPECT_EQ(AccessibleName(table), "Suchbegriff: Vibration");
+    EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(table)), ATK_ROLE_TABLE);
+}
+
+// Asked for while the result window is the active window, the dialog is that
+// window's; the search then replaces the result window under it.
+TEST_F(SearchOnDemo, ASearchFromADialogOfTheResultWindowShowsItsNewResults) {
+    SearchFor("Vibration");
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+    ASSERT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration"));
+    ResultWindowView* old = Results();
+    // A click into the window, on the row already chosen.
+    {
+        wxDataViewCtrl* list = old->HitList();
+        wxRect r = list->GetItemRect(list->GetSelection());
+        sim.MouseMove(list->ClientToScreen(r.GetPosition() + wxPoint(10, r.height / 2)));
+        Pump();
+        sim.MouseClick();
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        wxWindow* active = wxGetActiveWindow();
+        return active && wxGetTopLevelParent(active) == old;
+    }));
+    wxWindow* owner = nullptr;
+    WhenShown<SearchDialogWx> person([&](SearchDialogWx& d) {
+        owner = d.GetParent();
+        auto* field = dynamic_cast<wxTextCtrl*>(d.FindWindow(kFieldId));
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(WaitFor([&] { return field->HasFocus(); }));
+        field->SelectAll();
+        Type("Leitern");
+        ASSERT_TRUE(WaitFor([&] { return Utf8(field->GetValue()) == "Leitern"; }));
+        Key(WXK_RETURN);
+    });
+    const size_t before = loads.size();
+    AskForSearch();
+    ASSERT_TRUE(WaitFor([&] { return person.done && !ShownWindow<SearchDialogWx>(); }));
+    EXPECT_EQ(owner, old);
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr && Results() != old; }));
+    EXPECT_EQ(Results()->GetTitle(), "Suchergebnis (1 Fundstellen)");
+    EXPECT_TRUE(WaitForLoad("leitern.htm#hl_Leitern", before));
+    // Still alive, and the old window is gone once its dialog has ended.
+    for (int i = 0; i < 30; ++i) Pump();
+    EXPECT_TRUE(Results()->IsShown());
+    int resultWindows = 0;
+    for (wxWindow* w : wxTopLevelWindows)
+        resultWindows += dynamic_cast<ResultWindowView*>(w) != nullptr;
+    EXPECT_EQ(resultWindows, 1);
 }
 
 TEST_F(SearchOnDemo, NoHitsKeepTheDialogWithTheMessage) {

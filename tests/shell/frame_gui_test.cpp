@@ -8,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
@@ -17,9 +18,11 @@
 
 #include <filesystem>
 
+#include "fakes/fake_launcher.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "gui_support/gui_wait.h"
+#include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "reading/reading_dialogs_view.h"
 #include "shell/app_view.h"
@@ -66,6 +69,7 @@ class Frame : public ::testing::Test {
     std::string root = dir.Path() + "Mein Werk \xC3\x84/";
     std::vector<DocumentLoad> loads;
     std::vector<NavigationRequest> navigations;
+    ProgramLauncher* launcher = nullptr;  // the system's when null
 
     void SetUp() override {
         Write("daten/index_tvk.html", kFrameset);
@@ -119,6 +123,7 @@ class Frame : public ::testing::Test {
             if (name == "XDG_CONFIG_HOME") return config;
             return std::nullopt;
         };
+        options.launcher = launcher;
         theApp->SetOptions(options);
         loads.clear();
         if (!theApp->InitInstance()) return false;
@@ -565,6 +570,26 @@ TEST_F(Frame, TheDemoWorkStepsAlongItsOrderLists) {
     ASSERT_TRUE(WaitForLoad("/daten/kapitel1/arbeitsschutzgesetz.htm", before));
 }
 
+TEST_F(Frame, TheDemosPagesNameTheWindowTheHistoryAndTheBookmarks) {
+    if (!StartDemo()) return;
+    EXPECT_EQ(TheFrame().GetTitle().utf8_string(), "Arbeitsschutz kompakt - Startseite");
+    const std::pair<std::string, std::string> pages[] = {
+        {"kapitel2/laerm.htm", "L\xE4rm am Arbeitsplatz, Wirkungen"},
+        {"kapitel1/betriebsarzt.htm", "Betriebsarzt - Arbeitsmedizinische Vorsorge"},
+    };
+    for (const auto& [page, title] : pages) {
+        const size_t before = loads.size();
+        theApp->View()->Content().NavigateContent(std::string(TARVIK_DEMO_WORK) + "/daten/" + page);
+        ASSERT_TRUE(WaitForLoad(page, before));
+        EXPECT_EQ(TheFrame().GetTitle().utf8_string(), Cp1252ToUtf8(title));
+        EXPECT_EQ(TheFrame().VisitHistory().Back(0).title, title);
+    }
+    EXPECT_EQ(TheFrame().VisitHistory().Back(1).title, pages[0].second);
+    Click(MenuItem("Lesezeichen", wxString::FromUTF8("Lesezeichen hinzufügen")));
+    ASSERT_FALSE(TheFrame().BookmarkTable().Records().empty());
+    EXPECT_EQ(TheFrame().BookmarkTable().Records().back().title, pages[1].second);
+}
+
 // The text of every content stream of a PDF, inflated.
 std::string PdfContent(const std::string& pdf) {
     std::string out;
@@ -613,6 +638,41 @@ TEST_F(Frame, PrintingWithAndWithoutBackgrounds) {
     TheFrame().Destroy();
     ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
     EXPECT_EQ(registry.GetValue(kPageSetupKey, kPrintBackgroundValue), "");
+}
+
+TEST_F(Frame, APreviewWithoutAViewerSaysSoAndItsFileGoesAtTheEnd) {
+    testing::FakeLauncher noViewer;
+    noViewer.result = false;
+    launcher = &noViewer;
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
+    wxString seen;
+    struct Seen : wxModalExpectation {
+        wxString* seen;
+        explicit Seen(wxString* s) : seen(s) {}
+        int Invoke(wxDialog* dialog) const override {
+            auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+            if (!box) return wxID_NONE;
+            *seen = box->GetTitle() + "|" + box->GetMessage();
+            return wxID_OK;
+        }
+        wxString GetDefaultDescription() const override { return "message box"; }
+    };
+    wxTEST_DIALOG(
+        {
+            Click(410);
+            ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }));
+        },
+        Seen(&seen));
+    EXPECT_EQ(seen, "Fehler|Keine Anwendung zum Anzeigen der Druckvorschau gefunden");
+    ASSERT_EQ(noViewer.documents.size(), 1u);
+    const std::string pdf = noViewer.documents[0];
+    EXPECT_TRUE(EndsWith(pdf, ".pdf")) << pdf;
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    TheFrame().Destroy();
+    ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+    launcher = nullptr;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The program on a small work of its own, under a virtual display. Every wait
 // ends on a report of the page bridge (or a dialog appearing), never on time.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
@@ -438,6 +440,39 @@ TEST(Dialogs, MessageBoxesAnswerAsThePersonChose) {
         EXPECT_TRUE(wxIsBusy());
     }
     EXPECT_FALSE(wxIsBusy());
+}
+
+TEST(Dialogs, FileDialogsCarryTheirTitleAndStartFolder) {
+    WxDialogs dialogs([]() -> wxWindow* { return nullptr; });
+    struct Seen : wxModalExpectation {
+        std::vector<wxString>* seen;
+        explicit Seen(std::vector<wxString>* s) : seen(s) {}
+        int Invoke(wxDialog* dialog) const override {
+            auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+            if (!chooser) return wxID_NONE;
+            // The title the toolkit's window shows.
+            const char* title = gtk_window_get_title(GTK_WINDOW(chooser->GetHandle()));
+            seen->push_back(wxString::FromUTF8(title ? title : "") + "|" + chooser->GetDirectory());
+            return wxID_CANCEL;
+        }
+        wxString GetDefaultDescription() const override { return "file dialog"; }
+    };
+    std::vector<wxString> seen;
+    testing::TempDir dir;
+    const std::string folder = dir.Path() + "Bilder";
+    dir.Write("Bilder/a.jpg", "");
+    FileDialogRequest request;
+    request.startFolder = folder;
+    wxTEST_DIALOG(dialogs.SaveFile(request), Seen(&seen));
+    wxTEST_DIALOG(dialogs.OpenFile(request), Seen(&seen));
+    request.title = "Bild ausw\xE4hlen";
+    wxTEST_DIALOG(dialogs.OpenFile(request), Seen(&seen));
+    const wxString in = "|" + wxString::FromUTF8(folder);
+    EXPECT_EQ(seen, (std::vector<wxString>{"Speichern unter" + in,
+                                           wxString::FromUTF8("\xC3\x96"
+                                                              "ffnen") +
+                                               in,
+                                           wxString::FromUTF8("Bild ausw\xC3\xA4hlen") + in}));
 }
 
 TEST_F(Program, ToolkitMessagesNeverOpenABox) {

@@ -61,9 +61,19 @@ TEST(HashCommands, MediaSuffixNeedsMoreThanFourCharacters) {
     EXPECT_EQ(DecideHashCommand(".pdf", NavigationOrigin::Program, "").command, HashCommand::None);
     EXPECT_EQ(DecideHashCommand("x.pdf", NavigationOrigin::Program, "").command,
               HashCommand::None);  // not http and not a file of the work
-    // With an empty root every local file is one of the work.
-    EXPECT_EQ(DecideHashCommand("file:///a.pdf", NavigationOrigin::Browser, "").command,
-              HashCommand::OpenWithShell);
+}
+
+TEST(HashCommands, AnEmptyContentRootTrustsNoFile) {
+    for (const char* url :
+         {"file:///a.pdf", "file:///daten/a.htm#_suchen", "file:///x.htm#_lindora_exe"}) {
+        EXPECT_EQ(DecideHashCommand(url, NavigationOrigin::Browser, "").command, HashCommand::None)
+            << url;
+        EXPECT_FALSE(IsTrustedForHashCommands(url, NavigationOrigin::Browser, "")) << url;
+        EXPECT_TRUE(IsForeignDocument(url, "")) << url;
+    }
+    // The program's own script navigations do not depend on the root.
+    EXPECT_EQ(DecideHashCommand("javascript:x('#_suchvor')", NavigationOrigin::Program, "").command,
+              HashCommand::PreviousHit);
 }
 
 TEST(HashCommands, OnlyTheWorksPagesAndOurScriptsMayCallServices) {
@@ -225,17 +235,36 @@ TEST(HashCommandDispatch, ServiceRunsAfterTheEventAndCancelsIt) {
     EXPECT_FALSE(f.events.HashCommandRunning());
 }
 
-TEST(HashCommandDispatch, FurtherCommandsAreIgnoredWhileOneRuns) {
+// A command that arrives while a service runs waits for it; the running
+// command repeated (a key that repeats its link) is not served twice.
+TEST(HashCommandDispatch, CommandsArrivingWhileOneRunsWaitForItInOrder) {
     DispatchFixture f;
-    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_suchweiter", NavigationOrigin::Browser}));
-    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_x", NavigationOrigin::Browser}));
-    f.queue.RunAll();
-    f.queue.RunAll();
-    EXPECT_EQ(f.served, std::vector<std::string>{"next"});
-    // Once it has ended, the next one is served again.
+    f.events.ServeHashCommand(HashCommand::ShowResultWindow, [&f](const HashDecision&) {
+        f.served.push_back("results");
+        EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_x", NavigationOrigin::Browser}));
+        EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_suchweiter", NavigationOrigin::Browser}));
+        EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_x", NavigationOrigin::Browser}));
+        EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg", NavigationOrigin::Browser}));
+    });
+    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg", NavigationOrigin::Browser}));
+    for (int i = 0; i < 5; ++i) f.queue.RunAll();
+    // The next hit's service repeats its own command while it runs: dropped.
+    EXPECT_EQ(f.served, (std::vector<std::string>{"results", "search:x", "next"}));
+    EXPECT_FALSE(f.events.HashCommandRunning());
     EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_y", NavigationOrigin::Browser}));
     f.queue.RunAll();
-    EXPECT_EQ(f.served, (std::vector<std::string>{"next", "search:y"}));
+    EXPECT_EQ(f.served.back(), "search:y");
+}
+
+TEST(HashCommandDispatch, NothingWaitsOrStartsOnceTheProgramEnds) {
+    DispatchFixture f;
+    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_a", NavigationOrigin::Browser}));
+    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_b", NavigationOrigin::Browser}));
+    f.events.EndServices();
+    EXPECT_TRUE(f.events.BeforeNavigate({kPage + "#_sucherg_c", NavigationOrigin::Browser}));
+    for (int i = 0; i < 3; ++i) f.queue.RunAll();
+    EXPECT_TRUE(f.served.empty());
+    EXPECT_FALSE(f.events.HashCommandRunning());
 }
 
 TEST(HashCommandDispatch, UnservedUntrustedAndPlainNavigationsGoAhead) {

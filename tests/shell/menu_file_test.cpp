@@ -91,6 +91,34 @@ TEST(MenuFile, AnUnbalancedFileShowsTheInnermostOpenPopup) {
     EXPECT_EQ(m.top, std::vector<E>{E::Popup("A", {})});
 }
 
+TEST(MenuFile, NotesNameTheLineOfEachItemPopupAndCutLine) {
+    using W = MenuLineNote::What;
+    std::vector<MenuLineNote> notes;
+    ParseMenuDefinition(
+        "; remark\r\n"
+        "POPUP " +
+            std::string(45, 'c') +
+            "\r\n"
+            "MENUITEM " +
+            std::string(75, 'x') +
+            ",10100\r\n"
+            "POPUP 2\nPOPUP 3\nPOPUP 4\nPOPUP 5\nMENUITEM tief,240\n}\n}\n}\n"
+            "MENUITEM Drucken,240\n",
+        &notes);
+    const std::vector<std::tuple<W, size_t, int>> expected = {
+        {W::CaptionCut, 2, 0},   {W::PopupOpened, 2, 0},  {W::Item, 3, 0},
+        {W::LineSplit, 3, 0},    {W::PopupOpened, 4, 0},  {W::PopupOpened, 5, 0},
+        {W::PopupOpened, 6, 0},  {W::PopupTooDeep, 7, 0}, {W::PopupClosed, 10, 0},
+        {W::PopupClosed, 11, 0}, {W::Item, 12, 240},
+    };
+    ASSERT_EQ(notes.size(), expected.size());
+    for (size_t k = 0; k < notes.size(); ++k) {
+        EXPECT_EQ(notes[k].what, std::get<0>(expected[k])) << k;
+        EXPECT_EQ(notes[k].line, std::get<1>(expected[k])) << k;
+        EXPECT_EQ(notes[k].id, std::get<2>(expected[k])) << k;
+    }
+}
+
 TEST(MenuFile, EncodingsAndTheBookmarkPopup) {
     testing::TempDir dir;
     // The same menu in Windows-1252 and in UTF-8, also with a byte order mark.

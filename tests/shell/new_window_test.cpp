@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/fake_dialogs.h"
 #include "fakes/fake_launcher.h"
 
 namespace tarvik {
@@ -85,6 +86,41 @@ TEST(NewWindow, HandleStartsTheProgramOrTheBrowser) {
     EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://example.org/"});
 }
 
+// A click whose handler asks four times opens one window; the same page asked
+// for again while its window starts is not opened twice.
+TEST(NewWindow, OneActionOpensOneWindowAndAStartingPageIsNotOpenedTwice) {
+    testing::FakeLauncher launcher;
+    std::string root = "/w/";
+    NewWindows windows(launcher, root, kExe);
+    auto now = std::chrono::steady_clock::time_point{};
+    windows.SetClock([&now] { return now; });
+    for (const char* page : {"a", "b", "a", "c"})
+        EXPECT_TRUE(
+            windows.Handle({"file:///w/daten/k/" + std::string(page) + ".htm", true, "doc1:2"}));
+    EXPECT_TRUE(windows.Handle({"https://example.org/", true, "doc1:2"}));
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{"\"k/a.htm\""});
+    EXPECT_TRUE(launcher.opened.empty());
+    // The next click: another page opens, the starting one does not.
+    EXPECT_TRUE(windows.Handle({"file:///w/daten/k/a.htm", true, "doc1:4"}));
+    EXPECT_TRUE(windows.Handle({"file:///w/daten/k/b.htm", true, "doc1:5"}));
+    // The context menu's item is an action each time.
+    EXPECT_TRUE(windows.Handle({"file:///w/daten/k/b.htm", true}));
+    EXPECT_TRUE(windows.Handle({"https://example.org/", true}));
+    EXPECT_TRUE(windows.Handle({"https://example.org/", true}));
+    ASSERT_EQ(launcher.started.size(), 2u);
+    EXPECT_EQ(launcher.started[1].args, std::vector<std::string>{"\"k/b.htm\""});
+    EXPECT_EQ(launcher.opened.size(), 1u);
+    // Once it has had its time to start, the page opens again.
+    now += kWindowStartingTime;
+    EXPECT_TRUE(windows.Handle({"file:///w/daten/k/a.htm", true, "doc2:1"}));
+    EXPECT_EQ(launcher.started.size(), 3u);
+    // Nothing the person did not ask for counts as an action.
+    EXPECT_FALSE(windows.Handle({"file:///w/daten/k/d.htm", false, "doc2:9"}));
+    EXPECT_TRUE(windows.Handle({"file:///w/daten/k/d.htm", true, "doc2:9"}));
+    EXPECT_EQ(launcher.started.size(), 4u);
+}
+
 TEST(NewWindow, EventsHandOnToTheHandler) {
     NavigationEvents events;
     EXPECT_FALSE(events.NewWindow({"file:///w/daten/a.htm", true}));
@@ -96,6 +132,20 @@ TEST(NewWindow, EventsHandOnToTheHandler) {
     EXPECT_TRUE(events.NewWindow({"x", true}));
     EXPECT_FALSE(events.NewWindow({"x", false}));
     EXPECT_EQ(calls, 2);
+}
+
+TEST(PrintPreview, GoesToTheDesktopsViewerOrTheReaderIsTold) {
+    testing::FakeLauncher launcher;
+    testing::FakeDialogs dialogs;
+    ShowPrintPreview("/tmp/tarvik-vorschau-1.pdf", launcher, dialogs);
+    EXPECT_EQ(launcher.documents, std::vector<std::string>{"/tmp/tarvik-vorschau-1.pdf"});
+    EXPECT_TRUE(dialogs.messages.empty());
+    launcher.result = false;
+    ShowPrintPreview("/tmp/tarvik-vorschau-2.pdf", launcher, dialogs);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, "Keine Anwendung zum Anzeigen der Druckvorschau gefunden");
+    EXPECT_EQ(dialogs.messages[0].caption, "Fehler");
+    EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
 }
 
 }  // namespace

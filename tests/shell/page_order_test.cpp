@@ -47,6 +47,18 @@ TEST(PageOrder, TheRuleOnAList) {
             << c.list << " / " << c.fileName;
 }
 
+TEST(PageOrder, EntriesWithTheirLines) {
+    const auto entries = PageOrderEntries("var ord = [\r\n\"a.htm\",\r\n\n'b.htm'\n];\n\"" +
+                                          std::string(300, 'c') + "\"\n\"d.htm\"");
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].text, "a.htm\",\r\n");
+    EXPECT_EQ(entries[0].line, 2u);
+    EXPECT_EQ(entries[1].line, 4u);
+    EXPECT_EQ(entries[2].line, 6u);  // its rest after 255 bytes is no entry
+    EXPECT_EQ(entries[3].text, "d.htm\"");
+    EXPECT_EQ(entries[3].line, 7u);
+}
+
 TEST(PageOrder, LongLinesArriveInPiecesOf255) {
     // The rest of a long line counts as a line of its own when it starts with a quote.
     std::string list = "\"a.htm\"\n" + std::string(255, ' ') + "\"b.htm\"\n\"c.htm\"\n";

@@ -90,9 +90,11 @@ struct Fixture {
         }
     }
     // What the bridge's watching part reports for a frame: a document starts or goes.
-    void Report(const std::string& kind, const std::string& path, const std::string& url = "") {
+    // doc is the bridge's name for the document.
+    void Report(const std::string& kind, const std::string& path, const std::string& url = "",
+                const std::string& doc = "") {
         bridge.HandleMessage("{\"kind\":\"" + kind + "\",\"url\":\"" + url + "\",\"from\":\"" +
-                                 url + "\",\"path\":" + path + "}",
+                                 url + "\",\"path\":" + path + ",\"doc\":\"" + doc + "\"}",
                              BridgeChannel::Watch);
     }
     bool NothingHappened() const {
@@ -208,6 +210,67 @@ TEST(PageServices, FormDataAndPicturesAreServed) {
               f.dir.Path().substr(0, f.dir.Path().size() - 1));
 }
 
+// Dialogs that let the page go on while the save dialog is open, as the
+// toolkit's modal loop does.
+struct DialogsWithPageRunning : FakeDialogs {
+    std::function<void()> whileSaving;
+    std::optional<std::string> SaveFile(const FileDialogRequest& request) override {
+        if (whileSaving) whileSaving();
+        return FakeDialogs::SaveFile(request);
+    }
+};
+
+// The page saves and asks to close 300 ms later, while the save dialog is
+// still open: the close waits for the save, and follows only a saved file.
+TEST(PageServices, ACloseAskedForDuringASaveFollowsOnlyASavedFile) {
+    struct Case {
+        const char* name;
+        bool chooseFile;
+        bool writable;
+        bool closes;
+    };
+    for (const Case c : {Case{"saved", true, true, true}, Case{"cancelled", false, true, false},
+                         Case{"failed", true, false, false}}) {
+        DialogsWithPageRunning dialogs;
+        Fixture f;
+        // The fixture's services on these dialogs.
+        f.services = std::make_unique<PageServices>(PageServicesContext{
+            .browser = f.browser,
+            .dialogs = dialogs,
+            .state = f.state,
+            .events = f.events,
+            .content = f.content,
+            .launcher = f.launcher,
+            .env = [](const std::string&) { return std::nullopt; },
+            .defer = [&f](std::function<void()> run) { f.deferred.push_back(run); },
+            .requestClose = [&f] { ++f.closeRequests; },
+        });
+        f.services->Install();
+        f.browser.forms[DocumentRef::FirstFrame]["frm2"] = {
+            {ElementKind::Hidden, "eingaben", std::string("text")}};
+        const std::string path = f.dir.Path() + (c.writable ? "" : "fehlt/") + "f.txt";
+        if (c.chooseFile) dialogs.fileAnswers = {path};
+        std::vector<std::string> served;
+        dialogs.whileSaving = [&] {
+            // The page's timer, and a repeat of the save link that opened the dialog.
+            EXPECT_TRUE(
+                f.events.BeforeNavigate({f.Page() + "#_beenden1", NavigationOrigin::Browser}));
+            EXPECT_TRUE(
+                f.events.BeforeNavigate({f.Page() + "#_save_var", NavigationOrigin::Browser}));
+            EXPECT_EQ(f.closeRequests, 0) << c.name;
+        };
+        f.Navigate(f.Page() + "#_save_var");
+        EXPECT_EQ(dialogs.saveRequests.size(), 1u) << c.name;
+        EXPECT_EQ(f.closeRequests, c.closes ? 1 : 0) << c.name;
+        EXPECT_EQ(f.state.closeConfirmed, c.closes) << c.name;
+        EXPECT_FALSE(f.events.HashCommandRunning()) << c.name;
+        // Nothing of it is left waiting: the next command is served at once.
+        dialogs.whileSaving = nullptr;
+        f.Navigate(f.Page() + "#_lindora_exe");
+        EXPECT_EQ(f.launcher.started.size(), 1u) << c.name;
+    }
+}
+
 TEST(PageServices, PagesFromElsewhereReachNothing) {
     const char* commands[] = {"#_set_zoom_5", "#_load_var", "#_save_var",  "#_lindora_exe",
                               "#_zeptik_exe", "#_beenden1", "#_browse_img"};
@@ -228,25 +291,30 @@ TEST(PageServices, PagesFromElsewhereReachNothing) {
 
 // A local file outside the work can script the work's frames beside it, so
 // while one is shown in any frame, no page reaches the services; pages from
-// the web cannot reach local pages and change nothing.
-TEST(PageServices, AForeignLocalPageShownAnywhereShutsTheServices) {
+// the web cannot reach local pages and change nothing. What its code may have
+// planted in the documents beside it (timers, handlers) outlives it: those
+// documents stay untrusted until the view has loaded them anew.
+TEST(PageServices, AForeignLocalPageAndTheDocumentsItSharedTheViewWithShutTheServices) {
     Fixture f;
+    int reloads = 0;
+    f.bridge.SetReloadRequest([&reloads] { ++reloads; });
     const std::string work = f.Page();
+    const std::string frameset = "file://" + f.state.contentRoot + "daten/index_tvk.html";
     auto served = [&f, &work] {
         const size_t before = f.launcher.started.size();
         const bool cancelled = f.Navigate(work + "#_lindora_exe");
         return cancelled && f.launcher.started.size() == before + 1;
     };
-    f.Report("start", "[]", "file://" + f.state.contentRoot + "daten/index_tvk.html");
-    f.Report("start", "[0]", work);
-    f.Report("start", "[0,0]", "https://example.org/film");
-    f.Report("start", "[0,1]", "about:blank");
+    f.Report("start", "[]", frameset, "d1");
+    f.Report("start", "[0]", work, "d2");
+    f.Report("start", "[0,0]", "https://example.org/film", "d3");
+    f.Report("start", "[0,1]", "about:blank", "d4");
     EXPECT_TRUE(served());
 
-    f.Report("start", "[0,2]", f.Elsewhere());
+    f.Report("start", "[0,2]", f.Elsewhere(), "d5");
     EXPECT_FALSE(served());
     // The work's page asked by it through the bridge: no question, no window.
-    f.Report("start", "[1]", work);
+    f.Report("start", "[1]", work, "d6");
     const std::string from = R"j(,"path":[1],"from":")j" + work + R"j("})j";
     f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2")j" + from,
                            BridgeChannel::Watch);
@@ -254,23 +322,60 @@ TEST(PageServices, AForeignLocalPageShownAnywhereShutsTheServices) {
                            BridgeChannel::Watch);
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_TRUE(f.browser.scripts.empty());
-    // Gone with the frame that held it.
-    f.Report("start", "[0]", work);
+    // The foreign document gone with its frame: the frameset it could reach
+    // still counts, and the view is to be loaded anew.
+    EXPECT_EQ(reloads, 0);
+    f.Report("start", "[0]", work, "d7");
+    EXPECT_FALSE(served());
+    EXPECT_EQ(reloads, 1);
+    f.Report("start", "[]", frameset, "d8");
+    f.Report("start", "[0]", work, "d9");
+    EXPECT_TRUE(served());
+    // A document of then, shown again from the browser's memory, counts again.
+    f.Report("start", "[]", frameset, "d1");
+    EXPECT_FALSE(served());
+    EXPECT_EQ(reloads, 2);
+    f.Report("start", "[]", frameset, "d10");
     EXPECT_TRUE(served());
 
-    f.Report("start", "[0]", f.Elsewhere());
+    f.Report("start", "[0]", f.Elsewhere(), "d11");
     EXPECT_FALSE(served());
     f.Report("gone", "[0]");
+    EXPECT_FALSE(served());
+    EXPECT_EQ(reloads, 2);  // asked for when a page of the work is there again
+    f.Report("start", "[]", work, "d12");
     EXPECT_TRUE(served());
     // A frame that cannot tell where it is counts until the whole view changes.
-    f.Report("start", "null", f.Elsewhere());
+    f.Report("start", "null", f.Elsewhere(), "d13");
     EXPECT_FALSE(served());
-    f.Report("start", "[]", work);
+    f.Report("start", "[]", work, "d14");
     EXPECT_TRUE(served());
     // Messages the pages' own scripts can send do not count.
     f.bridge.HandleMessage(R"j({"kind":"start","url":"file:///anderswo/x.htm","path":[]})j",
                            BridgeChannel::Page);
     EXPECT_TRUE(served());
+}
+
+// Once the work's page has replaced the foreign one, the start frameset is
+// loaded anew (without the command line that named the foreign page) and the
+// page shown goes back into its content frame.
+TEST(PageServices, TheViewIsLoadedAnewKeepingThePageShown) {
+    Fixture f;
+    const std::string frameset = "file://" + f.state.contentRoot + "daten/index_tvk.html";
+    f.Report("start", "[]", frameset + "?cmdline=%22/anderswo/seite.htm%22", "d1");
+    f.Report("start", "[0]", f.Elsewhere(), "d2");
+    // Its code sent the frame to the page with a command, which is not asked again.
+    f.Report("start", "[0]", f.Page() + "?a#_lindora_exe", "d3");
+    f.RunDeferred();
+    ASSERT_EQ(f.browser.navigations.size(), 1u);
+    EXPECT_EQ(f.browser.navigations[0],
+              (FakeBrowser::Navigation{f.state.contentRoot + "daten/index_tvk.html", ""}));
+    f.Report("start", "[]", frameset, "d4");
+    f.Report("start", "[0]", "file://" + f.state.contentRoot + "daten/index.htm", "d5");
+    f.events.DocumentComplete({frameset, "", true});
+    ASSERT_EQ(f.browser.navigations.size(), 2u);
+    EXPECT_EQ(f.browser.navigations[1], (FakeBrowser::Navigation{f.Page(), "content"}));
+    EXPECT_FALSE(f.bridge.ForeignCodeMayRun());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "fakes/temp_dir.h"
@@ -71,6 +72,37 @@ TEST_F(Startup, ReadsEveryKeyWithItsCut) {
     EXPECT_EQ(s.settings.framesMode, 0);
     EXPECT_EQ(s.userIniPath, config + "/Velmora/" + std::string(39, 'b'));
     EXPECT_EQ(s.settings.defaultExtension, ".formulardaten-");  // 15 characters
+}
+
+TEST_F(Startup, IniNameNamesAFileInsideTheUserFolderOnly) {
+    const std::string folder = config + "/Velmora/";
+    const struct {
+        std::string value;
+        std::string file;  // in the user folder
+    } cases[] = {
+        {"eigene.ini", "eigene.ini"}, {"\"quorvel.ini\"", "quorvel.ini"},
+        {"..x.ini", "..x.ini"},  // a plain name that merely starts with dots
+        {"../x.ini", "tarvik.ini"},   {"../../escaped.ini", "tarvik.ini"},
+        {"a/b.ini", "tarvik.ini"},    {"a\\b.ini", "tarvik.ini"},
+        {"..\\x.ini", "tarvik.ini"},  {"/etc/x.ini", "tarvik.ini"},
+        {"..", "tarvik.ini"},         {".", "tarvik.ini"},
+        {"\"\"", "tarvik.ini"},  // empty once the quotes are gone
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStderr();
+        const ShellState s = Load("[Optionen]\nIniName=" + c.value + "\n");
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s.userIniPath, folder + c.file) << c.value;
+        if (c.file == "tarvik.ini") {
+            // One line naming the work's file and the value refused.
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.value << ": " << err;
+            EXPECT_NE(err.find(dir.Path() + "Werk/programm/tarvik.ini: IniName"), std::string::npos)
+                << err;
+        } else {
+            EXPECT_EQ(err, "") << c.value;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(config + "/escaped.ini"));
 }
 
 TEST_F(Startup, OddValues) {

@@ -158,7 +158,7 @@ TEST_F(Commands, PageStepsWaitForTheNextDocumentAndFollowTheOrder) {
     EXPECT_FALSE(commands.IsEnabled(188));
     EXPECT_TRUE(commands.Execute(187));
     EXPECT_TRUE(commands.Execute(187));
-    EXPECT_EQ(browser.scripts.size(), 1u);
+    EXPECT_EQ(browser.scripts.size(), 2u);  // whether the page has menu_cmd, then the command
     EXPECT_EQ(LastPageCommand(), 10200);
     EXPECT_TRUE(commands.PageStep().pending);
     commands.ReleasePageStep();
@@ -185,7 +185,26 @@ TEST_F(Commands, FrameAndReadingCommands) {
     EXPECT_FALSE(commands.IsChecked(240));
 }
 
-TEST_F(Commands, OpenLoadsTheChosenPageIntoTheWholeView) {
+// A page of the work goes into the content frame, any other file (the start
+// frameset too) into the whole view.
+TEST_F(Commands, OpenLoadsAPageOfTheWorkIntoTheContentFrameAndOthersIntoTheView) {
+    state.contentRoot = dir.Path();
+    const struct {
+        std::string chosen;
+        std::string frame;
+    } cases[] = {{dir.Path() + "daten/k/seite.htm", "content"},
+                 {dir.Path() + "daten/index_tvk.html", ""},
+                 {"/anderswo/seite.htm", ""}};
+    for (const auto& c : cases) {
+        dialogs.fileAnswers.push_back(c.chosen);
+        commands.Execute(32771);
+        ASSERT_FALSE(browser.navigations.empty());
+        EXPECT_EQ(browser.navigations.back(),
+                  (testing::FakeBrowser::Navigation{FilePathToUrl(c.chosen), c.frame}));
+    }
+}
+
+TEST_F(Commands, OpenStartsInTheWorkAndKeepsTheWholeNameOfTheChoice) {
     dialogs.fileAnswers.push_back(dir.Path() + "daten/\xC4rger #1?.htm");
     commands.Execute(32771);
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
@@ -197,7 +216,7 @@ TEST_F(Commands, OpenLoadsTheChosenPageIntoTheWholeView) {
     ASSERT_EQ(browser.navigations.size(), 1u);
     EXPECT_EQ(browser.navigations[0].url,
               FilePathToUrl(dir.Path()) + "daten/%C3%84rger%20%231%3F.htm");
-    EXPECT_EQ(browser.navigations[0].targetFrame, "");
+    EXPECT_EQ(browser.navigations[0].targetFrame, "content");
     EXPECT_EQ(browser.navigations.size(), 1u);  // cancelled
 }
 

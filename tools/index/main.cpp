@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "index_check.h"
 #include "run_indexer.h"
 #include "tool_cli.h"
 
@@ -28,12 +29,34 @@ constexpr const char* kUsage =
     "                         matches the shell pattern; may be given several times\n"
     "  -q, --quiet            no progress bar and no summary line\n"
     "  -v, --verbose          list the pages left out by rule\n"
+    "      --check            build nothing: check that the index files of\n"
+    "                         PROGRAM_DIR are whole (exit 1 names each problem)\n"
     "  -h, --help             show this text\n"
     "      --version          show the version\n"
     "\n"
     "Exit status: 0 done, 1 failed (the old index is kept), 2 wrong usage.\n";
 
 constexpr int kVersion = 0x100;
+constexpr int kCheck = 0x101;
+
+int CheckOnly(const std::string& programDir) {
+    const tarvik::index::IndexCheck check = tarvik::index::CheckIndexFiles(programDir);
+    std::string dir = programDir;
+    if (dir.back() != '/') dir += '/';
+    for (const auto& p : check.problems) {
+        if (p.line > 0)
+            std::printf("%s%s:%zu: %s\n", dir.c_str(), p.file.c_str(), p.line, p.message.c_str());
+        else
+            std::printf("%s%s: %s\n", dir.c_str(), p.file.c_str(), p.message.c_str());
+    }
+    if (!check.problems.empty()) {
+        std::fprintf(stderr, "%s: the index of %s is not whole (%zu problems)\n", kTool,
+                     programDir.c_str(), check.problems.size());
+        return 1;
+    }
+    std::printf("%s: index whole, %zu documents\n", kTool, check.documents);
+    return 0;
+}
 
 }  // namespace
 
@@ -51,9 +74,11 @@ int main(int argc, char** argv) {
         {"verbose", no_argument, nullptr, 'v'},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kVersion},
+        {"check", no_argument, nullptr, kCheck},
         {nullptr, 0, nullptr, 0},
     };
     tarvik::index::IndexOptions options;
+    bool checkOnly = false;
     opterr = 0;
     for (int c; (c = getopt_long(argc, argv, ":s:x:qvh", kOptions, nullptr)) != -1;) {
         switch (c) {
@@ -75,6 +100,9 @@ int main(int argc, char** argv) {
             case kVersion:
                 tarvik::tools::PrintVersion(kTool);
                 return 0;
+            case kCheck:
+                checkOnly = true;
+                break;
             default:
                 return tarvik::tools::UsageError(kTool,
                                                  tarvik::tools::OptionProblem(c, argv, kOptions));
@@ -84,6 +112,7 @@ int main(int argc, char** argv) {
     if (argc - optind > 1)
         return tarvik::tools::UsageError(kTool, "only one PROGRAM_DIR may be given");
     options.programDir = argv[optind];
+    if (checkOnly) return CheckOnly(options.programDir);
     options.progress = !options.quiet && ::isatty(STDERR_FILENO);
     return tarvik::index::RunIndexer(options);
 }

@@ -1,5 +1,6 @@
 #include "output_files.h"
 
+#include "search/index_files.h"
 #include "search/index_format.h"
 
 namespace tarvik::index {
@@ -46,6 +47,8 @@ void OutFile::Flush() {
 }
 
 bool IndexOutput::Open(const IndexPaths& paths, std::string& error) {
+    const size_t slash = paths.documentIdx.rfind('/');
+    lockFolder_ = slash == std::string::npos ? "." : paths.documentIdx.substr(0, slash);
     files_.clear();
     for (const std::string* path : paths.All()) {
         AtomicFile* file = set_.Add(*path);
@@ -60,6 +63,8 @@ bool IndexOutput::Open(const IndexPaths& paths, std::string& error) {
 
 bool IndexOutput::Commit(std::string& error) {
     for (OutFile& f : files_) f.Flush();
+    // A search that looks meanwhile waits until the set is whole.
+    const IndexSetLock lock = IndexSetLock::Exclusive(lockFolder_);
     if (set_.Commit()) return true;
     error = "cannot write " + set_.Error().Describe();
     return false;

@@ -67,6 +67,7 @@ class IndexOutput {
   private:
     AtomicFileSet set_;
     std::vector<OutFile> files_;
+    std::string lockFolder_;  // the folder of the document directory
 };
 
 }  // namespace tarvik::index

@@ -33,6 +33,49 @@ bool IsStartPage(std::string_view name) {
            lower == "index.html";
 }
 
+// The pattern that excludes the path, or nothing.
+const std::string* Excluding(const std::vector<std::string>& excludes,
+                             const std::string& relative) {
+    const auto excluded = std::find_if(excludes.begin(), excludes.end(), [&](const auto& p) {
+        return ::fnmatch(p.c_str(), relative.c_str(), 0) == 0;
+    });
+    return excluded == excludes.end() ? nullptr : &*excluded;
+}
+
+// Whether every path inside a folder is excluded, so that the walk need not
+// enter it: a pattern ending in "*" that matches the folder's path with "/".
+bool ExcludesFolder(const std::vector<std::string>& excludes, const std::string& relative,
+                    std::string& pattern) {
+    for (const std::string& p : excludes) {
+        if (p.empty() || p.back() != '*') continue;
+        if (::fnmatch(p.c_str(), (relative + "/").c_str(), 0) != 0) continue;
+        pattern = p;
+        return true;
+    }
+    return false;
+}
+
+void TakePage(const std::string& path, const std::string& relative, bool atTop,
+              const std::vector<std::string>& excludes, FoundPages& found) {
+    const std::string name = fs::path(path).filename().string();
+    if (!IsHtmlName(name)) return;
+    if (atTop && IsStartPage(name)) {
+        found.leftOut.push_back(path + ": a start page");
+        return;
+    }
+    if (const std::string* pattern = Excluding(excludes, relative)) {
+        found.leftOut.push_back(path + ": excluded by " + *pattern);
+        return;
+    }
+    PageFile page{path, {}, relative};
+    std::string why;
+    if (!MakePathLine(relative, page.pathLine, why)) {
+        found.unstorable.push_back(path + ": " + why);
+        return;
+    }
+    found.pages.push_back(std::move(page));
+}
+
 }  // namespace
 
 bool MakePathLine(const std::string& relative, std::string& line, std::string& why) {
@@ -64,7 +107,8 @@ bool MakePathLine(const std::string& relative, std::string& line, std::string& w
 }
 
 bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
-               FoundPages& found, std::string& error) {
+               FoundPages& found, std::string& error,
+               const std::function<void(const std::string&)>& enteringFolder) {
     std::error_code ec;
     if (!fs::is_directory(datenDir, ec)) {
         error = "cannot read the pages folder " + datenDir + ": not a folder";
@@ -76,41 +120,35 @@ bool FindPages(const std::string& datenDir, const std::vector<std::string>& excl
         error = "cannot read the pages folder " + datenDir + ": " + ec.message();
         return false;
     }
-    for (; it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec) {
-            error = "cannot read the pages folder " + datenDir + ": " + ec.message();
-            return false;
-        }
+    while (it != fs::recursive_directory_iterator()) {
         const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
-        std::error_code typeError;
-        if (entry.is_directory(typeError)) {
-            if (it.depth() == 0 && name == "index") {
-                it.disable_recursion_pending();
-                found.leftOut.push_back(entry.path().string() + "/: the index folder");
-            }
-            continue;
-        }
-        if (!IsHtmlName(name)) continue;
-        if (it.depth() == 0 && IsStartPage(name)) {
-            found.leftOut.push_back(entry.path().string() + ": a start page");
-            continue;
-        }
         const std::string relative = entry.path().lexically_relative(root).generic_string();
-        const auto excluded = std::find_if(excludes.begin(), excludes.end(), [&](const auto& p) {
-            return ::fnmatch(p.c_str(), relative.c_str(), 0) == 0;
-        });
-        if (excluded != excludes.end()) {
-            found.leftOut.push_back(entry.path().string() + ": excluded by " + *excluded);
-            continue;
+        std::error_code typeError;
+        const bool folder = entry.is_directory(typeError);
+        // The folder the walk reads next: the one it enters, else the one it is in.
+        std::string reading = entry.path().parent_path().string();
+        if (folder) {
+            std::string excludedBy;
+            if (it.depth() == 0 && name == "index") {
+                found.leftOut.push_back(entry.path().string() + "/: the index folder");
+                it.disable_recursion_pending();
+            } else if (ExcludesFolder(excludes, relative, excludedBy)) {
+                found.leftOut.push_back(entry.path().string() + "/: excluded by " + excludedBy);
+                it.disable_recursion_pending();
+            } else {
+                reading = entry.path().string();
+                if (enteringFolder) enteringFolder(reading);
+            }
+        } else {
+            TakePage(entry.path().string(), relative, it.depth() == 0, excludes, found);
         }
-        PageFile page{entry.path().string(), {}, relative};
-        std::string why;
-        if (!MakePathLine(relative, page.pathLine, why)) {
-            found.unstorable.push_back(page.path + ": " + why);
-            continue;
+        // An error ends the iterator: it is looked at before the loop's test.
+        it.increment(ec);
+        if (ec) {
+            error = "cannot read the folder " + reading + ": " + ec.message();
+            return false;
         }
-        found.pages.push_back(std::move(page));
     }
     std::sort(found.pages.begin(), found.pages.end(),
               [](const PageFile& a, const PageFile& b) { return a.relative < b.relative; });

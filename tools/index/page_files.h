@@ -1,6 +1,7 @@
 // Finding the pages of a work and reading the files a build takes in.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,13 @@ struct FoundPages {
 
 // The pages below datenDir: every .htm/.html file except the start pages at
 // the top, the folder "index" at the top and paths matching an exclude pattern
-// (shell patterns on the path below daten, with "/").
+// (shell patterns on the path below daten, with "/"). A folder that cannot be
+// read fails the whole walk, naming it: an index without its pages would
+// replace a whole one. enteringFolder, a test seam, is called with each
+// folder's path before the walk enters it.
 bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
-               FoundPages& found, std::string& error);
+               FoundPages& found, std::string& error,
+               const std::function<void(const std::string&)>& enteringFolder = {});
 
 // The path line of a relative path (UTF-8, "/"); false with why when it
 // cannot be stored.

@@ -28,11 +28,11 @@ void Progress::Draw() {
     std::string bar(static_cast<size_t>(filled), '#');
     bar.resize(kBarWidth, '.');
     if (counted_) {
-        std::fprintf(stderr, "\r\033[Ktarvik-index: %s [%s] %zu/%zu", label_.c_str(), bar.c_str(),
-                     done_, total_);
+        std::fprintf(stderr, "\r\033[K%s: %s [%s] %zu/%zu", tool_.c_str(), label_.c_str(),
+                     bar.c_str(), done_, total_);
     } else {
-        std::fprintf(stderr, "\r\033[Ktarvik-index: %s [%s] %zu%%", label_.c_str(), bar.c_str(),
-                     total_ == 0 ? 0 : done_ * 100 / total_);
+        std::fprintf(stderr, "\r\033[K%s: %s [%s] %zu%%", tool_.c_str(), label_.c_str(),
+                     bar.c_str(), total_ == 0 ? 0 : done_ * 100 / total_);
     }
     std::fflush(stderr);
     drawn_ = true;

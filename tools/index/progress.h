@@ -9,7 +9,8 @@ namespace tarvik::index {
 
 class Progress {
   public:
-    explicit Progress(bool enabled) : enabled_(enabled) {}
+    explicit Progress(bool enabled, std::string tool = "tarvik-index")
+        : enabled_(enabled), tool_(std::move(tool)) {}
     ~Progress() { Clear(); }
 
     // counted: show "done/total" (pages); otherwise a percentage.
@@ -25,6 +26,7 @@ class Progress {
     void Draw();
 
     bool enabled_;
+    std::string tool_;
     bool drawn_ = false;
     std::string label_;
     size_t done_ = 0, total_ = 0;

@@ -4,16 +4,13 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "index_builder.h"
 #include "page_files.h"
+#include "page_pipeline.h"
 #include "platform/cp1252.h"
 #include "progress.h"
 #include "search/index_format.h"
@@ -22,8 +19,6 @@ namespace tarvik::index {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr size_t kPageQueue = 64;  // prepared pages waiting to be added
 
 void Report(const std::string& message) {
     std::fprintf(stderr, "tarvik-index: %s\n", message.c_str());
@@ -93,9 +88,10 @@ int RunIndexer(const IndexOptions& options) {
 
     FoundPages found;
     if (!FindPages(datenDir, options.excludes, found, error)) {
-        Report(error);
+        Report(error + "; the old index is left as it was (--exclude leaves a folder out)");
         return 1;
     }
+    // Faults of the work, unlike the pages left out by rule: told always.
     for (const std::string& w : found.unstorable) Report("warning: left out " + w);
     if (options.verbose) {
         for (const std::string& w : found.leftOut) Report("left out " + w);
@@ -113,60 +109,14 @@ int RunIndexer(const IndexOptions& options) {
 
     Progress bar(options.progress);
     bar.Stage("reading pages", pages.size());
-    // One thread reads and cuts the pages, this one adds them: a small queue
-    // between them keeps both busy.
-    struct Slot {
-        PreparedPage page;
-        std::string failure;  // the page could not be read
-    };
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::deque<Slot> queue;
-    bool stop = false;
-    std::thread reader([&] {
-        std::string bytes;
-        for (const PageFile& page : pages) {
-            Slot slot;
-            if (!ReadPageFile(page.path, bytes)) {
-                slot.failure = "cannot read " + page.path + ": " + std::strerror(errno);
-            } else {
-                // Without a title or heading the file name stands for the page.
-                const std::string stem = fs::path(page.path).stem().string();
-                const std::string fallback = IsValidUtf8(stem) ? Utf8ToCp1252(stem) : std::string();
-                slot.page = PreparePage(page.pathLine, ExtractPageText(bytes), fallback);
-            }
-            const bool failed = !slot.failure.empty();
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return queue.size() < kPageQueue || stop; });
-            if (stop) return;
-            queue.push_back(std::move(slot));
-            changed.notify_all();
-            if (failed) return;
-        }
-    });
     std::string failure;
-    for (size_t k = 0; k < pages.size(); ++k) {
-        Slot slot;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return !queue.empty(); });
-            slot = std::move(queue.front());
-            queue.pop_front();
-            changed.notify_all();
-        }
-        if (!slot.failure.empty()) {
-            failure = slot.failure;
-            break;
-        }
-        builder.AddPage(std::move(slot.page));
-        bar.Update(k + 1);
-    }
-    {
-        std::lock_guard lock(mutex);
-        stop = true;
-        changed.notify_all();
-    }
-    reader.join();
+    PreparePagesInOrder(
+        pages, options.workers == 0 ? DefaultPageWorkers() : options.workers,
+        [&](size_t k, PreparedPage&& page) {
+            builder.AddPage(std::move(page));
+            bar.Update(k + 1);
+        },
+        failure);
     if (!failure.empty()) {
         bar.Clear();
         Report(failure + "; the old index is left as it was");
@@ -186,8 +136,11 @@ int RunIndexer(const IndexOptions& options) {
     }
     if (!options.quiet) {
         const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - started;
-        std::printf("tarvik-index: %zu pages, %zu words, %.1f s\n", builder.PageCount(),
-                    builder.KeyCount(), seconds.count());
+        std::string notIndexed;
+        if (const size_t n = found.unstorable.size(); n > 0)
+            notIndexed = std::to_string(n) + (n == 1 ? " page" : " pages") + " not indexed, ";
+        std::printf("tarvik-index: %zu pages, %zu words, %s%.1f s\n", builder.PageCount(),
+                    builder.KeyCount(), notIndexed.c_str(), seconds.count());
     }
     return 0;
 }

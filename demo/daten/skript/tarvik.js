@@ -123,6 +123,14 @@ function tvkTaste(ereignis) {
   ereignis.preventDefault();
 }
 
+// Fenstertitel, Verlauf und Lesezeichen lesen den Titel des obersten
+// Dokuments: im Rahmen gibt jede Seite ihm ihren eigenen, noch vor "load".
+function tvkTitelNachOben() {
+  if (window.top === window || !document.title) return;
+  try { window.top.document.title = document.title; } catch (e) {}
+}
+tvkTitelNachOben();
+
 document.addEventListener("keydown", tvkTaste);
 window.addEventListener("load", tvkHervorheben);
 window.addEventListener("hashchange", tvkHervorheben);

@@ -1,0 +1,268 @@
+// tarvik-check as a publisher runs it: a work with one fault of each kind,
+// the demo work, the JSON report and the exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "fakes/temp_dir.h"
+#include "run_indexer.h"
+#include "tarvik_version.h"
+
+namespace tarvik::check {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun RunTool(const char* tool, const std::string& arguments) {
+    testing::TempDir io;
+    const std::string out = io.Path() + "out", err = io.Path() + "err";
+    const std::string command =
+        std::string(tool) + " " + arguments + " >" + out + " 2>" + err + " </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testing::TempDir::Read(out),
+            testing::TempDir::Read(err)};
+}
+
+ToolRun RunCheck(const std::string& arguments) {
+    return RunTool(TARVIK_CHECK_EXE, arguments);
+}
+
+constexpr const char* kScript = "function menu_cmd(n) { tvkBefehl(n); }\n";
+std::string Page(const std::string& title, const std::string& body) {
+    return "<html><head><title>" + title +
+           "</title>\n<script src=\"../skript/werk.js\"></script>\n</head><body>\n" + body +
+           "</body></html>\n";
+}
+
+void BuildIndex(const testing::TempDir& work) {
+    index::IndexOptions options;
+    options.programDir = work.Path() + "programm";
+    options.quiet = true;
+    ::testing::internal::CaptureStderr();  // the page whose name cannot be stored
+    ASSERT_EQ(index::RunIndexer(options), 0);
+    ::testing::internal::GetCapturedStderr();
+}
+
+// A small sound work: the frameset, a start page and two chapter pages.
+std::string StartPage(const std::string& body) {
+    return "<html><head><title>Start</title><script src=\"skript/werk.js\"></script></head>"
+           "<body>" +
+           body + "</body></html>\n";
+}
+
+void WriteSoundWork(const testing::TempDir& work) {
+    work.Write("programm/tarvik.ini", "[Optionen]\r\nframes=1\r\n");
+    work.Write("daten/index_tvk.html",
+               "<html><head><title>Werk</title></head>\n<frameset cols=\"*\">\n"
+               "<frame name=\"content\" src=\"start.htm\">\n</frameset></html>\n");
+    work.Write("daten/skript/werk.js", kScript);
+    work.Write("daten/start.htm", StartPage("<a href=\"kap/a.htm#oben\">A</a>"));
+    work.Write("daten/kap/a.htm", Page("A", "<h1 id=\"oben\">A</h1><a href=\"#_suchen\">S</a>\n"));
+    BuildIndex(work);
+}
+
+struct Expected {
+    const char* check;
+    const char* severity;
+    const char* file;
+    size_t line;
+    const char* text;  // part of the message
+};
+
+// One fault of each kind, and where the checker must point.
+const Expected kFaults[] = {
+    {"Start und Rahmen", "error", "daten/index_tvk.html", 3, "die Datei heißt „daten/start.htm“"},
+    {"Links", "error", "daten/kap/a.htm", 4, "die Datei heißt „daten/kap/b.htm“"},
+    {"Links", "error", "daten/kap/a.htm", 5, "„daten/kap/weg.htm“ fehlt"},
+    {"Links", "error", "daten/kap/a.htm", 6, "führt aus dem Werk hinaus"},
+    {"Links", "warning", "daten/kap/a.htm", 7, "Anker „#abschnitt“ fehlt"},
+    {"Seitenvertrag", "error", "daten/kap/a.htm", 8, "unbekannter Hash-Befehl „#_sucheh“"},
+    {"Seitenvertrag", "error", "daten/kap/b.htm", 0, "keine Funktion menu_cmd"},
+    {"Seitenvertrag", "warning", "daten/kap/b.htm", 0, "kein Titel"},
+    {"Seitenvertrag", "error", "daten/kap/b.htm", 3, "kein Formular „frm2“"},
+    {"Einstellungen und Listen", "warning", "programm/tarvik.ini", 3,
+     "gemeint ist wohl „speichern_beim_beenden“"},
+    {"Einstellungen und Listen", "warning", "programm/tarvik.ini", 4, "show_status=2"},
+    {"Einstellungen und Listen", "error", "programm/tarvik.ini", 8, "trifft keine Seite"},
+    {"Einstellungen und Listen", "error", "programm/menu.txt", 3, "den Befehl 57600"},
+    {"Einstellungen und Listen", "error", "daten/kap/ord.js", 3, "„fehlt.htm“ gibt es nicht"},
+    {"Einstellungen und Listen", "error", "daten/kap/ord.js", 4, "steht schon in Zeile 2"},
+    {"Zeichensätze und Namen", "error", "programm/synonym.dat", 0, "ist UTF-8"},
+    {"Zeichensätze und Namen", "error", "daten/kap/\xCF\x89.htm", 0, "kann nicht in den Index"},
+    {"Zeichensätze und Namen", "warning", "daten/kap/c.htm", 0, "Titel hat 150 Zeichen"},
+    {"Index", "error", "programm/index/words.idx", 0, "Fach 33 zeigt auf"},
+    {"Index", "error", "daten/kap/neu.htm", 0, "ist nicht im Index"},
+};
+
+void WriteFaultyWork(const testing::TempDir& work) {
+    work.Write("programm/tarvik.ini",
+               "[Optionen]\r\nMenu=menu.txt\r\nspeichern_beim_beendn=1\r\nshow_status=2\r\n"
+               "[Suchbereiche]\r\n0=Alles\r\n1=Kapitel 9\r\nverz1=kapitel9;\r\n");
+    work.Write("programm/menu.txt",
+               "POPUP &Datei\r\nMENUITEM &Suchen,10100\r\nMENUITEM &Neu,57600\r\n}\r\n");
+    work.Write("programm/synonym.dat", "L\xC3\xA4rm,Krach\r\n");
+    work.Write("daten/index_tvk.html",
+               "<html><head><title>Werk</title></head>\n<frameset cols=\"*\">\n"
+               "<frame name=\"content\" src=\"Start.htm\">\n</frameset></html>\n");
+    work.Write("daten/skript/werk.js", kScript);
+    work.Write("daten/start.htm", StartPage("<a href=\"kap/a.htm\">A</a>"));
+    work.Write("daten/kap/ord.js", "var ord = [\n\"a.htm\",\n\"fehlt.htm\",\n\"A.htm\"\n];\n");
+    work.Write("daten/kap/a.htm", Page("A",
+                                       "<a href=\"B.htm\">B</a>\n"
+                                       "<a href=\"weg.htm\">weg</a>\n"
+                                       "<a href=\"../../../etc/passwd\">x</a>\n"
+                                       "<a href=\"b.htm#abschnitt\">y</a>\n"
+                                       "<a href=\"#_sucheh\">z</a>\n"
+                                       "<a href=\"c.htm#_Toc12\">Word-Anker, kein Befehl</a>\n"));
+    work.Write("daten/kap/b.htm",
+               "<html><head></head><body>\n<p>Text</p>\n<a href=\"#_save_var\">Speichern</a>\n"
+               "</body></html>\n");
+    work.Write("daten/kap/c.htm",
+               Page(std::string(150, 'x'), "<a name=\"_Toc12\"></a><a href=\"a.htm\">A</a>\n"));
+    work.Write("daten/kap/\xCF\x89.htm", Page("Omega", "\n"));
+    BuildIndex(work);
+    // After the build: a new page, and a bucket of the word directory pointing elsewhere.
+    work.Write("daten/kap/neu.htm", Page("Neu", "\n"));
+    const std::string wordsIdx = work.Path() + "programm/index/words.idx";
+    std::string bytes = testing::TempDir::Read(wordsIdx);
+    ASSERT_EQ(bytes.size(), 4096u);
+    bytes[33 * 4] = 7, bytes[33 * 4 + 1] = bytes[33 * 4 + 2] = bytes[33 * 4 + 3] = 0;
+    work.Write("programm/index/words.idx", bytes);
+}
+
+TEST(CheckTool, EachFaultIsFoundInItsFileAndLine) {
+    testing::TempDir work;
+    WriteFaultyWork(work);
+    const ToolRun run = RunCheck("--json --anchors " + work.Path() + "programm");
+    EXPECT_EQ(run.status, 1) << run.err;
+    const json report = json::parse(run.out);
+    const json& findings = report.at("findings");
+    for (const Expected& e : kFaults) {
+        const bool found = std::any_of(findings.begin(), findings.end(), [&](const json& f) {
+            return f.at("check") == e.check && f.at("severity") == e.severity &&
+                   f.at("file") == e.file && f.at("line") == e.line &&
+                   f.at("message").get<std::string>().find(e.text) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << e.file << ":" << e.line << " " << e.text << "\n" << run.out;
+    }
+    // Nothing beyond them: every finding is one of the faults.
+    EXPECT_EQ(findings.size(), std::size(kFaults)) << run.out;
+    size_t errors = 0;
+    for (const Expected& e : kFaults) errors += std::string(e.severity) == "error";
+    EXPECT_EQ(report.at("errors"), errors);
+    EXPECT_EQ(report.at("warnings"), std::size(kFaults) - errors);
+    EXPECT_EQ(report.at("exit_status"), 1);
+    ASSERT_EQ(report.at("checks").size(), 6u);
+    EXPECT_EQ(report.at("checks")[1].at("name"), "Links");
+    EXPECT_EQ(report.at("checks")[1].at("errors"), 3);
+    EXPECT_EQ(report.at("checks")[1].at("warnings"), 1);
+}
+
+TEST(CheckTool, TextReportHasASummaryLinePerCheckWithItsFindingsBelow) {
+    testing::TempDir work;
+    WriteFaultyWork(work);
+    const ToolRun run = RunCheck(work.Path() + "programm");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("Links: 3 Fehler, 0 Warnungen\n"
+                           "  daten/kap/a.htm:4: Fehler: Link „B.htm“ trifft nur ohne Beachtung "
+                           "der Groß- und Kleinschreibung: die Datei heißt „daten/kap/b.htm“\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("Index: 2 Fehler, 0 Warnungen\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Anker"), std::string::npos);  // fragments only with --anchors
+}
+
+TEST(CheckTool, DemoWorkPassesClean) {
+    const ToolRun run = RunCheck("--json --anchors --strict " TARVIK_DEMO_PROGRAM);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const json report = json::parse(run.out);
+    EXPECT_EQ(report.at("errors"), 0) << run.out;
+    EXPECT_EQ(report.at("warnings"), 0) << run.out;
+    EXPECT_GT(report.at("pages"), 40);
+}
+
+TEST(CheckTool, DeepRebuildFindsAChangeThatTheDatesHide) {
+    testing::TempDir work;
+    WriteSoundWork(work);
+    const std::string page = work.Path() + "daten/kap/a.htm";
+    const auto written = fs::last_write_time(page);
+    work.Write("daten/kap/a.htm",
+               Page("A", "<h1 id=\"oben\">Anders</h1><a href=\"#_suchen\">S</a>\n"));
+    fs::last_write_time(page, written);
+    EXPECT_EQ(RunCheck(work.Path() + "programm").status, 0);
+    const ToolRun deep = RunCheck("--deep --json " + work.Path() + "programm");
+    EXPECT_EQ(deep.status, 1);
+    const json findings = json::parse(deep.out).at("findings");
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [](const json& f) {
+        return f.at("check") == "Index" && f.at("file") == "daten/index/phon0.dat" &&
+               f.at("message").get<std::string>().find("weicht ab Byte") != std::string::npos;
+    })) << deep.out;
+    // The work itself is untouched by the rebuild.
+    EXPECT_FALSE(fs::exists(work.Path() + "daten/index/phon0.dat.tmp"));
+    EXPECT_EQ(RunCheck(work.Path() + "programm").status, 0);
+}
+
+TEST(CheckTool, ExitStatus) {
+    testing::TempDir sound;
+    WriteSoundWork(sound);
+    const std::string program = sound.Path() + "programm";
+    EXPECT_EQ(RunCheck(program).status, 0);
+    EXPECT_EQ(RunCheck("--anchors --strict " + program).status, 0);
+
+    // Warnings alone pass unless --strict.
+    sound.Write("programm/tarvik.ini", "[Optionen]\r\nframes=1\r\nfarmes=1\r\n");
+    EXPECT_EQ(RunCheck(program).status, 0);
+    EXPECT_EQ(RunCheck("--strict " + program).status, 1);
+
+    // An error fails.
+    sound.Write("daten/start.htm", StartPage("<img src=\"bild.png\">"));
+    EXPECT_EQ(RunCheck("-q " + program).status, 1);
+
+    // A work that cannot be read is named.
+    const ToolRun missing = RunCheck(sound.Path() + "fehlt");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find(sound.Path() + "fehlt"), std::string::npos) << missing.err;
+
+    // Usage.
+    for (const char* wrong : {"", "--bogus x", "a b", "--exclude"}) {
+        const ToolRun run = RunCheck(wrong);
+        EXPECT_EQ(run.status, 2) << wrong;
+        EXPECT_NE(run.err.find("Try 'tarvik-check --help'"), std::string::npos) << wrong;
+    }
+    const ToolRun help = RunCheck("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: tarvik-check"), std::string::npos);
+    EXPECT_EQ(RunCheck("--version").out, std::string("tarvik-check ") + TARVIK_VERSION + "\n");
+}
+
+TEST(CheckTool, IndexToolChecksTheSameWay) {
+    testing::TempDir work;
+    WriteSoundWork(work);
+    const std::string program = work.Path() + "programm";
+    const ToolRun whole = RunTool(TARVIK_INDEX_EXE, "--check " + program);
+    EXPECT_EQ(whole.status, 0) << whole.out << whole.err;
+    EXPECT_EQ(whole.out, "tarvik-index: index whole, 2 documents\n");
+
+    const std::string data = work.Path() + "daten/index/phon0.dat";
+    std::string bytes = testing::TempDir::Read(data);
+    bytes.insert(bytes.find('\r'), ",Q");
+    work.Write("daten/index/phon0.dat", bytes);
+    const ToolRun damaged = RunTool(TARVIK_INDEX_EXE, "--check " + program);
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.out.find(program + "/../daten/index/phon0.dat:1: Werte sind keine"),
+              std::string::npos)
+        << damaged.out;
+    EXPECT_NE(damaged.err.find("not whole"), std::string::npos) << damaged.err;
+    EXPECT_EQ(RunTool(TARVIK_INDEX_EXE, "--check").status, 2);
+}
+
+}  // namespace
+}  // namespace tarvik::check

@@ -1,0 +1,54 @@
+// Pages read on several threads are added in page order: the files are the
+// same whatever the number of threads.
+#include <gtest/gtest.h>
+
+#include "index_test_util.h"
+#include "run_indexer.h"
+
+namespace tarvik::index {
+namespace {
+
+using test::TempWork;
+
+const char* const kIndexFiles[] = {"daten/index/phon0.dat",      "daten/index/fts.dat",
+                                   "daten/index/words.dat",      "programm/index/phon0.idx",
+                                   "programm/index/fts.idx",     "programm/index/words.idx",
+                                   "programm/index/dateien.idx", "programm/index/dateien.dat"};
+
+// Pages of very different sizes, so that threads finish them out of order.
+void WritePages(const TempWork& work) {
+    const char* words[] = {"Lärm", "Schutz", "Pegel", "Gehör", "Straße", "Arbeit", "Quelle"};
+    for (int p = 0; p < 300; ++p) {
+        std::string body;
+        const int count = (p % 7 == 0) ? 4000 : 5 + p % 13;
+        for (int w = 0; w < count; ++w) {
+            body += words[(p * 31 + w * 7) % 7];
+            body += std::to_string((p * w) % 97) + " ";
+        }
+        work.Page("kap" + std::to_string(p % 5) + "/s" + std::to_string(p) + ".htm",
+                  "<meta charset=\"utf-8\"><title>Seite " + std::to_string(p) + "</title><h1>" +
+                      words[p % 7] + "</h1><p>" + body + "</p>");
+    }
+}
+
+TEST(PagePipeline, OneThreadAndManyWriteTheSameFiles) {
+    TempWork one, many;
+    WritePages(one);
+    WritePages(many);
+    IndexOptions options;
+    options.quiet = true;
+    options.programDir = one.ProgramDir();
+    options.workers = 1;
+    ASSERT_EQ(RunIndexer(options), 0);
+    options.programDir = many.ProgramDir();
+    options.workers = 4;
+    ASSERT_EQ(RunIndexer(options), 0);
+    for (const char* file : kIndexFiles) {
+        const std::string a = one.Read(file), b = many.Read(file);
+        EXPECT_FALSE(a.empty()) << file;
+        EXPECT_TRUE(a == b) << file << " differs";
+    }
+}
+
+}  // namespace
+}  // namespace tarvik::index
