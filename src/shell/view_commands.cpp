@@ -41,6 +41,8 @@ int ChoiceGroupOf(int id) {
 bool ViewCommands::IsEnabled(int id) const {
     if (id == cmd::kNextPage) return pageStep_.enabled.next;
     if (id == cmd::kPreviousPage) return pageStep_.enabled.previous;
+    if (id == reader_cmd::kFind || id == reader_cmd::kFindNext || id == reader_cmd::kFindPrevious)
+        return static_cast<bool>(find_);
     return HasCommandHandler(id);
 }
 
@@ -78,11 +80,10 @@ bool HasCommandHandler(int id) {
         case reader_cmd::kZoomIn:
         case reader_cmd::kZoomOut:
         case reader_cmd::kZoomReset:
-            return true;
         case reader_cmd::kFind:
         case reader_cmd::kFindNext:
         case reader_cmd::kFindPrevious:
-            return static_cast<bool>(find_);
+            return true;
         default:
             break;
     }
