@@ -202,6 +202,7 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
         if (!afterPageLoad_.empty() && pageLoadWait_) pageLoadWait_->StartOnce(kFirstPaintMs);
     });
     frame.Commands().SetNewSearchCommand([&view] { OnNewSearchViewCommand(view.Content()); });
+    frame.SetSearchInWork([this](const std::string& text) { search_->StartSearchWithText(text); });
     events_.AttachState(state_);
     events_.SetDeferral(
         [](std::function<void()> service) { RunOutsideScripts(std::move(service)); });
