@@ -51,6 +51,7 @@ class Browser {
                                                    const std::string& code) = 0;
 
     virtual bool GoBack() = 0;
+    virtual bool GoForward() = 0;
     virtual void SetTextSize(TextSize size) = 0;
     virtual void SetZoomPercent(int percent) = 0;
     virtual void Print(bool withBackgrounds) = 0;

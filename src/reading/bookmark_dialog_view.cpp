@@ -21,11 +21,12 @@ BookmarkDialogView::BookmarkDialogView(wxWindow* parent, BookmarkDialog& logic)
     SetEscapeId(wxID_CANCEL);
     remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Delete(); });
     // Enter in the list is the default button's, as the toolkit's list would
-    // otherwise take it as a double click.
+    // otherwise take it as a double click; Delete there deletes as well.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
         const int key = e.GetKeyCode();
-        if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() &&
-            IsInList(list_, wxWindow::FindFocus())) {
+        const bool deletes = key == WXK_RETURN || key == WXK_NUMPAD_ENTER || key == WXK_DELETE ||
+                             key == WXK_NUMPAD_DELETE;
+        if (deletes && !e.HasAnyModifiers() && IsInList(list_, wxWindow::FindFocus())) {
             Delete();
             return;
         }

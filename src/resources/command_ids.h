@@ -12,6 +12,7 @@ inline constexpr int kNewSearch = 137, kHome = 180, kBack = 181, kSearchResult =
 inline constexpr int kTextSizeFirst = 230, kTextSizeLast = 234;
 inline constexpr int kPageSetup = 238, kCopy = 239, kPrintWithBackground = 240, kPaste = 241;
 inline constexpr int kZoomFirst = 250, kZoomLast = 257;
+inline constexpr int kTextSizeMedium = 232, kZoomHundred = 252;
 inline constexpr int kPrintPreview = 410, kReload = 411;
 inline constexpr int kBookmarkFirst = 1500, kBookmarkLast = 1599;
 inline constexpr int kPageCommandFirst = 10000, kPageCommandLast = 10100;

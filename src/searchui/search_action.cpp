@@ -1,8 +1,58 @@
 #include "searchui/search_action.h"
 
 #include "search/query_preparation.h"
+#include "search/search_key.h"
 
 namespace tarvik {
+
+namespace {
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+// The umlaut of a vowel in the case of the vowel (Windows-1252).
+char UmlautOf(char vowel) {
+    switch (vowel) {
+        case 'a':
+            return '\xE4';
+        case 'o':
+            return '\xF6';
+        case 'u':
+            return '\xFC';
+        case 'A':
+            return '\xC4';
+        case 'O':
+            return '\xD6';
+        case 'U':
+            return '\xDC';
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> UmlautSpelling(const std::string& query) {
+    std::string spelled;
+    spelled.reserve(query.size());
+    for (size_t i = 0; i < query.size(); ++i) {
+        const char c = query[i];
+        const char umlaut = UmlautOf(c);
+        const bool followedByE = i + 1 < query.size() && Lower(query[i + 1]) == 'e';
+        const char before = spelled.empty() ? ' ' : Lower(spelled.back());
+        // "Dauer", "Feuer", "Quelle" keep their "ue".
+        const bool diphthong = Lower(c) == 'u' && (before == 'a' || before == 'e' || before == 'q');
+        if (umlaut && followedByE && !diphthong) {
+            spelled += umlaut;
+            ++i;
+        } else {
+            spelled += c;
+        }
+    }
+    if (SearchKeyOf(spelled) == SearchKeyOf(query)) return std::nullopt;
+    return spelled;
+}
 
 std::string SearchErrorText(int code) {
     return "Fehler " + std::to_string(code) + " aufgetreten";
@@ -29,6 +79,17 @@ SearchActionResult RunSearchAction(const SearchActionInput& input, SearchEngine&
         }
         if (hooks.closeResultWindow) hooks.closeResultWindow();
         code = engine.RunSearch();
+        // Typed without umlauts: tried once more as written with them. The
+        // spelling that found the hits stays the query, so that the result
+        // window names it and the pages highlight it.
+        if (code == kSearchOk && state.results.empty()) {
+            if (auto spelled = UmlautSpelling(state.queryText)) {
+                const SearchState typed = state;
+                state.queryText = *spelled;
+                state.expandedQuery = ExpandSynonyms(state.queryText, input.synonymFile);
+                if (engine.RunSearch() != kSearchOk || state.results.empty()) state = typed;
+            }
+        }
     }
 
     if (code != kSearchOk) {

@@ -45,6 +45,11 @@ struct SearchActionResult {
 SearchActionResult RunSearchAction(const SearchActionInput& input, SearchEngine& engine,
                                    Dialogs& dialogs, const SearchActionHooks& hooks);
 
+// The query as it would be written with umlauts: "ae", "oe", "ue" become
+// "ä", "ö", "ü" (not the "ue" of "au", "eu", "qu"); nothing when that would
+// look up no other key. "ss" needs no such spelling: its key is that of "ß".
+std::optional<std::string> UmlautSpelling(const std::string& query);
+
 // The texts of the search's messages.
 std::string SearchErrorText(int code);
 std::string NotFoundText(const std::string& queryText, bool areasConfigured);

@@ -203,6 +203,7 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
     // "&Neue Suche..." of the result window asks the page for its search.
     frame.Commands().SetNewSearchCommand(
         [&view] { view.Content().SendPageCommand(page_cmd::kSearch); });
+    frame.SetSearchInWork([this](const std::string& text) { search_->StartSearchWithText(text); });
     events_.AttachState(state_);
     events_.SetDeferral(
         [](std::function<void()> service) { RunOutsideScripts(std::move(service)); });

@@ -45,65 +45,23 @@ void RefuseDownload(WebKitWebContext*, WebKitDownload* download, gpointer) {
     webkit_download_cancel(download);
 }
 
-// Items of the page's context menu that do what they say inside this view.
-// Whatever else WebKit offers (downloads written without asking, pages opened
-// in windows the view cannot make) is left out.
-bool KeepsContextMenuItem(WebKitContextMenuAction action) {
-    switch (action) {
-        case WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
-        case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
-        case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD:
-        case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD:
-        case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
-        case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
-        case WEBKIT_CONTEXT_MENU_ACTION_STOP:
-        case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
-        case WEBKIT_CONTEXT_MENU_ACTION_COPY:
-        case WEBKIT_CONTEXT_MENU_ACTION_CUT:
-        case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
-        case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
-        case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
-        case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS:
-        case WEBKIT_CONTEXT_MENU_ACTION_UNICODE:
-        case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
-        case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
-        case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
-        case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
-        case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
-        case WEBKIT_CONTEXT_MENU_ACTION_FONT_MENU:
-        case WEBKIT_CONTEXT_MENU_ACTION_BOLD:
-        case WEBKIT_CONTEXT_MENU_ACTION_ITALIC:
-        case WEBKIT_CONTEXT_MENU_ACTION_UNDERLINE:
-        case WEBKIT_CONTEXT_MENU_ACTION_OUTLINE:
-        case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD:
-        case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD:
-        case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS:
-        case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP:
-        case WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN:
-        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY:
-        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE:
-        case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE:
-        case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
-        case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
-            return true;
-        default:
-            return false;
-    }
-}
-
-std::string ItemLabel(WebKitContextMenuItem* item, const char* fallback) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    GtkAction* action = webkit_context_menu_item_get_action(item);
-    const gchar* label = action ? gtk_action_get_label(action) : nullptr;
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    return label && *label ? label : fallback;
-}
-
 gboolean ContextMenuShown(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
                           WebKitHitTestResult* hit, gpointer self) {
     static_cast<WxBrowser*>(self)->FilterContextMenu(menu, hit);
     return FALSE;  // show what is left
+}
+
+void CommandItemActivated(GSimpleAction*, GVariant* parameter, gpointer self) {
+    if (!parameter || !g_variant_is_of_type(parameter, G_VARIANT_TYPE_INT32)) return;
+    static_cast<WxBrowser*>(self)->RunContextAction(
+        static_cast<ContextAction>(g_variant_get_int32(parameter)));
+}
+
+bool OffersAction(WebKitContextMenu* menu, WebKitContextMenuAction action) {
+    for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next)
+        if (webkit_context_menu_item_get_stock_action(WEBKIT_CONTEXT_MENU_ITEM(l->data)) == action)
+            return true;
+    return false;
 }
 
 void NewWindowItemActivated(GSimpleAction*, GVariant* parameter, gpointer self) {
@@ -144,11 +102,31 @@ void AddScript(WebKitUserContentManager* manager, const std::string& source, con
     webkit_user_script_unref(script);
 }
 
-// Keys as virtual-key codes: function keys, Insert, Delete, Backspace, letters.
+// Keys as virtual-key codes: function keys, Insert, Delete, Backspace,
+// letters, and the arrows, plus, minus and 0 of the reader's keys.
 int VirtualKey(guint keyval) {
     if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24)
         return kVkF1 + static_cast<int>(keyval - GDK_KEY_F1);
     switch (keyval) {
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            return kVkLeft;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            return kVkRight;
+        case GDK_KEY_plus:
+        case GDK_KEY_equal:
+            return kVkOemPlus;
+        case GDK_KEY_KP_Add:
+            return kVkAdd;
+        case GDK_KEY_minus:
+            return kVkOemMinus;
+        case GDK_KEY_KP_Subtract:
+            return kVkSubtract;
+        case GDK_KEY_0:
+            return kVk0;
+        case GDK_KEY_KP_0:
+            return kVkNumpad0;
         case GDK_KEY_Insert:
         case GDK_KEY_KP_Insert:
             return kVkInsert;
@@ -173,6 +151,29 @@ gboolean KeyPressed(GtkWidget*, GdkEventKey* event, gpointer self) {
     chord.shift = (event->state & GDK_SHIFT_MASK) != 0;
     chord.alt = (event->state & GDK_MOD1_MASK) != 0;
     return static_cast<WxBrowser*>(self)->OnKeyPressed(chord) ? TRUE : FALSE;
+}
+
+// The side buttons of the mouse (8 back, 9 forward).
+gboolean ButtonPressed(GtkWidget*, GdkEventButton* event, gpointer self) {
+    if (event->type != GDK_BUTTON_PRESS || (event->button != 8 && event->button != 9)) return FALSE;
+    const PointerGesture gesture =
+        event->button == 8 ? PointerGesture::BackButton : PointerGesture::ForwardButton;
+    return static_cast<WxBrowser*>(self)->OnPointer(gesture) ? TRUE : FALSE;
+}
+
+gboolean Scrolled(GtkWidget*, GdkEventScroll* event, gpointer self) {
+    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+    double dy = 0;
+    if (event->direction == GDK_SCROLL_UP)
+        dy = -1;
+    else if (event->direction == GDK_SCROLL_DOWN)
+        dy = 1;
+    else if (event->direction == GDK_SCROLL_SMOOTH)
+        gdk_event_get_scroll_deltas(reinterpret_cast<GdkEvent*>(event), nullptr, &dy);
+    if (dy == 0) return TRUE;  // sideways with Ctrl: nothing, and no scrolling either
+    const PointerGesture gesture =
+        dy < 0 ? PointerGesture::CtrlWheelUp : PointerGesture::CtrlWheelDown;
+    return static_cast<WxBrowser*>(self)->OnPointer(gesture) ? TRUE : FALSE;
 }
 
 gboolean PrintRequested(WebKitWebView*, WebKitPrintOperation* operation, gpointer self) {
@@ -287,9 +288,14 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
     GSimpleAction* newWindow = g_simple_action_new("tarvik-new-window", G_VARIANT_TYPE_STRING);
     g_signal_connect(newWindow, "activate", G_CALLBACK(NewWindowItemActivated), this);
     newWindowAction_ = newWindow;
+    GSimpleAction* command = g_simple_action_new("tarvik-command", G_VARIANT_TYPE_INT32);
+    g_signal_connect(command, "activate", G_CALLBACK(CommandItemActivated), this);
+    commandAction_ = command;
     bridge_.SetContextMenuObserver([this](const std::string& url) { contextFrameUrl_ = url; });
     // Keys reach the program's accelerators before the page sees them.
     g_signal_connect(native, "key-press-event", G_CALLBACK(KeyPressed), this);
+    g_signal_connect(native, "button-press-event", G_CALLBACK(ButtonPressed), this);
+    g_signal_connect(native, "scroll-event", G_CALLBACK(Scrolled), this);
     g_signal_connect(native, "print", G_CALLBACK(PrintRequested), this);
 
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(native);
@@ -311,9 +317,10 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
 
 WxBrowser::~WxBrowser() {
     for (const std::string& file : previewFiles_) std::remove(file.c_str());
-    if (newWindowAction_) {
-        g_signal_handlers_disconnect_by_data(newWindowAction_, this);
-        g_object_unref(newWindowAction_);
+    for (void* action : {newWindowAction_, commandAction_}) {
+        if (!action) continue;
+        g_signal_handlers_disconnect_by_data(action, this);
+        g_object_unref(action);
     }
     if (view_) {
         if (auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend()))
@@ -357,54 +364,88 @@ void WxBrowser::RequestNewWindowByPerson(const std::string& uri) {
 void WxBrowser::FilterContextMenu(void* contextMenu, void* hitTest) {
     auto* menu = static_cast<WebKitContextMenu*>(contextMenu);
     auto* hit = static_cast<WebKitHitTestResult*>(hitTest);
-    const char* link = hit && webkit_hit_test_result_context_is_link(hit)
-                           ? webkit_hit_test_result_get_link_uri(hit)
-                           : nullptr;
-    FilterMenu(menu, link ? std::string(link) : std::string{});
+    ContextFacts facts;
+    const char* link = nullptr;
+    if (hit) {
+        facts.onLink = webkit_hit_test_result_context_is_link(hit);
+        link = facts.onLink ? webkit_hit_test_result_get_link_uri(hit) : nullptr;
+        facts.onLink = link != nullptr;
+        facts.hasSelection = webkit_hit_test_result_context_is_selection(hit);
+        facts.editable = webkit_hit_test_result_context_is_editable(hit);
+    }
+    facts.canGoBack = view_ && view_->CanGoBack();
+    facts.canGoForward = view_ && view_->CanGoForward();
+    facts.inFrame = !contextFrameUrl_.empty() &&
+                    OffersAction(menu, WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW);
+    // WebKit's own entries go; the reader's take their place, German always.
+    webkit_context_menu_remove_all(menu);
+    for (const ContextMenuItem& entry : PageContextMenu(facts)) {
+        const std::string label = Cp1252ToUtf8(entry.label);
+        WebKitContextMenuItem* item = nullptr;
+        auto stock = [&](WebKitContextMenuAction action) {
+            return webkit_context_menu_item_new_from_stock_action_with_label(action, label.c_str());
+        };
+        auto own = [&](void* action, GVariant* target) {
+            return webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(),
+                                                             target);
+        };
+        switch (entry.action) {
+            case ContextAction::Separator:
+                item = webkit_context_menu_item_new_separator();
+                break;
+            case ContextAction::OpenLink:
+                item = stock(WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK);
+                break;
+            case ContextAction::CopyLinkAddress:
+                item = stock(WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD);
+                break;
+            case ContextAction::Cut:
+                item = stock(WEBKIT_CONTEXT_MENU_ACTION_CUT);
+                break;
+            case ContextAction::Copy:
+                item = stock(WEBKIT_CONTEXT_MENU_ACTION_COPY);
+                break;
+            case ContextAction::Paste:
+                item = stock(WEBKIT_CONTEXT_MENU_ACTION_PASTE);
+                break;
+            // The same request as a link opened in a new window by the person.
+            case ContextAction::OpenLinkInNewWindow:
+                item = own(newWindowAction_, g_variant_new_string(link));
+                break;
+            case ContextAction::OpenPageInNewWindow:
+                item = own(newWindowAction_,
+                           g_variant_new_string(Cp1252ToUtf8(contextFrameUrl_).c_str()));
+                break;
+            default:
+                item = own(commandAction_, g_variant_new_int32(static_cast<int>(entry.action)));
+                break;
+        }
+        webkit_context_menu_append(menu, item);
+    }
 }
 
-void WxBrowser::FilterMenu(void* contextMenu, const std::string& linkUrl) {
-    auto* menu = static_cast<WebKitContextMenu*>(contextMenu);
-    std::vector<WebKitContextMenuItem*> kept;
-    for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
-        auto* item = static_cast<WebKitContextMenuItem*>(l->data);
-        if (WebKitContextMenu* sub = webkit_context_menu_item_get_submenu(item)) {
-            FilterMenu(sub, linkUrl);
-            kept.push_back(WEBKIT_CONTEXT_MENU_ITEM(g_object_ref(item)));
-            continue;
-        }
-        const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
-        std::string target;
-        if (action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW)
-            target = linkUrl;
-        else if (action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW)
-            target = Cp1252ToUtf8(contextFrameUrl_);
-        if (!target.empty()) {
-            // The same request as a link opened in a new window by the person.
-            const bool frame = action == WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW;
-            const std::string label =
-                ItemLabel(item, frame ? "Open _Frame in New Window" : "Open Link in New _Window");
-            kept.push_back(webkit_context_menu_item_new_from_gaction(
-                G_ACTION(newWindowAction_), label.c_str(), g_variant_new_string(target.c_str())));
-            g_object_ref_sink(kept.back());
-        } else if (KeepsContextMenuItem(action)) {
-            kept.push_back(WEBKIT_CONTEXT_MENU_ITEM(g_object_ref(item)));
-        }
-    }
-    webkit_context_menu_remove_all(menu);
-    bool lastWasSeparator = true;  // no separator at the top or twice in a row
-    for (WebKitContextMenuItem* item : kept) {
-        const bool separator = webkit_context_menu_item_is_separator(item);
-        if (!(separator && lastWasSeparator)) {
-            webkit_context_menu_append(menu, item);
-            lastWasSeparator = separator;
-        }
-        g_object_unref(item);
-    }
-    GList* items = webkit_context_menu_get_items(menu);
-    GList* last = items ? g_list_last(items) : nullptr;
-    if (last && webkit_context_menu_item_is_separator(WEBKIT_CONTEXT_MENU_ITEM(last->data)))
-        webkit_context_menu_remove(menu, WEBKIT_CONTEXT_MENU_ITEM(last->data));
+void WxBrowser::RunContextAction(ContextAction action) {
+    // Handled once the menu is gone.
+    std::weak_ptr<char> alive = alive_;
+    wxTheApp->CallAfter([this, alive, action] {
+        if (!alive.expired() && contextActionHandler_) contextActionHandler_(action);
+    });
+}
+
+std::string WxBrowser::SelectedText() {
+    auto result = Evaluate(
+        "(function find(w) {"
+        "  try {"
+        "    var s = String(w.getSelection());"
+        "    if (s) return s;"
+        "    for (var i = 0; i < w.frames.length; i++) { var t = find(w.frames[i]); if (t) return "
+        "t; }"
+        "  } catch (e) {}"
+        "  return '';"
+        "})(window)");
+    if (!result) return {};
+    auto text = ParseJson(*result);
+    return text && text->String() ? Utf8ToCp1252(*text->String()) : std::string{};
 }
 
 namespace {
@@ -554,6 +595,12 @@ std::optional<std::string> WxBrowser::RunScriptAt(const std::vector<int>& frameP
 bool WxBrowser::GoBack() {
     if (!view_ || !view_->CanGoBack()) return false;
     view_->GoBack();
+    return true;
+}
+
+bool WxBrowser::GoForward() {
+    if (!view_ || !view_->CanGoForward()) return false;
+    view_->GoForward();
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include "resources/frame_resources.h"
 #include "shell/navigation_events.h"
 #include "shell/page_bridge.h"
+#include "shell/page_context_menu.h"
+#include "shell/reader_keys.h"
 
 namespace tarvik {
 
@@ -58,6 +60,7 @@ class WxBrowser : public Browser {
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override;
     bool GoBack() override;
+    bool GoForward() override;
     void SetTextSize(TextSize size) override;
     void SetZoomPercent(int percent) override;
     void Print(bool withBackgrounds) override;
@@ -81,6 +84,18 @@ class WxBrowser : public Browser {
         keyHandler_ = std::move(handler);
     }
     bool OnKeyPressed(const KeyChord& chord) { return keyHandler_ && keyHandler_(chord); }
+    // The mouse's side buttons and Ctrl+wheel over the page; true keeps them from it.
+    void SetPointerHandler(std::function<bool(PointerGesture)> handler) {
+        pointerHandler_ = std::move(handler);
+    }
+    bool OnPointer(PointerGesture gesture) { return pointerHandler_ && pointerHandler_(gesture); }
+    // What the reader's own items of the page's context menu run, once the menu is gone.
+    void SetContextActionHandler(std::function<void(ContextAction)> handler) {
+        contextActionHandler_ = std::move(handler);
+    }
+    void RunContextAction(ContextAction action);
+    // The text selected in the view's documents (the first frame that has one), Windows-1252.
+    std::string SelectedText();
     // Prints and previews go into this PDF file, without a dialog (tests);
     // empty: the print dialog, and a preview opened with the desktop's viewer.
     void SetPrintOutputFile(std::string path) { printOutputFile_ = std::move(path); }
@@ -105,7 +120,6 @@ class WxBrowser : public Browser {
     void OnNavigating(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
     void DrainMessages();
-    void FilterMenu(void* menu, const std::string& linkUrl);
 
     wxWebView* view_ = nullptr;
     void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
@@ -120,6 +134,9 @@ class WxBrowser : public Browser {
     std::string contextFrameUrl_;      // Windows-1252
     std::deque<std::pair<BridgeChannel, std::string>> messages_;
     std::function<bool(const KeyChord&)> keyHandler_;
+    std::function<bool(PointerGesture)> pointerHandler_;
+    std::function<void(ContextAction)> contextActionHandler_;
+    void* commandAction_ = nullptr;  // GSimpleAction of the context menu's own items
     std::optional<PrintMode> pendingPrint_;
     std::string printOutputFile_;
     int printsFinished_ = 0;

@@ -19,6 +19,7 @@
 #include "reading/reading_dialogs_view.h"
 #include "resources/default_menu.h"
 #include "resources/frame_resources.h"
+#include "shell/find_bar_view.h"
 #include "shell/menu_file.h"
 #include "shell/shell_texts.h"
 
@@ -105,12 +106,38 @@ int VirtualKeyOf(int wxKey) {
             return kVkDelete;
         case WXK_BACK:
             return kVkBack;
+        case WXK_LEFT:
+        case WXK_NUMPAD_LEFT:
+            return kVkLeft;
+        case WXK_RIGHT:
+        case WXK_NUMPAD_RIGHT:
+            return kVkRight;
+        case '+':
+        case '=':
+            return kVkOemPlus;
+        case WXK_NUMPAD_ADD:
+            return kVkAdd;
+        case '-':
+            return kVkOemMinus;
+        case WXK_NUMPAD_SUBTRACT:
+            return kVkSubtract;
+        case '0':
+            return kVk0;
+        case WXK_NUMPAD0:
+            return kVkNumpad0;
         default:
             break;
     }
     if (wxKey >= 'a' && wxKey <= 'z') return wxKey - 32;
     if (wxKey >= 'A' && wxKey <= 'Z') return wxKey;
     return 0;
+}
+
+// Commands of the accelerator table that edit text: in a text field of the
+// frame (the find bar's) the keys are the field's own.
+bool EditsText(int command) {
+    return command == cmd::kEditCopy || command == cmd::kEditCut || command == cmd::kEditPaste ||
+           command == cmd::kEditUndo;
 }
 
 bool IsWithin(const wxWindow* window, const wxWindow* ancestor) {
@@ -183,6 +210,8 @@ CMainFrame::~CMainFrame() {
     for (unsigned source : signalSources_) g_source_remove(source);
     if (events_) events_->SetDocumentCompleteHandlers({});
     if (view_) view_->Browser().SetKeyHandler({});
+    if (view_) view_->Browser().SetPointerHandler({});
+    if (view_) view_->Browser().SetContextActionHandler({});
     // The page-setup value goes back when the view goes.
     if (commands_) commands_->RestorePrintBackground();
     if (bookmarks_) bookmarks_->SetMenuChanged({});
@@ -237,6 +266,20 @@ void CMainFrame::Setup(const FrameServices& services) {
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     browser.SetKeyHandler([this](const KeyChord& chord) { return RunAccelerator(chord); });
+    browser.SetPointerHandler([this](PointerGesture gesture) {
+        wxWeakRef<CMainFrame> self(this);
+        RunOutsideScripts([self, id = ReaderPointerCommand(gesture)] {
+            if (self) self->RunCommand(id);
+        });
+        return true;
+    });
+    browser.SetContextActionHandler([this](ContextAction action) { RunContextAction(action); });
+    findBar_ = new FindBarView(this, browser.View());
+    GetSizer()->Add(findBar_, 0, wxEXPAND);
+    commands_->SetFindCommand([this](int command) { RunFindCommand(command); });
+    events_->AddLoadObserver([self = wxWeakRef<CMainFrame>(this)](const DocumentLoad&) {
+        if (self && self->findBar_) self->findBar_->PageChanged();
+    });
 
     events_->SetDocumentCompleteHandlers({
         [this] { commands_->ReleasePageStep(); },
@@ -330,9 +373,19 @@ void CMainFrame::AppendEntry(wxMenu* menu, const MenuEntry& entry) {
         commandOfWindowId_[windowId] = entry.id;
     }
     commandIds_.insert(windowId);
-    const bool check = entry.id == cmd::kToggleToolbar || entry.id == cmd::kToggleStatusBar;
-    wxMenuItem* item = menu->Append(windowId, MenuLabel(entry.text), Prompt(entry.id),
-                                    check ? wxITEM_CHECK : wxITEM_NORMAL);
+    wxItemKind kind = entry.id == cmd::kToggleToolbar || entry.id == cmd::kToggleStatusBar
+                          ? wxITEM_CHECK
+                          : wxITEM_NORMAL;
+    if (const int group = ChoiceGroupOf(entry.id)) {
+        // Radio items in a row form one group for the toolkit: a choice of
+        // another kind right after them shows a check mark instead.
+        const size_t count = menu->GetMenuItemCount();
+        const wxMenuItem* last = count ? menu->FindItemByPosition(count - 1) : nullptr;
+        const bool joins =
+            last && last->IsRadio() && ChoiceGroupOf(CommandOf(last->GetId())) != group;
+        kind = joins ? wxITEM_CHECK : wxITEM_RADIO;
+    }
+    wxMenuItem* item = menu->Append(windowId, MenuLabel(entry.text), Prompt(entry.id), kind);
     if (entry.grayed) item->Enable(false);
 }
 
@@ -431,12 +484,35 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     }
     const int command = CommandOf(event.GetId());
     event.Enable(commands_->IsEnabled(command));
-    if (command == cmd::kToggleToolbar || command == cmd::kToggleStatusBar)
+    if (command == cmd::kToggleToolbar || command == cmd::kToggleStatusBar ||
+        ChoiceGroupOf(command))
         event.Check(commands_->IsChecked(command));
+}
+
+void CMainFrame::RunContextAction(ContextAction action) {
+    wxWeakRef<CMainFrame> self(this);
+    RunOutsideScripts([self, action] {
+        if (!self) return;
+        if (auto command = ContextActionCommand(action)) {
+            self->RunCommand(*command);
+        } else if (action == ContextAction::SearchInWork && self->searchInWork_) {
+            const std::string query = SelectionQuery(self->view_->Browser().SelectedText());
+            if (!query.empty()) self->searchInWork_(query);
+        }
+    });
+}
+
+void CMainFrame::RunFindCommand(int command) {
+    if (!findBar_) return;
+    if (command == reader_cmd::kFind)
+        findBar_->Open();
+    else
+        findBar_->Step(command == reader_cmd::kFindNext);
 }
 
 bool CMainFrame::RunAccelerator(const KeyChord& chord) {
     auto command = AcceleratorCommand(chord);
+    if (!command) command = ReaderKeyCommand(chord);
     if (!command) return false;
     // After the key's own event: a command may open a modal dialog.
     wxWeakRef<CMainFrame> self(this);
@@ -454,6 +530,13 @@ void CMainFrame::OnCharHook(wxKeyEvent& event) {
     }
     KeyChord chord{VirtualKeyOf(event.GetKeyCode()), event.ControlDown(), event.ShiftDown(),
                    event.AltDown()};
+    if (findBar_ && findBar_->HasFocusInside()) {
+        auto command = AcceleratorCommand(chord);
+        if (command && EditsText(*command)) {
+            event.Skip();
+            return;
+        }
+    }
     if (chord.key == 0 || !RunAccelerator(chord)) event.Skip();
 }
 

@@ -31,6 +31,7 @@ class wxMenuItem;
 
 namespace tarvik {
 
+class FindBarView;
 class RegistryStore;
 
 // Fills the main frame's client area with the web view.
@@ -82,6 +83,11 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     // The close handling; the pages' close commands go through ConfirmAndClose.
     CloseHandling& Closing() { return *closing_; }
     History& VisitHistory() { return history_; }
+    FindBarView* FindBar() const { return findBar_; }
+    // What "„…“ im Werk suchen" of the page's context menu runs with the selection.
+    void SetSearchInWork(std::function<void(const std::string&)> search) {
+        searchInWork_ = std::move(search);
+    }
     // The session ends (SIGTERM, SIGHUP, Ctrl+C): closes through the exit
     // steps whatever is open, asking nothing.
     void EndSession();
@@ -111,6 +117,8 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void OnClose(wxCloseEvent& event);
     void OnIdle(wxIdleEvent& event);
     bool RunAccelerator(const KeyChord& chord);
+    void RunFindCommand(int command);
+    void RunContextAction(ContextAction action);
     void InstallSignalHandlers();
     void CloseWhenFree();
     void CloseIfAsked();
@@ -120,6 +128,8 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void Exit(wxDialog* dialog) override;
 
     CtarvikView* view_ = nullptr;
+    FindBarView* findBar_ = nullptr;
+    std::function<void(const std::string&)> searchInWork_;
     ShellState* state_ = nullptr;
     NavigationEvents* events_ = nullptr;
     History history_;

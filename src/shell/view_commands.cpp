@@ -32,9 +32,17 @@ std::string CoreFolder(const std::string& folder) {
 
 }  // namespace
 
+int ChoiceGroupOf(int id) {
+    if (InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast)) return 1;
+    if (InRange(id, cmd::kZoomFirst, cmd::kZoomLast)) return 2;
+    return 0;
+}
+
 bool ViewCommands::IsEnabled(int id) const {
     if (id == cmd::kNextPage) return pageStep_.enabled.next;
     if (id == cmd::kPreviousPage) return pageStep_.enabled.previous;
+    if (id == reader_cmd::kFind || id == reader_cmd::kFindNext || id == reader_cmd::kFindPrevious)
+        return static_cast<bool>(find_);
     return HasCommandHandler(id);
 }
 
@@ -67,6 +75,14 @@ bool HasCommandHandler(int id) {
         case cmd::kToggleStatusBar:
         case cmd::kFileSave:
         case cmd::kFileSaveAs:
+        case reader_cmd::kForward:
+        case reader_cmd::kReload:
+        case reader_cmd::kZoomIn:
+        case reader_cmd::kZoomOut:
+        case reader_cmd::kZoomReset:
+        case reader_cmd::kFind:
+        case reader_cmd::kFindNext:
+        case reader_cmd::kFindPrevious:
             return true;
         default:
             break;
@@ -80,6 +96,8 @@ bool HasCommandHandler(int id) {
 bool ViewCommands::IsChecked(int id) const {
     if (id == cmd::kToggleToolbar) return frame_.ToolbarShown();
     if (id == cmd::kToggleStatusBar) return frame_.StatusBarShown();
+    if (InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast)) return id == textSizeCommand_;
+    if (InRange(id, cmd::kZoomFirst, cmd::kZoomLast)) return id == zoomCommand_;
     return false;
 }
 
@@ -163,6 +181,24 @@ bool ViewCommands::Execute(int id) {
         case cmd::kFileSaveAs:
             SaveDocument(true);
             return true;
+        case reader_cmd::kForward:
+            browser_.GoForward();
+            return true;
+        case reader_cmd::kReload:
+            browser_.RunScript(state_.contentFrameName, "location.reload()");
+            return true;
+        case reader_cmd::kZoomIn:
+        case reader_cmd::kZoomOut:
+        case reader_cmd::kZoomReset: {
+            const int step = id == reader_cmd::kZoomIn ? 1 : id == reader_cmd::kZoomOut ? -1 : 0;
+            PageZoom(ZoomCommandStep(zoomCommand_, step));
+            return true;
+        }
+        case reader_cmd::kFind:
+        case reader_cmd::kFindNext:
+        case reader_cmd::kFindPrevious:
+            find_(id);
+            return true;
         default:
             break;
     }
@@ -170,6 +206,8 @@ bool ViewCommands::Execute(int id) {
         content_.SendPageCommand(id);
     } else if (InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast)) {
         browser_.SetTextSize(static_cast<TextSize>(id - cmd::kTextSizeFirst));
+        textSizeCommand_ = id;
+        zoomCommand_ = cmd::kZoomHundred;
     } else if (InRange(id, cmd::kZoomFirst, cmd::kZoomLast)) {
         PageZoom(id);
     } else if (InRange(id, cmd::kBookmarkFirst, cmd::kBookmarkLast)) {
@@ -179,10 +217,11 @@ bool ViewCommands::Execute(int id) {
 }
 
 void ViewCommands::PageZoom(int id) {
-    const int percent = InRange(id, cmd::kZoomFirst, cmd::kZoomLast)
-                            ? kZoomPercents[id - cmd::kZoomFirst]
-                            : kDefaultZoomPercent;
+    const bool known = InRange(id, cmd::kZoomFirst, cmd::kZoomLast);
+    const int percent = known ? kZoomPercents[id - cmd::kZoomFirst] : kDefaultZoomPercent;
     browser_.SetZoomPercent(percent);
+    zoomCommand_ = known ? id : cmd::kZoomHundred;
+    textSizeCommand_ = cmd::kTextSizeMedium;
 }
 
 void ViewCommands::StepPage(int pageCommand) {

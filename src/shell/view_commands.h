@@ -15,6 +15,7 @@
 #include "resources/command_ids.h"
 #include "shell/content_navigation.h"
 #include "shell/page_order.h"
+#include "shell/reader_keys.h"
 #include "shell/startup.h"
 
 namespace tarvik {
@@ -22,6 +23,10 @@ namespace tarvik {
 inline constexpr const char* kPageSetupKey = "Software\\Microsoft\\Internet Explorer\\PageSetup";
 inline constexpr const char* kPrintBackgroundValue = "Print_Background";
 inline constexpr size_t kSavedPrintBackgroundMax = 255;
+
+// Commands of which one is in effect at a time (the menus show them as
+// radio items): 1 the text sizes, 2 the page zooms, 0 any other.
+int ChoiceGroupOf(int id);
 
 // Whether the program (this table or the application) has a handler for a
 // command id; an item of a menu file with another id is dead.
@@ -63,12 +68,15 @@ class ViewCommands {
     // disabled), so that the application may take it.
     bool Execute(int id);
     bool IsEnabled(int id) const;
-    // Check marks: the toolbar and status bar items.
+    // Check marks: the toolbar and status bar items; the text size and the
+    // page zoom in effect.
     bool IsChecked(int id) const;
 
     // What command 137 ("&Neue Suche..." of the result window) runs; without
     // it, page command 10100 is sent.
     void SetNewSearchCommand(std::function<void()> run) { newSearch_ = std::move(run); }
+    // What the find commands of the reader's keys run (the command id is passed).
+    void SetFindCommand(std::function<void(int)> run) { find_ = std::move(run); }
 
     // Page zoom by command id 250 to 257; any other value gives 100 percent.
     void PageZoom(int id);
@@ -103,6 +111,11 @@ class ViewCommands {
     std::string savedPrintBackground_;
     std::string documentPath_;  // where "Speichern" writes once a name was chosen
     std::function<void()> newSearch_;
+    std::function<void(int)> find_;
+    // Text size and page zoom share the browser's zoom: choosing one puts the
+    // other back to its middle step.
+    int textSizeCommand_ = cmd::kTextSizeMedium;
+    int zoomCommand_ = cmd::kZoomHundred;
 };
 
 }  // namespace tarvik

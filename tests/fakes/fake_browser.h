@@ -61,6 +61,10 @@ class FakeBrowser : public Browser {
         commands.push_back("back");
         return canGoBack;
     }
+    bool GoForward() override {
+        commands.push_back("forward");
+        return true;
+    }
     void SetTextSize(TextSize size) override {
         commands.push_back("text " + std::to_string(static_cast<int>(size)));
     }

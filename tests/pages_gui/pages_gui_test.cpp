@@ -14,6 +14,7 @@
 #include <wx/testing.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "fakes/locked_folder.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
+#include "gui_support/shown_menu.h"
 #include "platform/cp1252.h"
 #include "platform/url_text.h"
 #include "shell/app_view.h"
@@ -489,70 +491,47 @@ TEST_F(Pages, ALinkOpenedInANewWindowStartsASecondInstanceWithThePage) {
     EXPECT_EQ(launcher.opened.size(), 1u);
 }
 
-// What the page's context menu offers once the program has sorted it.
-struct MenuSeen {
-    std::vector<WebKitContextMenuAction> actions;
+// The shown context menu's labels once the right click has opened it.
+std::vector<std::string> WaitForShownMenu() {
     std::vector<std::string> labels;
-};
+    WaitFor([&] {
+        labels = gui::ShownMenuLabels();
+        return !labels.empty();
+    });
+    return labels;
+}
 
-gboolean RecordMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                    gpointer data) {
-    auto* seen = static_cast<MenuSeen*>(data);
-    seen->actions.clear();
-    seen->labels.clear();
-    for (GList* l = webkit_context_menu_get_items(menu); l; l = l->next) {
-        auto* item = WEBKIT_CONTEXT_MENU_ITEM(l->data);
-        if (webkit_context_menu_item_is_separator(item)) continue;
-        seen->actions.push_back(webkit_context_menu_item_get_stock_action(item));
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        GtkAction* action = webkit_context_menu_item_get_action(item);
-        seen->labels.push_back(action ? gtk_action_get_label(action) : "");
-        G_GNUC_END_IGNORE_DEPRECATIONS
+// Chooses an item of the open menu with the keyboard, as a person does.
+void ChooseShown(const std::vector<std::string>& labels, const std::string& label) {
+    auto it = std::find(labels.begin(), labels.end(), label);
+    ASSERT_NE(it, labels.end()) << label;
+    wxUIActionSimulator sim;
+    for (auto i = labels.begin(); i <= it; ++i) {
+        sim.Char(WXK_DOWN);
+        Pump();
     }
-    return FALSE;
+    sim.Char(WXK_RETURN);
 }
 
 TEST_F(Pages, TheContextMenuOpensLinksInANewInstanceAndDownloadsNothing) {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
-    auto* native = static_cast<WebKitWebView*>(TheBrowser().View()->GetNativeBackend());
-    MenuSeen seen;
-    gulong handler = g_signal_connect_after(native, "context-menu", G_CALLBACK(RecordMenu), &seen);
     Click("#kap2", wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(WaitFor([&] { return !seen.actions.empty(); }));
-    g_signal_handler_disconnect(native, handler);
-    size_t custom = seen.actions.size();
-    for (size_t i = 0; i < seen.actions.size(); ++i) {
-        const WebKitContextMenuAction a = seen.actions[i];
-        EXPECT_NE(a, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK) << seen.labels[i];
-        EXPECT_NE(a, WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW) << seen.labels[i];
-        EXPECT_NE(a, WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW) << seen.labels[i];
-        if (a == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM) custom = i;
-    }
-    ASSERT_LT(custom, seen.actions.size()) << "no new-window item";
-    EXPECT_NE(seen.labels[custom].find("New"), std::string::npos) << seen.labels[custom];
+    // Only the reader's own items: nothing downloads, no window the view cannot make.
+    const std::vector<std::string> onLink = WaitForShownMenu();
+    EXPECT_EQ(onLink,
+              (std::vector<std::string>{"Link \u00f6ffnen", "Link in neuem Fenster \u00f6ffnen",
+                                        "Link-Adresse kopieren", "Lesezeichen hinzuf\u00fcgen",
+                                        "Drucken\u2026"}));
     // Chosen with the keyboard, the item asks for the window as the person.
-    wxUIActionSimulator sim;
-    for (size_t i = 0; i <= custom; ++i) {
-        sim.Char(WXK_DOWN);
-        Pump();
-    }
-    sim.Char(WXK_RETURN);
+    ChooseShown(onLink, "Link in neuem Fenster \u00f6ffnen");
     ASSERT_TRUE(WaitFor([&] { return !launcher.started.empty(); }));
     EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{"\"kap2.htm\""});
     EXPECT_EQ(ContentTitle(), "\"Kapitel 1\"");
 
     // Outside a link: the frame's own page.
-    handler = g_signal_connect_after(native, "context-menu", G_CALLBACK(RecordMenu), &seen);
-    seen.actions.clear();
     Click("#text", wxMOUSE_BTN_RIGHT);
-    ASSERT_TRUE(WaitFor([&] { return !seen.actions.empty(); }));
-    g_signal_handler_disconnect(native, handler);
-    ASSERT_EQ(seen.actions.back(), WEBKIT_CONTEXT_MENU_ACTION_CUSTOM);
-    EXPECT_NE(seen.labels.back().find("Frame"), std::string::npos) << seen.labels.back();
-    sim.Char(WXK_UP);  // the last item
-    Pump();
-    sim.Char(WXK_RETURN);
+    ChooseShown(WaitForShownMenu(), "Seite in neuem Fenster \u00f6ffnen");
     ASSERT_TRUE(WaitFor([&] { return launcher.started.size() == 2; }));
     EXPECT_EQ(launcher.started[1].args, std::vector<std::string>{"\"kap1.htm\""});
 }

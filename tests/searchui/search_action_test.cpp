@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_dialogs.h"
+#include "searchui/result_window.h"
 #include "searchui_fakes.h"
 
 namespace tarvik {
@@ -98,6 +99,50 @@ TEST_F(SearchActionTest, AreaFilterComesFromThePositionAboveZero) {
     areaFilter = std::string(3000, 'k');
     Run("Pegel", 1);
     EXPECT_EQ(state.areaFilter.size(), kMaxAreaFilter);
+}
+
+TEST(UmlautSpellingTest, WritesUmlautsWhereTheKeyChanges) {
+    struct Case {
+        const char* typed;
+        std::optional<std::string> spelled;
+    };
+    const Case cases[] = {
+        {"Laerm", "L\xE4rm"},
+        {"LAERM UND Oel", "L\xC4RM UND \xD6l"},
+        {"Tuer ODER Aerger", "T\xFCr ODER \xC4rger"},
+        {"Maerz Feuer", "M\xE4rz Feuer"},
+        // Diphthongs and "qu" keep their "ue"; "ss" is looked up as "\xDF" anyway.
+        {"Dauer Feuer Quelle", std::nullopt},
+        {"Strasse", std::nullopt},
+        {"Wasser", std::nullopt},
+        {"L\xE4rm", std::nullopt},
+        {"", std::nullopt},
+        {"e", std::nullopt},
+        {"a", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UmlautSpelling(c.typed), c.spelled) << c.typed;
+}
+
+TEST_F(SearchActionTest, AQueryTypedWithoutUmlautsIsTriedWithThem) {
+    SearchActionResult r = Run("Laerm");
+    EXPECT_EQ(r.outcome, SearchOutcome::Found);
+    EXPECT_EQ(state.results.size(), 3u);
+    // The spelling that found the hits is the query: the result window names it.
+    EXPECT_EQ(state.queryText, "L\xE4rm");
+    EXPECT_EQ(SearchTermLine(state.expandedQuery), "Suchbegriff: L\xE4rm");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(calls, (std::vector<std::string>{"close", "show"}));
+    EXPECT_EQ(dialogs.waitDepth, 0);
+
+    // Found neither way: the message names what was typed, which stays the query.
+    calls.clear();
+    EXPECT_EQ(Run("Laerm", 2).outcome, SearchOutcome::NotFound);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Der Suchausdruck 'Laerm' wurde im ausgew\xE4hlten Suchbereich nicht gefunden");
+    EXPECT_EQ(state.queryText, "Laerm");
+    EXPECT_EQ(state.expandedQuery, "Laerm");
+    EXPECT_TRUE(state.results.empty());
 }
 
 TEST_F(SearchActionTest, ErrorsAreReportedWithTheirCode) {

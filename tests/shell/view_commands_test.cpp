@@ -233,5 +233,67 @@ TEST_F(Commands, SavingTheDocumentWritesAnEmptyFile) {
     EXPECT_EQ(dialogs.saveRequests.size(), 2u);
 }
 
+TEST_F(Commands, ReaderCommandsStepTheZoomGoForwardAndReloadTheContentFrame) {
+    // Each step runs the zoom command next to the one in effect, within 250 to 257.
+    const std::pair<int, const char*> steps[] = {
+        {reader_cmd::kZoomIn, "zoom 125"},  {reader_cmd::kZoomIn, "zoom 150"},
+        {reader_cmd::kZoomOut, "zoom 125"}, {reader_cmd::kZoomReset, "zoom 100"},
+        {reader_cmd::kZoomOut, "zoom 75"},  {reader_cmd::kZoomOut, "zoom 50"},
+        {reader_cmd::kZoomOut, "zoom 50"},  {257, "zoom 400"},
+        {reader_cmd::kZoomIn, "zoom 400"},  {reader_cmd::kForward, "forward"},
+    };
+    for (auto [id, expected] : steps) {
+        EXPECT_TRUE(commands.Execute(id)) << id;
+        EXPECT_EQ(LastBrowserCommand(), expected) << id;
+    }
+    commands.PageZoom(0);  // the hash command's 100 percent, stepped from
+    commands.Execute(reader_cmd::kZoomOut);
+    EXPECT_EQ(LastBrowserCommand(), "zoom 75");
+
+    EXPECT_TRUE(commands.Execute(reader_cmd::kReload));
+    ASSERT_FALSE(browser.scripts.empty());
+    EXPECT_EQ(browser.scripts.back().frameName, "content");
+    EXPECT_EQ(browser.scripts.back().code, "location.reload()");
+    // Without frames the whole page reloads.
+    state.contentFrameName.clear();
+    commands.Execute(reader_cmd::kReload);
+    EXPECT_EQ(browser.scripts.back().frameName, "");
+}
+
+TEST_F(Commands, TheTextSizeAndZoomInEffectAreCheckedAndResetEachOther) {
+    auto checked = [&](int first, int last) {
+        std::vector<int> ids;
+        for (int id = first; id <= last; ++id)
+            if (commands.IsChecked(id)) ids.push_back(id);
+        return ids;
+    };
+    auto textSizes = [&] { return checked(230, 234); };
+    auto zooms = [&] { return checked(250, 257); };
+    EXPECT_EQ(textSizes(), std::vector<int>{232});
+    EXPECT_EQ(zooms(), std::vector<int>{252});
+    commands.Execute(255);
+    EXPECT_EQ(zooms(), std::vector<int>{255});
+    EXPECT_EQ(textSizes(), std::vector<int>{232});
+    // Both share the browser's zoom: a text size takes the page back to 100 percent.
+    commands.Execute(234);
+    EXPECT_EQ(textSizes(), std::vector<int>{234});
+    EXPECT_EQ(zooms(), std::vector<int>{252});
+    commands.Execute(reader_cmd::kZoomIn);
+    EXPECT_EQ(zooms(), std::vector<int>{253});
+    EXPECT_EQ(textSizes(), std::vector<int>{232});
+    commands.PageZoom(258);
+    EXPECT_EQ(zooms(), std::vector<int>{252});
+}
+
+TEST_F(Commands, FindCommandsRunTheFindBarOnceItIsThere) {
+    EXPECT_FALSE(commands.Execute(reader_cmd::kFind));
+    std::vector<int> asked;
+    commands.SetFindCommand([&](int id) { asked.push_back(id); });
+    for (int id : {reader_cmd::kFind, reader_cmd::kFindNext, reader_cmd::kFindPrevious})
+        EXPECT_TRUE(commands.Execute(id));
+    EXPECT_EQ(asked, (std::vector<int>{reader_cmd::kFind, reader_cmd::kFindNext,
+                                       reader_cmd::kFindPrevious}));
+}
+
 }  // namespace
 }  // namespace tarvik
