@@ -12,6 +12,7 @@
 #include "platform/diagnostics.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/url_text.h"
 #include "shell/acceleration.h"
 #include "shell/dialogs_wx.h"
 #include "shell/json.h"
