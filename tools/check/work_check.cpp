@@ -19,6 +19,7 @@
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "platform/profile.h"
+#include "platform/url_text.h"
 #include "progress.h"
 #include "run_indexer.h"
 #include "search/index_format.h"
@@ -72,26 +73,6 @@ std::string Folder(std::string_view path) {
 std::string BaseName(std::string_view path) {
     const size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') return (c | 0x20) - 'a' + 10;
-    return -1;
-}
-
-std::string PercentDecode(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() + 0 && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // The files of the work below daten, as the reader meets them.
