@@ -233,7 +233,9 @@ TEST(PageServices, ACloseAskedForDuringASaveFollowsOnlyASavedFile) {
                          Case{"failed", true, false, false}}) {
         DialogsWithPageRunning dialogs;
         Fixture f;
-        // The fixture's services on these dialogs.
+        // The fixture's services on these dialogs; the old ones go first, since
+        // the events hold their gate until the new ones set theirs.
+        f.services.reset();
         f.services = std::make_unique<PageServices>(PageServicesContext{
             .browser = f.browser,
             .dialogs = dialogs,
@@ -244,6 +246,7 @@ TEST(PageServices, ACloseAskedForDuringASaveFollowsOnlyASavedFile) {
             .env = [](const std::string&) { return std::nullopt; },
             .defer = [&f](std::function<void()> run) { f.deferred.push_back(run); },
             .requestClose = [&f] { ++f.closeRequests; },
+            .bridge = &f.bridge,
         });
         f.services->Install();
         f.browser.forms[DocumentRef::FirstFrame]["frm2"] = {
