@@ -22,6 +22,7 @@
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "gui_support/gui_wait.h"
+#include "gui_support/when_shown.h"
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "platform/url_text.h"
@@ -31,6 +32,7 @@
 namespace tarvik {
 namespace {
 
+using gui::WhenShown;
 using testing::EndsWith;
 using testing::Pump;
 using testing::WaitFor;
@@ -188,31 +190,6 @@ class Frame : public ::testing::Test {
         sim.Char(key, modifiers);
         for (int i = 0; i < 10; ++i) Pump();
     }
-};
-
-// Runs `act` on the first shown modal dialog of type T once it appears.
-template <class T>
-class WhenShown {
-  public:
-    explicit WhenShown(std::function<void(T*)> act) : act_(std::move(act)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* w : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<T*>(w);
-                if (!dialog || !dialog->IsShown() || !dialog->IsModal() || done_) continue;
-                done_ = true;
-                timer_.Stop();
-                act_(dialog);
-                return;
-            }
-        });
-        timer_.Start(30);
-    }
-    bool Done() const { return done_; }
-
-  private:
-    std::function<void(T*)> act_;
-    wxTimer timer_;
-    bool done_ = false;
 };
 
 template <class T>

@@ -15,6 +15,7 @@
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "gui_support/shown_menu.h"
+#include "gui_support/when_shown.h"
 #include "gui_support/x11_pointer.h"
 #include "reading/reading_dialogs_view.h"
 #include "shell/app_view.h"
@@ -26,6 +27,7 @@ namespace {
 using gui::EndsWith;
 using gui::Pump;
 using gui::WaitFor;
+using gui::WhenShown;
 
 CtarvikApp* theApp = nullptr;
 const std::string kWork = TARVIK_DEMO_WORK;
@@ -323,31 +325,6 @@ TEST_F(ContextMenu, ASelectionIsSearchedInTheWork) {
     EXPECT_EQ(theApp->Search()->State().queryText, "Grundpflichten");
     EXPECT_FALSE(theApp->Search()->State().results.empty());
 }
-
-// Runs act on the modal dialog of type T once it is shown.
-template <class T>
-class WhenShown {
-  public:
-    explicit WhenShown(std::function<void(T*)> act) : act_(std::move(act)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            for (wxWindow* w : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<T*>(w);
-                if (!dialog || !dialog->IsShown() || !dialog->IsModal() || done_) continue;
-                done_ = true;
-                timer_.Stop();
-                act_(dialog);
-                return;
-            }
-        });
-        timer_.Start(30);
-    }
-    bool Done() const { return done_; }
-
-  private:
-    std::function<void(T*)> act_;
-    wxTimer timer_;
-    bool done_ = false;
-};
 
 TEST_F(Reader, TheBookmarkDialogDeletesWithTheDeleteKey) {
     Open("kapitel1/arbeitsschutzgesetz.htm");
