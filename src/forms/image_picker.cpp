@@ -3,26 +3,16 @@
 #include "forms/form_files.h"
 #include "platform/paths.h"
 #include "platform/script_text.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 
 std::string BrowseOkUrl(std::string_view path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     const std::string literal = JsStringLiteral(path);
-    std::string url = "javascript:browse_ok('";
-    for (unsigned char c : std::string_view(literal).substr(1, literal.size() - 2)) {
-        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                          (c >= '0' && c <= '9') || c == '/' || c == '.' || c == '-' || c == '_' ||
-                          c == '\\';
-        if (keep) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url + "')";
+    // The literal's double quotes become the single quotes of the call; what
+    // lies between them is escaped already and is percent-encoded for the URL.
+    return "javascript:browse_ok('" +
+           PercentEncode(std::string_view(literal).substr(1, literal.size() - 2), "/\\") + "')";
 }
 
 void ImagePicker::PickImage() {

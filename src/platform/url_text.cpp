@@ -73,24 +73,30 @@ std::string LocationToUrl(std::string_view location, std::string_view baseFolder
     return FilePathToUrl(path) + rest;
 }
 
-std::string FilePathToUrl(std::string_view path) {
+std::string PercentEncode(std::string_view bytes, std::string_view alsoKept) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string url = "file://";
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char c : bytes) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                          alsoKept.find(static_cast<char>(c)) != std::string_view::npos;
+        if (keep) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string FilePathToUrl(std::string_view path) {
     // Folders from the system arrive as UTF-8, paths from the work's data as
     // Windows-1252; a path that is valid UTF-8 is taken as it is.
     const std::string bytes = IsValidUtf8(path) ? std::string(path) : Cp1252ToUtf8(path);
-    for (unsigned char c : bytes) {
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
-        if (keep) {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
+    return "file://" + PercentEncode(bytes, "/~");
 }
 
 std::string FileUrlToPath(std::string_view url) {

@@ -25,6 +25,10 @@ std::string PercentDecode(std::string_view text);
 // stay as written, in Windows-1252.
 std::string LocationToUrl(std::string_view location, std::string_view baseFolder);
 
+// The bytes with every byte outside letters, digits, "-._" and alsoKept
+// written as "%XX" (upper-case hex).
+std::string PercentEncode(std::string_view bytes, std::string_view alsoKept);
+
 // An absolute path, all of it, as a file URL: "?" and "#" are part of the
 // name there and are percent-encoded like every other character outside
 // letters, digits and "/-._~".
