@@ -181,14 +181,15 @@ void EndModalDialogs() {
 
 }  // namespace
 
-CtarvikView::CtarvikView(ShellState& state, NavigationEvents& events, RegistryStore& registry)
-    : state_(state), events_(events) {
+CtarvikView::CtarvikView(ShellState& state, NavigationEvents& events, RegistryStore& registry,
+                         ScriptQueue& scripts)
+    : state_(state), events_(events), scripts_(scripts) {
     WriteBrowserEmulation(registry);  // a failure leaves the browser's own mode
 }
 
 bool CtarvikView::Create(wxWindow* parent, const wxString& backend) {
     if (!wxPanel::Create(parent, wxID_ANY)) return false;
-    browser_ = std::make_unique<WxBrowser>(this, events_, state_.programFolder, backend);
+    browser_ = std::make_unique<WxBrowser>(this, events_, scripts_, state_.programFolder, backend);
     if (!browser_->Ready()) return false;
     content_ = std::make_unique<ContentNavigation>(*browser_, state_, events_);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -268,7 +269,7 @@ void CMainFrame::Setup(const FrameServices& services) {
     browser.SetKeyHandler([this](const KeyChord& chord) { return RunAccelerator(chord); });
     browser.SetPointerHandler([this](PointerGesture gesture) {
         wxWeakRef<CMainFrame> self(this);
-        RunOutsideScripts([self, id = ReaderPointerCommand(gesture)] {
+        view_->Browser().Scripts().RunOutsideScripts([self, id = ReaderPointerCommand(gesture)] {
             if (self) self->RunCommand(id);
         });
         return true;
@@ -491,7 +492,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
 
 void CMainFrame::RunContextAction(ContextAction action) {
     wxWeakRef<CMainFrame> self(this);
-    RunOutsideScripts([self, action] {
+    view_->Browser().Scripts().RunOutsideScripts([self, action] {
         if (!self) return;
         if (auto command = ContextActionCommand(action)) {
             self->RunCommand(*command);
@@ -516,7 +517,7 @@ bool CMainFrame::RunAccelerator(const KeyChord& chord) {
     if (!command) return false;
     // After the key's own event: a command may open a modal dialog.
     wxWeakRef<CMainFrame> self(this);
-    RunOutsideScripts([self, id = *command] {
+    view_->Browser().Scripts().RunOutsideScripts([self, id = *command] {
         if (self) self->RunCommand(id);
     });
     return true;  // also a key without handler (F5, Ctrl+Z) stays from the page
@@ -554,7 +555,7 @@ void CMainFrame::CloseWhenFree() {
         return;
     }
     wxWeakRef<CMainFrame> self(this);
-    RunOutsideScripts([self] {
+    view_->Browser().Scripts().RunOutsideScripts([self] {
         if (self) self->Close();
     });
 }
@@ -570,7 +571,7 @@ void CMainFrame::Exit(wxDialog*) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-    if (event.CanVeto() && ScriptRunning()) {
+    if (event.CanVeto() && view_ && view_->Browser().Scripts().ScriptRunning()) {
         // The view is in use; the request is taken up again when it is free.
         event.Veto();
         CloseWhenFree();

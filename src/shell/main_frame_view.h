@@ -39,7 +39,8 @@ class CtarvikView : public wxPanel {
   public:
     // Records nothing in the window system yet: writes the browser emulation
     // value, as the view does before its browser exists.
-    CtarvikView(ShellState& state, NavigationEvents& events, RegistryStore& registry);
+    CtarvikView(ShellState& state, NavigationEvents& events, RegistryStore& registry,
+                ScriptQueue& scripts);
 
     // Creates the panel and its browser; false when the browser cannot be made.
     bool Create(wxWindow* parent, const wxString& backend);
@@ -53,6 +54,7 @@ class CtarvikView : public wxPanel {
   private:
     ShellState& state_;
     NavigationEvents& events_;
+    ScriptQueue& scripts_;
     std::unique_ptr<WxBrowser> browser_;
     std::unique_ptr<ContentNavigation> content_;
 };
