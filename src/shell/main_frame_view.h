@@ -1,6 +1,8 @@
 // The main window and the view inside it that hosts the browser. The frame
 // carries the toolbar, the status bar and the menu bar and forwards every
 // command to the view's command table; the decisions live in the core.
+// The frame's parts are files of their own: frame_menus, frame_bars,
+// frame_keys and frame_closing.
 #pragma once
 
 #include <wx/frame.h>
@@ -107,6 +109,8 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void ShowHistoryDialog() override;
     void ShowBookmarkDialog() override;
 
+    // The prompt of a command shown in the status bar.
+    static wxString Prompt(int command);
     void CreateBars();
     void BuildMenuFromFile();
     wxMenu* BuildMenu(const std::vector<MenuEntry>& entries);
