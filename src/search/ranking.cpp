@@ -6,7 +6,7 @@
 
 #include "platform/ascii.h"
 #include "platform/line_reader.h"
-#include "search/collation.h"
+#include "search/index_records.h"
 #include "search/query_parser.h"
 #include "search/query_preparation.h"
 
