@@ -22,18 +22,14 @@ std::optional<std::vector<FormElement>> WxBrowser::FormElements(DocumentRef docu
                                                                 size_t maxElements) {
     auto result = Evaluate(FormElementsExpression(document, Cp1252ToUtf8(formName), maxElements));
     if (!result) return std::nullopt;
-    auto parsed = ParseJson(*result);
-    const JsonArray* items = parsed ? parsed->Array() : nullptr;
-    if (!items) return std::nullopt;
+    const auto items = ParseJson(*result);
+    if (!items || !items->is_array()) return std::nullopt;
     std::vector<FormElement> elements;
-    for (const JsonValue& item : *items) {
+    for (const nlohmann::json& item : *items) {
         FormElement e;
-        const JsonValue* kind = item.Member("kind");
-        const JsonValue* name = item.Member("name");
-        const JsonValue* value = item.Member("value");
-        if (kind && kind->String()) e.kind = KindOf(*kind->String());
-        if (name && name->String()) e.name = Utf8ToCp1252(*name->String());
-        if (value && value->String()) e.value = Utf8ToCp1252(*value->String());
+        if (const std::string* kind = JsonText(item, "kind")) e.kind = KindOf(*kind);
+        if (const std::string* name = JsonText(item, "name")) e.name = Utf8ToCp1252(*name);
+        if (const std::string* value = JsonText(item, "value")) e.value = Utf8ToCp1252(*value);
         elements.push_back(std::move(e));
     }
     return elements;

@@ -32,9 +32,10 @@ std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
     std::string text(utf8.data(), utf8.length());
     // Depending on the toolkit version the string result may arrive JSON-quoted.
     if (!text.empty() && text.front() == '"') {
-        auto unquoted = ParseJson(text);
-        if (!unquoted || !unquoted->String()) return std::nullopt;
-        text = *unquoted->String();
+        const auto unquoted = ParseJson(text);
+        const std::string* s = unquoted ? JsonText(*unquoted) : nullptr;
+        if (!s) return std::nullopt;
+        text = *s;
     }
     if (text.empty() || text.front() != '1') return std::nullopt;
     return text.substr(1);
@@ -83,15 +84,17 @@ std::optional<std::string> WxBrowser::RunScriptAt(const std::vector<int>& frameP
 std::string WxBrowser::SelectedText() {
     auto result = Evaluate(SelectedTextExpression());
     if (!result) return {};
-    auto text = ParseJson(*result);
-    return text && text->String() ? Utf8ToCp1252(*text->String()) : std::string{};
+    const auto text = ParseJson(*result);
+    const std::string* s = text ? JsonText(*text) : nullptr;
+    return s ? Utf8ToCp1252(*s) : std::string{};
 }
 
 std::string WxBrowser::TopDocumentTitle() {
     auto result = Evaluate("document.title");
     if (!result) return {};
-    auto title = ParseJson(*result);
-    return title && title->String() ? Utf8ToCp1252(*title->String()) : std::string{};
+    const auto title = ParseJson(*result);
+    const std::string* s = title ? JsonText(*title) : nullptr;
+    return s ? Utf8ToCp1252(*s) : std::string{};
 }
 
 bool WxBrowser::HasDocument(DocumentRef document) {
