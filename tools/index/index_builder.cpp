@@ -24,8 +24,8 @@ std::string LowerCopy(std::string_view word) {
 }
 
 // Counting sort of (group, value) pairs into per-group runs, stable.
-void GroupBy(size_t groups, const std::vector<uint64_t>& pairs, std::vector<uint32_t>& start,
-             std::vector<uint32_t>& values) {
+void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, std::vector<uint32_t>& start,
+             LargeVector<uint32_t>& values) {
     start.assign(groups + 1, 0);
     for (uint64_t p : pairs) ++start[(p >> 32) + 1];
     for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
@@ -223,6 +223,7 @@ void IndexBuilder::WriteDocuments(OutFile& directory, OutFile& records) const {
 }
 
 bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const ProgressFn& progress) {
+    if (threads_ == 0) threads_ = std::max(1u, std::thread::hardware_concurrency());
     IndexOutput files;
     if (!files.Open(paths, error)) return false;
     KeyPostings keys;
