@@ -19,10 +19,6 @@ constexpr size_t kDigits = 1 << 16;
 // stay busy to the end and that the pieces waiting in memory stay small.
 constexpr size_t kPieces = 64;
 
-uint32_t DigitOf(const KeyRef& r) {
-    return static_cast<uint32_t>(r.prefix >> 48);
-}
-
 // Sorts refs of equal prefixes: the next eight ranks mostly decide.
 template <typename TextOf>
 void SortTies(KeyRef* refs, size_t n, const TextOf& textOf) {
@@ -99,43 +95,15 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     const unsigned threads = std::max(1u, threads_);
     auto suffixText = [this](const KeyRef& r) { return keys_.Get(r.id).substr(r.extra); };
 
-    // Each thread makes the suffixes of a run of keys, counted by bucket.
-    struct Made {
-        LargeVector<KeyRef> refs;
-        std::vector<uint32_t> count = std::vector<uint32_t>(kDigits, 0);
+    // Each thread makes the suffixes of a run of keys: counted by bucket
+    // first, then put in place.
+    auto keysOf = [&](unsigned t) {
+        return std::pair(static_cast<uint32_t>(keyCount * t / threads),
+                         static_cast<uint32_t>(keyCount * (t + 1) / threads));
     };
-    std::vector<Made> made(threads);
-    auto make = [&](unsigned t) {
-        const auto from = static_cast<uint32_t>(keyCount * t / threads);
-        const auto to = static_cast<uint32_t>(keyCount * (t + 1) / threads);
-        size_t total = 0;
-        for (uint32_t key = from; key < to; ++key) {
-            const size_t n = keys_.Get(key).size();
-            if (n > kMinSuffixBytes) total += n - kMinSuffixBytes;
-        }
-        LargeVector<KeyRef>& refs = made[t].refs;
-        std::vector<uint32_t>& count = made[t].count;
-        refs.reserve(total);
-        for (uint32_t key = from; key < to; ++key) {
-            if (keys.Count(key) == 0) continue;  // only stop words in body text
-            const std::string_view k = keys_.Get(key);
-            if (k.size() <= kMinSuffixBytes) continue;
-            // Each suffix's prefix follows from the one before: one rank more.
-            const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
-                return rank[static_cast<unsigned char>(c)] == 0;
-            });
-            uint64_t prefix = RankPrefix(k.substr(1));
-            for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
-                if (!plain) prefix = RankPrefix(k.substr(begin));
-                refs.push_back({prefix, key, static_cast<uint32_t>(begin)});
-                ++count[prefix >> 48];
-                if (plain) {
-                    const size_t next = begin + 1 + 7;
-                    prefix = prefix << 8 |
-                             (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
-                }
-            }
-        }
+    auto hasSuffixes = [&](uint32_t key) {
+        // Not a key of only stop words in body text.
+        return keys.Count(key) > 0 && keys_.Get(key).size() > kMinSuffixBytes;
     };
     auto onThreads = [threads](const auto& job) {
         std::vector<std::thread> helpers;
@@ -143,21 +111,28 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         job(0u);
         for (std::thread& h : helpers) h.join();
     };
-    onThreads(make);
-
-    // Where each thread's suffixes of each bucket go: buckets in order, and
-    // within a bucket the threads in order, so the layout is the same for
-    // any number of threads as long as the sort settles the rest.
+    std::vector<std::vector<size_t>> place(threads, std::vector<size_t>(kDigits, 0));
+    onThreads([&](unsigned t) {
+        std::vector<size_t>& count = place[t];
+        for (auto [key, to] = keysOf(t); key < to; ++key) {
+            if (!hasSuffixes(key)) continue;
+            const std::string_view k = keys_.Get(key);
+            for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
+                // The first two ranks, as RankPrefix has them.
+                const uint8_t r0 = rank[static_cast<unsigned char>(k[begin])];
+                const uint8_t r1 = r0 == 0 ? 0 : rank[static_cast<unsigned char>(k[begin + 1])];
+                ++count[r0 << 8 | r1];
+            }
+        }
+    });
+    // Buckets in order, and within a bucket the threads in order: the layout
+    // is the same for any number of threads as long as the sort settles the rest.
     std::vector<size_t> bucketStart(kDigits + 1, 0);
-    std::vector<std::vector<size_t>> place(threads, std::vector<size_t>(kDigits));
     {
         size_t at = 0;
         for (size_t d = 0; d < kDigits; ++d) {
             bucketStart[d] = at;
-            for (unsigned t = 0; t < threads; ++t) {
-                place[t][d] = at;
-                at += made[t].count[d];
-            }
+            for (unsigned t = 0; t < threads; ++t) at += std::exchange(place[t][d], at);
         }
         bucketStart[kDigits] = at;
     }
@@ -165,8 +140,24 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     LargeVector<KeyRef> suffixes(total);
     onThreads([&](unsigned t) {
         std::vector<size_t>& at = place[t];
-        for (const KeyRef& r : made[t].refs) suffixes[at[DigitOf(r)]++] = r;
-        LargeVector<KeyRef>().swap(made[t].refs);
+        for (auto [key, to] = keysOf(t); key < to; ++key) {
+            if (!hasSuffixes(key)) continue;
+            const std::string_view k = keys_.Get(key);
+            // Each suffix's prefix follows from the one before: one rank more.
+            const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
+                return rank[static_cast<unsigned char>(c)] == 0;
+            });
+            uint64_t prefix = RankPrefix(k.substr(1));
+            for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
+                if (!plain) prefix = RankPrefix(k.substr(begin));
+                suffixes[at[prefix >> 48]++] = {prefix, key, static_cast<uint32_t>(begin)};
+                if (plain) {
+                    const size_t next = begin + 1 + 7;
+                    prefix = prefix << 8 |
+                             (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
+                }
+            }
+        }
     });
 
     // Pieces of whole buckets with about the same number of suffixes each.
@@ -187,6 +178,9 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     std::vector<Piece> pieces(pieceCount);
     std::atomic<size_t> nextPiece{0};
     std::mutex mutex;
+    // Memory of written pieces, for the next: fresh memory for each would
+    // scatter the heap and grow the process.
+    std::vector<std::string> spare;
     size_t nextToWrite = 0;
     bool writing = false;  // one thread appends finished pieces at a time
 
@@ -203,6 +197,12 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
             // Room for its lines up front: about 6 bytes a value.
             size_t estimate = 0;
             for (size_t k = begin; k < end; ++k) estimate += keys.Count(suffixes[k].id) * 6 + 16;
+            std::unique_lock lock(mutex);
+            if (!spare.empty()) {
+                piece.lines = OutFile(std::move(spare.back()));
+                spare.pop_back();
+            }
+            lock.unlock();
             piece.lines.Reserve(estimate);
         }
         std::vector<uint32_t> touchedDocuments, merged;
@@ -274,10 +274,11 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
             }
             directory.tooLarge = directory.tooLarge || piece.directory.tooLarge;
             out.Write(piece.lines.Memory());
-            piece.lines = OutFile();
+            std::string memory = piece.lines.TakeMemory();
             const size_t written = bucketStart[pieceFirst[nextToWrite + 1]];
             if (progress) progress(written, total);
             lock.lock();
+            spare.push_back(std::move(memory));
             ++nextToWrite;
         }
         writing = false;

@@ -159,7 +159,7 @@ void IndexBuilder::AddPage(PreparedPage page) {
         AddWord(std::string_view(page.words).substr(e.offset, e.length), e.hash, e.classes,
                 e.count);
     }
-    std::sort(touched_.begin(), touched_.end());
+    // In any order: the grouping by key keeps the documents of a key in page order.
     for (uint32_t key : touched_) {
         postings_.push_back(static_cast<uint64_t>(key) << 32 | document << 8 | keyMask_[key]);
         keyMask_[key] = 0;
