@@ -2,6 +2,7 @@
 #include <wx/listbox.h>
 
 #include "reading/reading_dialogs_view.h"
+#include "resources/accessible_wx.h"
 
 namespace tarvik {
 
@@ -10,7 +11,9 @@ BookmarkDialogView::BookmarkDialogView(wxWindow* parent, BookmarkDialog& logic)
     SetClientSize(
         ConvertDialogToPixels(wxSize(kBookmarkDialogSize.width, kBookmarkDialogSize.height)));
     list_ = new wxListBox(this, kDialogListId);
+    // The list has no label of its own: it reads as the dialog it fills.
     list_->SetName(DialogText(kBookmarkDialogCaption));
+    NameForScreenReaders(list_, DialogText(kBookmarkDialogCaption));
     for (const std::string& line : logic_.Lines()) list_->Append(DialogText(line));
     auto* remove = new wxButton(this, wxID_OK, DialogText(kBookmarkDeleteLabel));
     auto* close = new wxButton(this, wxID_CANCEL, DialogText(kDialogCloseLabel));

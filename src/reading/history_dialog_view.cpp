@@ -3,6 +3,7 @@
 
 #include "platform/cp1252.h"
 #include "reading/reading_dialogs_view.h"
+#include "resources/accessible_wx.h"
 
 namespace tarvik {
 
@@ -26,7 +27,9 @@ HistoryDialogView::HistoryDialogView(wxWindow* parent, HistoryDialog& logic)
     SetClientSize(
         ConvertDialogToPixels(wxSize(kHistoryDialogSize.width, kHistoryDialogSize.height)));
     list_ = new wxListBox(this, kDialogListId);
+    // The list has no label of its own: it reads as the dialog it fills.
     list_->SetName(DialogText(kHistoryDialogCaption));
+    NameForScreenReaders(list_, DialogText(kHistoryDialogCaption));
     for (const std::string& line : logic_.Lines()) list_->Append(DialogText(line));
     auto* jump = new wxButton(this, wxID_OK, DialogText(kHistoryJumpLabel));
     auto* close = new wxButton(this, wxID_CANCEL, DialogText(kDialogCloseLabel));

@@ -6,7 +6,7 @@
 #include <wx/stattext.h>
 
 #include "platform/cp1252.h"
-#include "searchui/accessible_wx.h"
+#include "resources/accessible_wx.h"
 
 namespace tarvik {
 namespace {

@@ -9,7 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "platform/cp1252.h"
-#include "searchui/accessible_wx.h"
+#include "resources/accessible_wx.h"
 
 namespace tarvik {
 namespace {

@@ -1,5 +1,6 @@
 #include "shell/dialogs_wx.h"
 
+#include <gtk/gtk.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -11,6 +12,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
+#include "resources/accessible_wx.h"
 
 namespace tarvik {
 
@@ -55,6 +57,39 @@ wxArtID IconArt(Icon icon) {
             break;
     }
     return {};
+}
+
+// The text of the first label that points to a widget, empty without one.
+wxString LabelOf(GtkWidget* widget) {
+    wxString label;
+    GList* labels = gtk_widget_list_mnemonic_labels(widget);
+    for (GList* l = labels; l && label.empty(); l = l->next)
+        if (GTK_IS_LABEL(l->data))
+            label = wxString::FromUTF8(gtk_label_get_text(GTK_LABEL(l->data)));
+    g_list_free(labels);
+    return label;
+}
+
+// GTK names the file dialog's file list and search field but leaves its name
+// field and location field (each with a label), its places and its file type
+// unnamed, or reads the file type's choice as its name.
+void NameFileDialogControls(GtkWidget* widget) {
+    const bool field = GTK_IS_ENTRY(widget), places = GTK_IS_LIST_BOX(widget),
+               types = GTK_IS_COMBO_BOX(widget);
+    if (field || places || types) {
+        AtkObject* accessible = gtk_widget_get_accessible(widget);
+        const char* name = accessible ? atk_object_get_name(accessible) : nullptr;
+        wxString label = LabelOf(widget);
+        if (label.empty() && places) label = wxString::FromUTF8("Orte");
+        if (label.empty() && types) label = wxString::FromUTF8("Dateityp");
+        if (accessible && !label.empty() && (types || !name || !*name))
+            NameForScreenReaders(widget, label);
+    }
+    if (GTK_IS_CONTAINER(widget)) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+        for (GList* c = children; c; c = c->next) NameFileDialogControls(GTK_WIDGET(c->data));
+        g_list_free(children);
+    }
 }
 
 }  // namespace
@@ -147,6 +182,7 @@ std::optional<std::string> WxDialogs::FileDialog(const FileDialogRequest& reques
     wxFileDialog dialog(OwnerWindow(Owner::Active), WxText(title), WxText(request.startFolder),
                         WxText(request.fileName), WxText(request.filter),
                         save ? wxFD_SAVE : wxFD_OPEN);
+    NameFileDialogControls(static_cast<GtkWidget*>(dialog.GetHandle()));
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     const wxString chosen = dialog.GetPath();
     std::string path;

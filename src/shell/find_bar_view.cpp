@@ -9,8 +9,62 @@
 #include <wx/textctrl.h>
 #include <wx/webview.h>
 
+#include <optional>
+
+#include "platform/script_text.h"
+#include "resources/accessible_wx.h"
+
 namespace tarvik {
 namespace {
+
+// How many matches come before the selected one, counted as WebKit's find
+// controller counts them: frame by frame in the order of the frame tree, each
+// frame's rendered text (as innerText and a selection's text read it). The
+// text before the match is read through the selection, which is put back at
+// once. -1 when no frame holds the match as its selection, or a frame cannot
+// be read.
+constexpr const char* kLocateScript = R"JS(
+(function (needle, matchCase) {
+  function fold(s) { return matchCase ? s : s.toLowerCase(); }
+  needle = fold(needle);
+  if (!needle) return -1;
+  function count(text) {
+    text = fold(text);
+    var n = 0;
+    for (var at = text.indexOf(needle); at >= 0; at = text.indexOf(needle, at + needle.length)) n++;
+    return n;
+  }
+  var frames = [], blind = false;
+  (function collect(w) {
+    try { if (!w.document) throw 0; } catch (e) { blind = true; return; }
+    frames.push(w);
+    for (var i = 0; i < w.frames.length; i++) collect(w.frames[i]);
+  })(window);
+  if (blind) return -1;
+  var target = null;
+  frames.forEach(function (w) {
+    var s = w.getSelection();
+    if (s && s.rangeCount && fold(String(s)) === needle && (!target || w.document.hasFocus()))
+      target = w;
+  });
+  if (!target) return -1;
+  var before = 0;
+  for (var i = 0; frames[i] !== target; i++) {
+    var body = frames[i].document.body;
+    before += count(body ? body.innerText : '');
+  }
+  var d = target.document, s = target.getSelection(), match = s.getRangeAt(0);
+  var head = d.createRange();
+  head.setStart(d.body || d.documentElement, 0);
+  head.setEnd(match.startContainer, match.startOffset);
+  s.removeAllRanges();
+  s.addRange(head);
+  var text = String(s);
+  s.removeAllRanges();
+  s.addRange(match);
+  return before + count(text);
+})
+)JS";
 
 // WebKit's find controller searches the top document and all its frames.
 class WebKitFinder : public PageFinder {
@@ -21,6 +75,8 @@ class WebKitFinder : public PageFinder {
         controller_ = native ? webkit_web_view_get_find_controller(native) : nullptr;
         if (!controller_) return;
         g_object_ref(controller_);  // the view may go first
+        view_ = WEBKIT_WEB_VIEW(g_object_ref(native));
+        cancellable_ = g_cancellable_new();
         g_signal_connect(controller_, "found-text", G_CALLBACK(OnFound), this);
         g_signal_connect(controller_, "failed-to-find-text", G_CALLBACK(OnFailed), this);
         g_signal_connect(controller_, "counted-matches", G_CALLBACK(OnCounted), this);
@@ -29,6 +85,10 @@ class WebKitFinder : public PageFinder {
         if (!controller_) return;
         g_signal_handlers_disconnect_by_data(controller_, this);
         g_object_unref(controller_);
+        // A locating script still under way reports to nobody.
+        g_cancellable_cancel(cancellable_);
+        g_object_unref(cancellable_);
+        g_object_unref(view_);
     }
     WebKitFinder(const WebKitFinder&) = delete;
     WebKitFinder& operator=(const WebKitFinder&) = delete;
@@ -48,6 +108,13 @@ class WebKitFinder : public PageFinder {
         if (controller_)
             webkit_find_controller_count_matches(controller_, text.c_str(), Options(caseSensitive),
                                                  maxMatches);
+    }
+    void LocateSelected(const std::string& text, bool caseSensitive) override {
+        if (!controller_) return;
+        const std::string script = std::string(kLocateScript) + "(" + JsStringLiteral(text) + ", " +
+                                   (caseSensitive ? "true" : "false") + ")";
+        webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr,
+                                            cancellable_, OnLocated, this);
     }
     void Finish() override {
         if (controller_) webkit_find_controller_search_finish(controller_);
@@ -74,7 +141,29 @@ class WebKitFinder : public PageFinder {
         me->changed_();
     }
 
+    static void OnLocated(GObject* view, GAsyncResult* result, gpointer self) {
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (!value) {
+            const bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            g_error_free(error);
+            if (gone) return;  // the finder went: self is no more
+        }
+        std::optional<unsigned> before;
+        if (value && jsc_value_is_number(value)) {
+            const double n = jsc_value_to_double(value);
+            if (n >= 0 && n < 4294967295.0) before = static_cast<unsigned>(n);
+        }
+        if (value) g_object_unref(value);
+        auto* me = static_cast<WebKitFinder*>(self);
+        if (me->logic_) me->logic_->Located(before);
+        me->changed_();
+    }
+
     WebKitFindController* controller_ = nullptr;
+    WebKitWebView* view_ = nullptr;
+    GCancellable* cancellable_ = nullptr;
     FindInPage*& logic_;
     std::function<void()> changed_;
 };
@@ -88,6 +177,7 @@ void LabelFor(wxStaticText* label, wxWindow* control) {
     GtkWidget* l = static_cast<GtkWidget*>(label->GetHandle());
     GtkWidget* c = static_cast<GtkWidget*>(control->GetHandle());
     if (l && c && GTK_IS_LABEL(l)) gtk_label_set_mnemonic_widget(GTK_LABEL(l), c);
+    NameForScreenReaders(control, label->GetLabelText());
 }
 
 }  // namespace

@@ -4,30 +4,31 @@ namespace tarvik {
 
 void FindInPage::SetText(const std::string& text) {
     text_ = text;
-    SearchFromTop();
+    SearchAnew();
 }
 
 void FindInPage::SetCaseSensitive(bool caseSensitive) {
     caseSensitive_ = caseSensitive;
-    SearchFromTop();
+    SearchAnew();
 }
 
-void FindInPage::SearchFromTop() {
-    // The search starts at the top, so the first match is number 1.
+void FindInPage::SearchAnew() {
     finder_.Finish();
     notFound_ = false;
     count_ = 0;
     current_ = 0;
     if (text_.empty()) return;
-    finder_.Search(text_, caseSensitive_);
+    // Counting marks the matches and unmarks them after, so it goes first:
+    // the search's own marks, every match highlighted, stay.
     finder_.CountMatches(text_, caseSensitive_, kMaxCountedMatches);
+    finder_.Search(text_, caseSensitive_);
 }
 
 void FindInPage::Step(bool forward) {
     if (text_.empty()) return;
     if (current_ == 0 || notFound_) {
         // Nothing selected yet (the bar was closed, or the page changed).
-        SearchFromTop();
+        SearchAnew();
         return;
     }
     if (forward) {
@@ -48,7 +49,15 @@ void FindInPage::Close() {
 
 void FindInPage::Found() {
     notFound_ = false;
+    // Counting the steps is a guess until the page tells where the match is.
     if (current_ == 0) current_ = 1;
+    finder_.LocateSelected(text_, caseSensitive_);
+}
+
+void FindInPage::Located(std::optional<unsigned> matchesBefore) {
+    if (!matchesBefore || notFound_ || current_ == 0) return;
+    current_ = *matchesBefore + 1;
+    if (count_ > 0 && current_ > Limit()) current_ = Limit();
 }
 
 void FindInPage::NotFound() {

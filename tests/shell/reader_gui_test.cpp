@@ -2,11 +2,15 @@
 // the browser keys and mouse buttons, the menus' choices in effect and the
 // bookmark dialog's Delete key, driven by real keys and buttons.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +22,9 @@
 #include "gui_support/when_shown.h"
 #include "gui_support/x11_pointer.h"
 #include "reading/reading_dialogs_view.h"
+#include "resources/command_ids.h"
+#include "searchui/result_window_view.h"
+#include "searchui/search_windows_wx.h"
 #include "shell/app_view.h"
 #include "shell/find_bar_view.h"
 
@@ -113,6 +120,25 @@ class Reader : public ::testing::Test {
             word + "', " + (matchCase ? "true" : "false") + ")");
         return n ? std::stoi(*n) : -1;
     }
+    // How much of the page shows in the highlight of find matches other than
+    // the current one (the current one is the selection).
+    int HighlightedPixels() {
+        // The toolkit's screen copy reads the web view as black; the X server's does not.
+        const std::string file = dir.Path() + "screen.png";
+        wxExecute(wxString::FromUTF8("import -window root " + file),
+                  wxEXEC_SYNC | wxEXEC_NODISABLE);
+        wxImage screen;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        if (!screen.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_PNG)) return -1;
+        const wxRect r = TheBrowser().View()->GetScreenRect().Intersect(
+            wxRect(0, 0, screen.GetWidth(), screen.GetHeight()));
+        int n = 0;
+        for (int y = r.GetTop(); y <= r.GetBottom(); ++y)
+            for (int x = r.GetLeft(); x <= r.GetRight(); ++x)
+                n += screen.GetRed(x, y) > 230 && screen.GetGreen(x, y) > 230 &&
+                     screen.GetBlue(x, y) < 80;
+        return n;
+    }
     bool StatusBecomes(const std::string& text) {
         return WaitFor([&] { return Bar().Status() == wxString::FromUTF8(text); });
     }
@@ -183,6 +209,38 @@ TEST_F(Reader, CtrlFFindsInTheContentFrameAndStepsThroughTheMatches) {
     // What the page does not hold.
     sim.Text("xq");
     EXPECT_TRUE(StatusBecomes("Nicht gefunden"));
+}
+
+// WebKit searches on from the caret where the reader clicked: the count says
+// which match that is, stepping on and back from there.
+TEST_F(Reader, TheFindBarCountsTheMatchesFromWhereTheReaderClicked) {
+    Open("kapitel1/arbeitsschutzgesetz.htm");
+    const int all = Occurrences("schutz", false);
+    ASSERT_GT(all, 4);
+    FocusPage();
+    // The caret after the third match, as a click there puts it.
+    auto seen = InContent(
+        "(function () { var w = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT),"
+        " n, seen = 0; while ((n = w.nextNode())) { var t = n.data.toLowerCase(), at = -1;"
+        " while ((at = t.indexOf('schutz', at + 1)) >= 0)"
+        " if (++seen == 3) getSelection().collapse(n, at + 6); } return seen; })()");
+    ASSERT_EQ(seen, std::to_string(all));  // each match inside one text
+    Key('F', wxMOD_CONTROL);
+    ASSERT_TRUE(WaitFor([&] { return Bar().IsShown() && Bar().HasFocusInside(); }));
+    wxUIActionSimulator sim;
+    sim.Text("schutz");
+    const std::string of = " von " + std::to_string(all) + " Treffern";
+    EXPECT_TRUE(StatusBecomes("4" + of));
+    // Every match is marked, the current one selected.
+    EXPECT_TRUE(WaitFor([&] { return HighlightedPixels() > 500; })) << HighlightedPixels();
+    Key(WXK_RETURN, wxMOD_SHIFT);
+    EXPECT_TRUE(StatusBecomes("3" + of));
+    Key(WXK_RETURN, wxMOD_SHIFT);
+    Key(WXK_RETURN, wxMOD_SHIFT);
+    Key(WXK_RETURN, wxMOD_SHIFT);
+    EXPECT_TRUE(StatusBecomes(std::to_string(all) + of));
+    Key(WXK_ESCAPE);
+    EXPECT_TRUE(WaitFor([&] { return HighlightedPixels() == 0; })) << HighlightedPixels();
 }
 
 TEST_F(Reader, BrowserKeysAndMouseButtonsGoBackForwardZoomAndReload) {
@@ -346,6 +404,104 @@ TEST_F(Reader, TheBookmarkDialogDeletesWithTheDeleteKey) {
     EXPECT_TRUE(dialog.Done());
     EXPECT_EQ(left.size(), 1u);
     EXPECT_EQ(TheFrame().BookmarkTable().MenuItems().size(), 1u);
+}
+
+// What a screen reader finds in a window: every field, choice, list, table
+// and status bar as "role: name", the name as AT-SPI reads it through ATK.
+void Readable(GtkWidget* widget, std::vector<std::string>& found) {
+    AtkObject* accessible = gtk_widget_get_accessible(widget);
+    const AtkRole role = atk_object_get_role(accessible);
+    if (GTK_IS_ENTRY(widget) || GTK_IS_COMBO_BOX(widget) || GTK_IS_TREE_VIEW(widget) ||
+        GTK_IS_LIST_BOX(widget) || role == ATK_ROLE_STATUSBAR) {
+        const char* name = atk_object_get_name(accessible);
+        found.push_back(std::string(atk_role_get_name(role)) + ": " + (name ? name : ""));
+    }
+    if (!GTK_IS_CONTAINER(widget)) return;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c; c = c->next) Readable(GTK_WIDGET(c->data), found);
+    g_list_free(children);
+}
+
+std::vector<std::string> ReadableIn(wxWindow* window) {
+    std::vector<std::string> found;
+    Readable(static_cast<GtkWidget*>(window->GetHandle()), found);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Reads the next modal dialog, built and about to be shown, and closes it
+// unshown (the toolkit's file dialog never counts as a shown window).
+class ReadModal : public wxModalDialogHook {
+  public:
+    explicit ReadModal(std::vector<std::string>& found) : found_(found) { Register(); }
+    ~ReadModal() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        if (done) return wxID_NONE;
+        found_ = ReadableIn(dialog);
+        done = true;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+    bool done = false;
+
+  private:
+    std::vector<std::string>& found_;
+};
+
+TEST_F(Reader, ScreenReadersReadEveryControlOfEveryWindowByItsName) {
+    Open("kapitel1/arbeitsschutzgesetz.htm");
+    Click(MenuItem("Lesezeichen", "Lesezeichen hinzuf\u00fcgen"));
+    auto command = [this](int id) {
+        return [this, id] {
+            wxCommandEvent event(wxEVT_MENU, id);
+            event.SetEventObject(&TheFrame());
+            TheFrame().GetEventHandler()->ProcessEvent(event);
+        };
+    };
+    struct Window {
+        const char* what;
+        std::function<void()> open;  // empty: the main window itself
+        std::vector<std::string> names;
+        bool onlyThese;  // false: the toolkit's own dialog, its texts in its language
+    };
+    const Window windows[] = {
+        {"main window", {}, {"statusbar: Bereit", "text: Suchen:"}, true},
+        {"Suchen",
+         [] { theApp->View()->Content().SendPageCommand(10100); },
+         {"combo box: Suchen in:",
+          "table: Mit Doppelklick k\u00f6nnen Sie einen Begriff aus der Liste ausw\u00e4hlen.",
+          "text: Geben Sie einen Begriff oder einen Teil des zu suchenden Begriffs ein:"},
+         true},
+        {"Bisherige Themen", command(cmd::kHistoryDialog), {"table: Bisherige Themen"}, true},
+        {"Lesezeichen", command(cmd::kBookmarkDialog), {"table: Lesezeichen"}, true},
+        {"Info", command(cmd::kAbout), {}, true},
+        {"\u00d6ffnen", command(cmd::kOpen), {"combo box: Dateityp", "list box: Orte"}, false},
+        {"Speichern unter", command(cmd::kFileSaveAs), {"combo box: Dateityp"}, false},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.what);
+        std::vector<std::string> found;
+        if (!w.open) {
+            found = ReadableIn(&TheFrame());
+        } else {
+            ReadModal hook(found);
+            w.open();
+            ASSERT_TRUE(WaitFor([&] { return hook.done; }));
+            Settle();
+        }
+        for (const std::string& f : found) EXPECT_NE(f.back(), ' ') << "unnamed: " << f;
+        if (w.onlyThese) {
+            EXPECT_EQ(found, w.names);
+        } else {
+            for (const std::string& name : w.names)
+                EXPECT_NE(std::find(found.begin(), found.end(), name), found.end()) << name;
+        }
+    }
+    // The result window, which is not modal, reads its table by the search.
+    theApp->Search()->StartSearchWithText("Vibration");
+    ASSERT_TRUE(WaitFor([] { return theApp->SearchWindows()->ResultView() != nullptr; }));
+    EXPECT_EQ(ReadableIn(theApp->SearchWindows()->ResultView()),
+              std::vector<std::string>{"table: Suchbegriff: Vibration"});
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ struct RecordingFinder : PageFinder {
     void CountMatches(const std::string& text, bool, unsigned max) override {
         calls.push_back("count " + text + " " + std::to_string(max));
     }
+    void LocateSelected(const std::string& text, bool caseSensitive) override {
+        calls.push_back("locate " + text + (caseSensitive ? " Aa" : ""));
+    }
     void Finish() override { calls.push_back("finish"); }
 };
 
@@ -70,7 +73,7 @@ TEST(FindInPage, SearchesFromTheTopAndCountsItsSteps) {
     EXPECT_EQ(find.StatusText(), "");
     find.SetText("Schutz");
     EXPECT_EQ(finder.calls,
-              (std::vector<std::string>{"finish", "search Schutz", "count Schutz 1000"}));
+              (std::vector<std::string>{"finish", "count Schutz 1000", "search Schutz"}));
     EXPECT_EQ(find.StatusText(), "");  // nothing known yet
     find.Found();
     find.Counted(3);
@@ -89,7 +92,7 @@ TEST(FindInPage, SearchesFromTheTopAndCountsItsSteps) {
     finder.calls.clear();
     find.SetCaseSensitive(true);
     EXPECT_EQ(finder.calls,
-              (std::vector<std::string>{"finish", "search Schutz Aa", "count Schutz 1000"}));
+              (std::vector<std::string>{"finish", "count Schutz 1000", "search Schutz Aa"}));
     find.Counted(1);
     find.Found();
     EXPECT_EQ(find.StatusText(), "1 von 1 Treffer");
@@ -101,7 +104,7 @@ TEST(FindInPage, SearchesFromTheTopAndCountsItsSteps) {
     // Stepping after a miss searches again rather than stepping nowhere.
     finder.calls.clear();
     find.Step(true);
-    EXPECT_EQ(finder.calls.at(1), "search Schutzz Aa");
+    EXPECT_EQ(finder.calls.at(2), "search Schutzz Aa");
 
     // An empty field searches nothing and shows nothing.
     finder.calls.clear();
@@ -127,7 +130,44 @@ TEST(FindInPage, ManyMatchesAndAClosedBar) {
     EXPECT_EQ(find.Text(), "e");  // kept for the reopened bar
     finder.calls.clear();
     find.Step(true);  // a reopened bar's first step starts from the top
-    EXPECT_EQ(finder.calls, (std::vector<std::string>{"finish", "search e", "count e 1000"}));
+    EXPECT_EQ(finder.calls, (std::vector<std::string>{"finish", "count e 1000", "search e"}));
+}
+
+// The controller starts where the reader clicked, so the page tells which
+// match is the current one; counting the steps only fills the time until then.
+TEST(FindInPage, TheCurrentMatchIsTheOneThePageNames) {
+    RecordingFinder finder;
+    FindInPage find(finder);
+    find.SetText("Schutz");
+    find.Found();
+    EXPECT_EQ(finder.calls.back(), "locate Schutz");
+    find.Counted(5);
+    EXPECT_EQ(find.StatusText(), "1 von 5 Treffern");
+    find.Located(3);
+    EXPECT_EQ(find.StatusText(), "4 von 5 Treffern");
+    find.Step(true);
+    EXPECT_EQ(find.StatusText(), "5 von 5 Treffern");
+    find.Step(true);
+    EXPECT_EQ(find.StatusText(), "1 von 5 Treffern");
+    find.Found();
+    find.Located(0);
+    EXPECT_EQ(find.StatusText(), "1 von 5 Treffern");
+    // A page that cannot tell leaves the counted step.
+    find.Step(false);
+    find.Found();
+    find.Located(std::nullopt);
+    EXPECT_EQ(find.StatusText(), "5 von 5 Treffern");
+    find.Located(9);  // never beyond the count
+    EXPECT_EQ(find.StatusText(), "5 von 5 Treffern");
+    // The case option asks the page again.
+    finder.calls.clear();
+    find.SetCaseSensitive(true);
+    find.Found();
+    EXPECT_EQ(finder.calls.back(), "locate Schutz Aa");
+    // A late answer after a miss changes nothing.
+    find.NotFound();
+    find.Located(2);
+    EXPECT_EQ(find.StatusText(), "Nicht gefunden");
 }
 
 // The labels of a menu, separators as "-".

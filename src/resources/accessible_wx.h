@@ -2,7 +2,9 @@
 #pragma once
 
 #include <gtk/gtk.h>
+#include <wx/dataview.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 namespace tarvik {
 
@@ -14,6 +16,18 @@ inline void NameForScreenReaders(GtkWidget* widget, const wxString& name) {
     oneLine.Replace("\n", " ");
     if (AtkObject* accessible = gtk_widget_get_accessible(widget))
         atk_object_set_name(accessible, oneLine.utf8_str());
+}
+
+// The native widget a screen reader lands on for a control: the tree view of
+// a list or data view, the entry of a field, the combo box of a choice.
+inline GtkWidget* ReadWidget(wxWindow* control) {
+    if (!control) return nullptr;
+    if (auto* view = dynamic_cast<wxDataViewCtrl*>(control)) return view->GtkGetTreeView();
+    return control->GetConnectWidget();
+}
+
+inline void NameForScreenReaders(wxWindow* control, const wxString& name) {
+    NameForScreenReaders(ReadWidget(control), name);
 }
 
 }  // namespace tarvik
