@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
+#include "platform/text.h"
 
 namespace tarvik {
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -28,32 +28,13 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-unsigned char FoldCase(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    // Latin-1 capitals À..Þ except the multiplication sign.
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
-    if (c == 0x9F) return 0xFF;
-    return c;
-}
-
-bool HasNonAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return true;
-    return false;
-}
-
-// The file's text in Windows-1252, and whether it was stored as UTF-8.
-struct Decoded {
-    std::string text;
-    bool utf8 = false;
-};
-
-Decoded Decode(std::string_view bytes) {
-    bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-    if (bom) bytes.remove_prefix(kUtf8Bom.size());
-    if ((bom || HasNonAscii(bytes)) && IsValidUtf8(bytes)) return {Utf8ToCp1252(bytes), true};
-    return {std::string(bytes), false};
+// A profile's first section is found behind a BOM even when the rest of the
+// file is not UTF-8.
+DecodedText Decode(std::string_view bytes) {
+    DecodedText decoded = DecodeTextFile(bytes);
+    if (!decoded.utf8 && std::string_view(decoded.text).substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        decoded.text.erase(0, kUtf8Bom.size());
+    return decoded;
 }
 
 std::string_view RemoveQuotes(std::string_view v) {
@@ -194,9 +175,9 @@ int ParseProfileInt(std::string_view v) {
 }  // namespace
 
 ProfileEditor::ProfileEditor(std::string_view bytes) : stored_(Profile::Parse(bytes)) {
-    bom_ = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-    Decoded decoded = Decode(bytes);
+    DecodedText decoded = Decode(bytes);
     utf8_ = decoded.utf8;
+    bom_ = decoded.bom;
     for (const Line& l : SplitLines(decoded.text)) {
         lines_.emplace_back(l.text);
         ends_.emplace_back(l.lineEnd);
@@ -284,17 +265,12 @@ bool UpdateProfile(const std::string& path, const std::function<void(ProfileEdit
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) !=
-            FoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return EqualFolded(a, b, Cp1252Lower);
 }
 
 Profile Profile::Parse(std::string_view bytes) {
     Profile profile;
-    Decoded decoded = Decode(bytes);
+    DecodedText decoded = Decode(bytes);
     std::string current;
     bool inSection = false;
     size_t lineNumber = 0;

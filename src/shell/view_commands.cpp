@@ -27,7 +27,7 @@ constexpr const char* kSaveDocumentName = "tarvik";
 
 // A folder of the file system (UTF-8 names) as core text for the dialogs.
 std::string CoreFolder(const std::string& folder) {
-    return IsValidUtf8(folder) ? Utf8ToCp1252(folder) : folder;
+    return CoreTextOf(folder);
 }
 
 }  // namespace

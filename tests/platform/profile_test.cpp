@@ -48,6 +48,8 @@ TEST(Profile, ReadsWithWindowsSemantics) {
         {"[Optionen\nMenu=unclosed\n", "Optionen", "Menu", "unclosed"},
         {"[Optionen]\nMenu=last line without end", "Optionen", "Menu", "last line without end"},
         {"\xEF\xBB\xBF[Optionen]\nMenu=bom\n", "Optionen", "Menu", "bom"},
+        // A mark before text that is not UTF-8 still does not hide the first section.
+        {"\xEF\xBB\xBF[Optionen]\nMenu=L\xE4rm\n", "Optionen", "Menu", "L\xE4rm"},
         {"[Optionen]\nMenu=L\xC3\xA4rm\n", "Optionen", "Menu", "L\xE4rm"},  // UTF-8 file
         {"[Optionen]\nMenu=L\xE4rm\n", "Optionen", "Menu", "L\xE4rm"},      // Windows-1252 file
         {"[\xC4nderung]\nMenu=x\n", "\xE4nderung", "menu", "x"},            // Ä/ä fold

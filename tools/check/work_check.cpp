@@ -16,9 +16,11 @@
 #include "index_check.h"
 #include "page_files.h"
 #include "page_text.h"
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "platform/url_text.h"
 #include "progress.h"
 #include "run_indexer.h"
@@ -56,13 +58,8 @@ std::string Utf8Of(std::string_view cp1252) {
     return Cp1252ToUtf8(cp1252);
 }
 
-bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    return FoldName(name.substr(name.size() - suffix.size())) == suffix;
-}
-
 bool IsHtml(std::string_view name) {
-    return EndsWithNoCase(name, ".htm") || EndsWithNoCase(name, ".html");
+    return EndsWithIgnoringAsciiCase(name, ".htm") || EndsWithIgnoringAsciiCase(name, ".html");
 }
 
 std::string Folder(std::string_view path) {
@@ -146,8 +143,7 @@ Target Resolve(const Work& work, std::string_view pagePath, std::string_view raw
     }
     const size_t query = value.find('?');
     if (query != std::string_view::npos) value = value.substr(0, query);
-    std::string path = PercentDecode(pageUtf8 ? std::string(value) : Utf8Of(value));
-    if (!IsValidUtf8(path)) path = Utf8Of(path);
+    std::string path = SystemTextOf(PercentDecode(pageUtf8 ? std::string(value) : Utf8Of(value)));
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty()) {  // the page itself
         target.kind = Target::Found;
@@ -379,7 +375,7 @@ bool WalkWork(Work& work, std::string& failure) {
             if (it.depth() == 0 && std::find(std::begin(kStartPages), std::end(kStartPages),
                                              FoldName(name)) != std::end(kStartPages))
                 work.startPages.insert(relative);
-        } else if (EndsWithNoCase(name, ".js")) {
+        } else if (EndsWithIgnoringAsciiCase(name, ".js")) {
             std::string bytes;
             if (FoldName(name) == kPageOrderFile) work.pageOrderLists.push_back(relative);
             if (!index::ReadPageFile(it->path().string(), bytes)) continue;
@@ -581,7 +577,7 @@ void CheckMenuFile(const Work& work, Findings& out) {
                     " fehlt: das Programm zeigt sein Standardmenü ohne Lesezeichen");
         return;
     }
-    if (index::LooksLikeUtf8(std::string(file->Bytes())))
+    if (IsUtf8TextFile(file->Bytes()))
         out.Add(Group::Names, Severity::Warning, shown, 0,
                 "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
     std::vector<MenuLineNote> notes;
@@ -671,13 +667,13 @@ void CheckListEncodings(const Work& work, Findings& out) {
     for (const char* list : {kSynonymFile, kStopWordFile}) {
         std::string bytes;
         if (!index::ReadPageFile(work.programDir + list, bytes)) continue;
-        if (index::LooksLikeUtf8(bytes))
+        if (IsUtf8TextFile(bytes))
             out.Add(Group::Names, Severity::Error, work.ProgramFile(list), 0,
                     "ist UTF-8, die Suche liest Windows-1252: Wörter mit Umlauten finden nichts "
                     "(iconv -f UTF-8 -t WINDOWS-1252)");
     }
     std::string ini;
-    if (index::ReadPageFile(work.programDir + kProgramIniName, ini) && index::LooksLikeUtf8(ini))
+    if (index::ReadPageFile(work.programDir + kProgramIniName, ini) && IsUtf8TextFile(ini))
         out.Add(Group::Names, Severity::Warning, work.ProgramFile(kProgramIniName), 0,
                 "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
 }

@@ -200,10 +200,4 @@ bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std
     return true;
 }
 
-bool LooksLikeUtf8(const std::string& bytes) {
-    const bool nonAscii = std::any_of(bytes.begin(), bytes.end(),
-                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return nonAscii && IsValidUtf8(bytes);
-}
-
 }  // namespace tarvik::index

@@ -40,8 +40,4 @@ bool ReadPageFile(const std::string& path, std::string& bytes);
 // Reads a stop-word list (one word per line, Windows-1252).
 bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error);
 
-// Whether a list that should be Windows-1252 looks like UTF-8 instead: it
-// holds non-ASCII bytes and all of them form UTF-8 sequences.
-bool LooksLikeUtf8(const std::string& bytes);
-
 }  // namespace tarvik::index

@@ -26,7 +26,9 @@ Slot Prepare(const PageFile& page, std::string& bytes) {
         slot.failure = "cannot read " + page.path + ": " + std::strerror(errno);
         return slot;
     }
-    // Without a title or heading the file name stands for the page.
+    // Without a title or heading the file name stands for the page; a name that
+    // is not UTF-8 stands for nothing, unlike names elsewhere (CoreTextOf): the
+    // index files built so far depend on it.
     const std::string stem = std::filesystem::path(page.path).stem().string();
     const std::string fallback = IsValidUtf8(stem) ? Utf8ToCp1252(stem) : std::string();
     slot.page = PreparePage(page.pathLine, ExtractPageText(bytes), fallback);
