@@ -244,24 +244,17 @@ std::string ProfileEditor::Bytes() const {
     return std::string(bom_ ? kUtf8Bom : "") + Cp1252ToUtf8(text);
 }
 
-bool UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change,
-                   FileError* error) {
+Status UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change) {
     ChangeLock lock(path);
     RemoveLeftovers(path);
     errno = 0;
     const std::optional<std::string> bytes = ReadFile(path);
     // A file that exists but cannot be read is not replaced by its changed keys alone.
-    if (!bytes && errno != ENOENT) {
-        if (error != nullptr) *error = {path, errno != 0 ? errno : EIO};
-        return false;
-    }
+    if (!bytes && errno != ENOENT) return Status::Failure("read", path, errno);
     ProfileEditor editor(bytes.value_or(std::string{}));
     change(editor);
-    if (!editor.Changed()) return true;
-    FileError failure;
-    if (WriteFileAtomically(path, editor.Bytes(), failure)) return true;
-    if (error != nullptr) *error = failure;
-    return false;
+    if (!editor.Changed()) return {};
+    return WriteFileAtomically(path, editor.Bytes());
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -347,11 +340,11 @@ std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_v
 bool WriteProfileString(std::string_view section, std::string_view key,
                         std::optional<std::string_view> value, const std::string& path) {
     if (Trim(section).empty() || Trim(key).empty()) return false;
-    return UpdateProfile(path, [&](ProfileEditor& e) { e.Set(section, key, value); });
+    return UpdateProfile(path, [&](ProfileEditor& e) { e.Set(section, key, value); }).Ok();
 }
 
 bool DeleteProfileSection(std::string_view section, const std::string& path) {
-    return UpdateProfile(path, [&](ProfileEditor& e) { e.DeleteSection(section); });
+    return UpdateProfile(path, [&](ProfileEditor& e) { e.DeleteSection(section); }).Ok();
 }
 
 }  // namespace tarvik

@@ -293,7 +293,7 @@ void ViewCommands::SaveDocument(bool askForName) {
         if (!chosen || chosen->empty()) return;
         path = Cp1252ToUtf8(*chosen);
     }
-    if (!WriteFileAtomically(path, "")) {
+    if (!WriteFileAtomically(path, "").Ok()) {
         ReportDiagnosticUtf8(path + ": die Datei konnte nicht geschrieben werden");
         return;
     }

@@ -138,9 +138,9 @@ TEST(AtomicFiles, MissingFolderIsReportedWithTheFileName) {
     EXPECT_EQ(set.Add(dir.Path() + "missing/file"), nullptr);
     EXPECT_EQ(set.Error().path, dir.Path() + "missing/file");
     EXPECT_EQ(set.Error().error, ENOENT);
-    FileError error;
-    EXPECT_FALSE(WriteFileAtomically(dir.Path() + "missing/file", "x", error));
-    EXPECT_EQ(error.path, dir.Path() + "missing/file");
+    const Status status = WriteFileAtomically(dir.Path() + "missing/file", "x");
+    EXPECT_FALSE(status.Ok());
+    EXPECT_EQ(status.Message(), "cannot write " + dir.Path() + "missing/file: " + strerror(ENOENT));
 }
 
 TEST(AtomicFiles, SetNotCommittedLeavesTheTargets) {

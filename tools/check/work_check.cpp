@@ -297,7 +297,7 @@ PageResult CheckPage(const Work& work, const std::string& page,
                      const std::unordered_set<std::string>& indexed) {
     PageResult result;
     std::string bytes;
-    if (!index::ReadPageFile(work.root + page, bytes)) {
+    if (!index::ReadPageFile(work.root + page, bytes).Ok()) {
         result.findings.Add(Group::Links, Severity::Error, page, 0, "nicht lesbar");
         return result;
     }
@@ -378,7 +378,7 @@ bool WalkWork(Work& work, std::string& failure) {
         } else if (EndsWithIgnoringAsciiCase(name, ".js")) {
             std::string bytes;
             if (FoldName(name) == kPageOrderFile) work.pageOrderLists.push_back(relative);
-            if (!index::ReadPageFile(it->path().string(), bytes)) continue;
+            if (!index::ReadPageFile(it->path().string(), bytes).Ok()) continue;
             if (DefinesFunction(bytes, kPageCommandFunction)) work.menuScripts.insert(relative);
             if (DefinesFunction(bytes, kCloseCheckFunction)) work.closeScripts.insert(relative);
         }
@@ -666,14 +666,14 @@ void CheckPageOrder(const Work& work, Findings& out) {
 void CheckListEncodings(const Work& work, Findings& out) {
     for (const char* list : {kSynonymFile, kStopWordFile}) {
         std::string bytes;
-        if (!index::ReadPageFile(work.programDir + list, bytes)) continue;
+        if (!index::ReadPageFile(work.programDir + list, bytes).Ok()) continue;
         if (IsUtf8TextFile(bytes))
             out.Add(Group::Names, Severity::Error, work.ProgramFile(list), 0,
                     "ist UTF-8, die Suche liest Windows-1252: Wörter mit Umlauten finden nichts "
                     "(iconv -f UTF-8 -t WINDOWS-1252)");
     }
     std::string ini;
-    if (index::ReadPageFile(work.programDir + kProgramIniName, ini) && IsUtf8TextFile(ini))
+    if (index::ReadPageFile(work.programDir + kProgramIniName, ini).Ok() && IsUtf8TextFile(ini))
         out.Add(Group::Names, Severity::Warning, work.ProgramFile(kProgramIniName), 0,
                 "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
 }

@@ -155,16 +155,15 @@ bool FindPages(const std::string& datenDir, const std::vector<std::string>& excl
     return true;
 }
 
-bool ReadPageFile(const std::string& path, std::string& bytes) {
+Status ReadPageFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Status::Failure("read", path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int saved = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        errno = saved;
-        return false;
+        return Status::Failure("read", path, saved);
     }
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char chunk[1 << 16];
@@ -174,22 +173,18 @@ bool ReadPageFile(const std::string& path, std::string& bytes) {
             if (errno == EINTR) continue;
             const int saved = errno;
             ::close(fd);
-            errno = saved;
-            return false;
+            return Status::Failure("read", path, saved);
         }
         if (n == 0) break;
         bytes.append(chunk, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
+    return {};
 }
 
-bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error) {
+Status ReadStopWords(const std::string& path, std::vector<std::string>& words) {
     const auto file = ByteFile::Open(path);
-    if (!file) {
-        error = "cannot read the stop-word list " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!file) return Status::Failure("read the stop-word list", path, errno);
     LineReader reader(file->Bytes());
     std::string_view line;
     while (reader.Read(line, kStopWordLineRead)) {
@@ -197,7 +192,7 @@ bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std
         while (end < line.size() && static_cast<unsigned char>(line[end]) >= 32) ++end;
         if (end > 0) words.emplace_back(line.substr(0, end));
     }
-    return true;
+    return {};
 }
 
 }  // namespace tarvik::index
