@@ -10,8 +10,8 @@ constexpr size_t kWriteBuffer = 1 << 20;
 }  // namespace
 
 IndexPaths IndexPaths::ForProgramDir(const std::string& programDir) {
-    std::string p = programDir;
-    if (p.empty()) p = ".";
+    // Built whole, not assigned after: GCC 12 warns wrongly of an overlapping copy there.
+    std::string p = programDir.empty() ? std::string(".") : programDir;
     if (p.back() != '/') p += '/';
     IndexPaths paths;
     paths.wordsIdx = p + kWordsIdx;
