@@ -16,6 +16,7 @@
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "reading/reading_dialogs_view.h"
 #include "resources/default_menu.h"
 #include "resources/frame_resources.h"

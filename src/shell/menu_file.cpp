@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/ascii.h"
+#include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "platform/text.h"
 

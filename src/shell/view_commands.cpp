@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "platform/url_text.h"
 #include "shell/hash_commands.h"
 

@@ -100,6 +100,7 @@ TEST(Ascii, ComparingWithoutAsciiCase) {
         {"Pop", "popup", false, false, false},
         {"a.HTM", ".htm", false, false, true},
         {"JavaScript:", "javascript:", true, true, true},
+        {"menuitem", "MENUITEM", true, true, true},
         {"\xC4rger", "\xE4rger", false, false, false},  // only ASCII folds
         {"[{", "{[", false, false, false},              // no fold by bit 5 alone
         {"x", "", false, true, true},
