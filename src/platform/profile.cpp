@@ -247,11 +247,11 @@ std::string ProfileEditor::Bytes() const {
 Status UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change) {
     ChangeLock lock(path);
     RemoveLeftovers(path);
-    errno = 0;
-    const std::optional<std::string> bytes = ReadFile(path);
+    Status read;
+    const std::optional<ByteFile> file = ByteFile::Open(path, &read);
     // A file that exists but cannot be read is not replaced by its changed keys alone.
-    if (!bytes && errno != ENOENT) return Status::Failure("read", path, errno);
-    ProfileEditor editor(bytes.value_or(std::string{}));
+    if (!file && read.error != ENOENT) return read;
+    ProfileEditor editor(file ? file->Bytes() : std::string_view{});
     change(editor);
     if (!editor.Changed()) return {};
     return WriteFileAtomically(path, editor.Bytes());

@@ -183,8 +183,9 @@ Status ReadPageFile(const std::string& path, std::string& bytes) {
 }
 
 Status ReadStopWords(const std::string& path, std::vector<std::string>& words) {
-    const auto file = ByteFile::Open(path);
-    if (!file) return Status::Failure("read the stop-word list", path, errno);
+    Status read;
+    const auto file = ByteFile::Open(path, &read);
+    if (!file) return Status::Failure("read the stop-word list", path, read.error);
     LineReader reader(file->Bytes());
     std::string_view line;
     while (reader.Read(line, kStopWordLineRead)) {
