@@ -21,6 +21,7 @@
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "search/collation.h"
+#include "search/index_records.h"
 #include "search/ranking.h"
 #include "search/search_state.h"
 #include "search/suggestions.h"

@@ -1,12 +1,11 @@
 #include "search/ranking.h"
 
-#include <algorithm>
 #include <new>
 #include <optional>
 
 #include "platform/ascii.h"
 #include "platform/line_reader.h"
-#include "search/collation.h"
+#include "search/index_records.h"
 #include "search/query_parser.h"
 #include "search/query_preparation.h"
 
@@ -39,14 +38,6 @@ bool MatchSearchArea(std::string_view filter, std::string_view path) {
     return false;
 }
 
-int PostingScore(Posting posting) {
-    const int kind = HitKindOf(posting);
-    int score = kind + 1;
-    if (kind == kHitPhon0EqualHeading) score += 1000;
-    if (kind == kHitPhon0LongerHeading) score += 10;
-    return score;
-}
-
 SearchEngine::SearchEngine(Dialogs& dialogs, SearchState& state, std::string programDir,
                            int lockWaitMs)
     : dialogs_(dialogs),
@@ -55,13 +46,13 @@ SearchEngine::SearchEngine(Dialogs& dialogs, SearchState& state, std::string pro
       stopWords_(programDir_ + kStopWordFile),
       files_(programDir_, lockWaitMs) {}
 
-std::vector<SearchResult> SearchEngine::ReadResults(const std::vector<ScoreEntry>& entries,
+std::vector<SearchResult> SearchEngine::ReadResults(const std::vector<ScoredDocument>& entries,
                                                     const std::vector<uint32_t>& offsets,
                                                     std::string_view records) const {
     LineReader reader(records);
     std::vector<SearchResult> results;
     results.reserve(entries.size());
-    for (const ScoreEntry& e : entries) {
+    for (const ScoredDocument& e : entries) {
         // A document number without a place in the directory table has no record.
         if (e.document < 1 || static_cast<size_t>(e.document) > kDocumentTableSize) continue;
         reader.Seek(offsets[static_cast<size_t>(e.document) - 1]);
@@ -94,26 +85,13 @@ int SearchEngine::RunSearch() try {
     state_.errorCode = 0;
     LookupContext context{dialogs_, state_, stopWords_, files_};
     QueryParser parser(context, std::move(buffer));
-    PostingList postings = parser.EvaluateQuery();
-    if (postings.size() > kMaxRankedPostings) postings.resize(kMaxRankedPostings);
+    const PostingList postings = parser.EvaluateQuery();
     if (state_.errorCode != 0) return state_.errorCode;
-
-    std::vector<ScoreEntry> entries;
-    for (size_t i = 0; i < postings.size();) {
-        const int d = DocumentOf(postings[i]);
-        int score = 0;
-        for (; i < postings.size() && DocumentOf(postings[i]) == d; ++i) {
-            score += PostingScore(postings[i]);
-        }
-        entries.push_back({score, d});
-    }
-    std::sort(entries.begin(), entries.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
-        return a.score != b.score ? a.score > b.score : a.document > b.document;
-    });
+    const std::vector<ScoredDocument> ranked = RankPostings(postings);
 
     const ByteFile* records = files_.Bytes(IndexFiles::kDocuments);
     if (records == nullptr) return kNoDocumentFile;
-    state_.results = ReadResults(entries, *offsets, records->Bytes());
+    state_.results = ReadResults(ranked, *offsets, records->Bytes());
     return kSearchOk;
 } catch (const std::bad_alloc&) {
     return kSearchNoMemory;

@@ -9,19 +9,16 @@
 
 #include "ports/dialogs.h"
 #include "search/index_format.h"
+#include "search/scoring.h"
 #include "search/search_state.h"
 #include "search/term_lookup.h"
 
 namespace tarvik {
 
 inline constexpr size_t kQueryBufferChars = 140;
-inline constexpr size_t kMaxRankedPostings = 5999;
 
 // Whether a document's path line (as read, line end included) lies in the area filter.
 bool MatchSearchArea(std::string_view areaFilter, std::string_view pathLine);
-
-// The score of each posting of a document: hit kind + 1, plus 1000 for kind 7, 10 for kind 5.
-int PostingScore(Posting posting);
 
 class SearchEngine {
   public:
@@ -39,11 +36,7 @@ class SearchEngine {
     const IndexFiles& Files() const { return files_; }
 
   private:
-    struct ScoreEntry {
-        int score;
-        int document;
-    };
-    std::vector<SearchResult> ReadResults(const std::vector<ScoreEntry>& entries,
+    std::vector<SearchResult> ReadResults(const std::vector<ScoredDocument>& entries,
                                           const std::vector<uint32_t>& offsets,
                                           std::string_view records) const;
 

@@ -2,6 +2,7 @@
 
 #include "platform/line_reader.h"
 #include "search/collation.h"
+#include "search/index_records.h"
 #include "search/search_state.h"
 
 namespace tarvik {

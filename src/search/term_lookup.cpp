@@ -7,6 +7,7 @@
 #include "platform/ascii.h"
 #include "platform/line_reader.h"
 #include "search/collation.h"
+#include "search/index_records.h"
 #include "search/search_key.h"
 
 namespace tarvik {

@@ -445,8 +445,9 @@ std::string WxBrowser::SelectedText() {
         "  return '';"
         "})(window)");
     if (!result) return {};
-    auto text = ParseJson(*result);
-    return text && text->String() ? Utf8ToCp1252(*text->String()) : std::string{};
+    const auto text = ParseJson(*result);
+    const std::string* s = text ? JsonText(*text) : nullptr;
+    return s ? Utf8ToCp1252(*s) : std::string{};
 }
 
 namespace {
@@ -527,9 +528,10 @@ std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
     std::string text(utf8.data(), utf8.length());
     // Depending on the toolkit version the string result may arrive JSON-quoted.
     if (!text.empty() && text.front() == '"') {
-        auto unquoted = ParseJson(text);
-        if (!unquoted || !unquoted->String()) return std::nullopt;
-        text = *unquoted->String();
+        const auto unquoted = ParseJson(text);
+        const std::string* s = unquoted ? JsonText(*unquoted) : nullptr;
+        if (!s) return std::nullopt;
+        text = *s;
     }
     if (text.empty() || text.front() != '1') return std::nullopt;
     return text.substr(1);
@@ -732,8 +734,9 @@ void WxBrowser::PageSetup() {
 std::string WxBrowser::TopDocumentTitle() {
     auto result = Evaluate("document.title");
     if (!result) return {};
-    auto title = ParseJson(*result);
-    return title && title->String() ? Utf8ToCp1252(*title->String()) : std::string{};
+    const auto title = ParseJson(*result);
+    const std::string* s = title ? JsonText(*title) : nullptr;
+    return s ? Utf8ToCp1252(*s) : std::string{};
 }
 
 bool WxBrowser::HasDocument(DocumentRef document) {
@@ -768,18 +771,14 @@ std::optional<std::vector<FormElement>> WxBrowser::FormElements(DocumentRef docu
         "})(" +
         FindForm(document, formName) + ", " + std::to_string(maxElements) + ")");
     if (!result) return std::nullopt;
-    auto parsed = ParseJson(*result);
-    const JsonArray* items = parsed ? parsed->Array() : nullptr;
-    if (!items) return std::nullopt;
+    const auto items = ParseJson(*result);
+    if (!items || !items->is_array()) return std::nullopt;
     std::vector<FormElement> elements;
-    for (const JsonValue& item : *items) {
+    for (const nlohmann::json& item : *items) {
         FormElement e;
-        const JsonValue* kind = item.Member("kind");
-        const JsonValue* name = item.Member("name");
-        const JsonValue* value = item.Member("value");
-        if (kind && kind->String()) e.kind = KindOf(*kind->String());
-        if (name && name->String()) e.name = Utf8ToCp1252(*name->String());
-        if (value && value->String()) e.value = Utf8ToCp1252(*value->String());
+        if (const std::string* kind = JsonText(item, "kind")) e.kind = KindOf(*kind);
+        if (const std::string* name = JsonText(item, "name")) e.name = Utf8ToCp1252(*name);
+        if (const std::string* value = JsonText(item, "value")) e.value = Utf8ToCp1252(*value);
         elements.push_back(std::move(e));
     }
     return elements;

@@ -58,10 +58,10 @@ void ContentNavigation::SendPageCommand(int command) {
             browser_.RunScript(state_.contentFrameName,
                                "typeof menu_cmd === 'function' ? null : String(location.href)");
         const auto value = answer ? ParseJson(*answer) : std::nullopt;
-        if (value && value->String()) {
+        const std::string* url = value ? JsonText(*value) : nullptr;
+        if (url) {
             missingMenuCmdReported_ = true;
-            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " +
-                                 *value->String() +
+            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " + *url +
                                  ", which has no menu_cmd function: the page ignores it");
         }
     }

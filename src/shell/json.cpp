@@ -1,27 +1,8 @@
 #include "shell/json.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/ascii.h"
 
 namespace tarvik {
-
-const JsonArray* JsonValue::Array() const {
-    auto p = std::get_if<std::shared_ptr<JsonArray>>(&value);
-    return p ? p->get() : nullptr;
-}
-
-const JsonObject* JsonValue::Object() const {
-    auto p = std::get_if<std::shared_ptr<JsonObject>>(&value);
-    return p ? p->get() : nullptr;
-}
-
-const JsonValue* JsonValue::Member(std::string_view name) const {
-    const JsonObject* o = Object();
-    if (!o) return nullptr;
-    auto it = o->find(name);
-    return it == o->end() ? nullptr : &it->second;
-}
 
 namespace {
 
@@ -59,42 +40,9 @@ std::string MendLoneSurrogates(std::string_view text) {
     return out;
 }
 
-JsonValue Convert(const nlohmann::json& j) {
-    JsonValue v;
-    switch (j.type()) {
-        case nlohmann::json::value_t::boolean:
-            v.value = j.get<bool>();
-            break;
-        case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-        case nlohmann::json::value_t::number_float:
-            v.value = j.get<double>();
-            break;
-        case nlohmann::json::value_t::string:
-            v.value = j.get<std::string>();
-            break;
-        case nlohmann::json::value_t::array: {
-            auto array = std::make_shared<JsonArray>();
-            array->reserve(j.size());
-            for (const auto& item : j) array->push_back(Convert(item));
-            v.value = std::move(array);
-            break;
-        }
-        case nlohmann::json::value_t::object: {
-            auto object = std::make_shared<JsonObject>();
-            for (const auto& [key, item] : j.items()) object->emplace(key, Convert(item));
-            v.value = std::move(object);
-            break;
-        }
-        default:
-            break;
-    }
-    return v;
-}
-
 }  // namespace
 
-std::optional<JsonValue> ParseJson(std::string_view text) {
+std::optional<nlohmann::json> ParseJson(std::string_view text) {
     bool tooDeep = false;
     const nlohmann::json::parser_callback_t limitDepth =
         [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
@@ -102,9 +50,19 @@ std::optional<JsonValue> ParseJson(std::string_view text) {
             return !tooDeep;
         };
     const std::string mended = MendLoneSurrogates(text);
-    const nlohmann::json j = nlohmann::json::parse(mended, limitDepth, false);
+    nlohmann::json j = nlohmann::json::parse(mended, limitDepth, false);
     if (tooDeep || j.is_discarded()) return std::nullopt;
-    return Convert(j);
+    return j;
+}
+
+const std::string* JsonText(const nlohmann::json& value) {
+    return value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
+}
+
+const std::string* JsonText(const nlohmann::json& value, std::string_view member) {
+    if (!value.is_object()) return nullptr;
+    const auto it = value.find(member);
+    return it == value.end() ? nullptr : JsonText(*it);
 }
 
 }  // namespace tarvik

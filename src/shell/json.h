@@ -1,40 +1,26 @@
 // The messages of the page bridge and the results of scripts, read with
-// nlohmann-json (numbers independent of the locale) into a small value tree.
-// Hostile text gives nothing, never a crash; nesting is limited.
+// nlohmann-json (numbers independent of the locale). Hostile text gives
+// nothing, never a crash or an exception; nesting is limited. Readers check a
+// value's type before they take it (is_string() before get_ref), so that odd
+// values read as absent.
 #pragma once
 
-#include <map>
-#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
 
 namespace tarvik {
-
-struct JsonValue;
-using JsonArray = std::vector<JsonValue>;
-using JsonObject = std::map<std::string, JsonValue, std::less<>>;
-
-struct JsonValue {
-    std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<JsonArray>,
-                 std::shared_ptr<JsonObject>>
-        value = nullptr;
-
-    bool IsNull() const { return std::holds_alternative<std::nullptr_t>(value); }
-    const std::string* String() const { return std::get_if<std::string>(&value); }
-    const bool* Bool() const { return std::get_if<bool>(&value); }
-    const double* Number() const { return std::get_if<double>(&value); }
-    const JsonArray* Array() const;
-    const JsonObject* Object() const;
-    // Member of an object, or nullptr.
-    const JsonValue* Member(std::string_view name) const;
-};
 
 inline constexpr int kJsonMaxDepth = 32;
 
 // Strings come out as UTF-8; lone surrogates become U+FFFD.
-std::optional<JsonValue> ParseJson(std::string_view text);
+std::optional<nlohmann::json> ParseJson(std::string_view text);
+
+// The text of a string value, or nullptr for any other value.
+const std::string* JsonText(const nlohmann::json& value);
+// The text of an object's member, or nullptr when value is no object, lacks
+// the member, or the member is no string.
+const std::string* JsonText(const nlohmann::json& value, std::string_view member);
 
 }  // namespace tarvik

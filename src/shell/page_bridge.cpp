@@ -140,28 +140,27 @@ void ReplaceAll(std::string& text, std::string_view what, const std::string& wit
         text.replace(at, what.size(), with);
 }
 
-std::optional<std::vector<int>> FramePath(const JsonValue* value) {
-    const JsonArray* array = value ? value->Array() : nullptr;
-    if (!array || array->size() > kMaxFrameDepth) return std::nullopt;
+std::optional<std::vector<int>> FramePath(const nlohmann::json& message) {
+    const auto it = message.find("path");
+    if (it == message.end() || !it->is_array() || it->size() > kMaxFrameDepth) return std::nullopt;
     std::vector<int> path;
-    for (const JsonValue& item : *array) {
-        const double* n = item.Number();
-        if (!n || *n < 0 || *n > kMaxFrameIndex || std::floor(*n) != *n) return std::nullopt;
-        path.push_back(static_cast<int>(*n));
+    for (const nlohmann::json& item : *it) {
+        if (!item.is_number()) return std::nullopt;
+        const double n = item.get<double>();
+        if (n < 0 || n > kMaxFrameIndex || std::floor(n) != n) return std::nullopt;
+        path.push_back(static_cast<int>(n));
     }
     return path;
 }
 
-std::string TextOf(const JsonValue& message, std::string_view name) {
-    const JsonValue* v = message.Member(name);
-    const std::string* s = v ? v->String() : nullptr;
+std::string TextOf(const nlohmann::json& message, std::string_view name) {
+    const std::string* s = JsonText(message, name);
     return s ? Utf8ToCp1252(*s) : std::string{};
 }
 
-bool FlagOf(const JsonValue& message, std::string_view name) {
-    const JsonValue* v = message.Member(name);
-    const bool* b = v ? v->Bool() : nullptr;
-    return b && *b;
+bool FlagOf(const nlohmann::json& message, std::string_view name) {
+    const auto it = message.find(name);
+    return it != message.end() && it->is_boolean() && it->get<bool>();
 }
 
 std::string Script(const char* body, const char* handler) {
@@ -218,11 +217,10 @@ bool PageBridge::NeedsReload() const {
 bool PageBridge::TakeDocumentReport(std::string_view json, BridgeChannel channel) {
     if (channel != BridgeChannel::Watch) return false;
     auto message = ParseJson(json);
-    if (!message || !message->Object()) return false;
+    if (!message || !message->is_object()) return false;
     const std::string kind = TextOf(*message, "kind");
     if (kind != "start" && kind != "gone") return false;
-    const std::vector<int> path =
-        FramePath(message->Member("path")).value_or(std::vector<int>{kUnknownFrame});
+    const std::vector<int> path = FramePath(*message).value_or(std::vector<int>{kUnknownFrame});
     // The frame's former document is gone, and every frame inside it.
     for (auto it = documents_.begin(); it != documents_.end();) {
         const std::vector<int>& p = it->first;
@@ -250,7 +248,7 @@ bool PageBridge::TakeDocumentReport(std::string_view json, BridgeChannel channel
 void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
     if (TakeDocumentReport(json, channel)) return;
     auto message = ParseJson(json);
-    if (!message || !message->Object()) return;
+    if (!message || !message->is_object()) return;
     std::string kind = TextOf(*message, "kind");
     const bool watch = channel == BridgeChannel::Watch;
     // Only pages the program trusts may have scripts run or windows opened.
@@ -260,13 +258,13 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
             {TextOf(*message, "url"), TextOf(*message, "frame"), FlagOf(*message, "top")});
     } else if (kind == "link" && trusted) {
         std::string url = TextOf(*message, "url");
-        auto path = FramePath(message->Member("path"));
+        auto path = FramePath(*message);
         if (!IsJavascriptUrl(url) || !path) return;
         if (events_.BeforeNavigate({url, NavigationOrigin::PageLink})) return;
         browser_.RunScriptAt(*path, JavascriptBody(url));
     } else if (kind == "call" && trusted) {
         std::string name = TextOf(*message, "name");
-        auto path = FramePath(message->Member("path"));
+        auto path = FramePath(*message);
         bool known = false;
         for (const std::string& n : WrappedPageFunctions()) known = known || n == name;
         if (!known || !path) return;

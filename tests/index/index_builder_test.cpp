@@ -9,6 +9,7 @@
 #include "index_test_util.h"
 #include "key_order.h"
 #include "search/collation.h"
+#include "search/index_records.h"
 #include "search/query_preparation.h"
 
 namespace tarvik::index {

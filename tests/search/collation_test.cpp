@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include <string_view>
 
 namespace tarvik {
 namespace {
@@ -26,8 +26,9 @@ TEST(Collation, AlphabetRanksAndTies) {
     EXPECT_EQ(BuildCollation(), r);
 }
 
-// Every byte's rank, written out: a swap anywhere in the alphabet (say "-" and
-// ".") changes the order of every index file and must not pass unnoticed.
+// Every byte's rank and bucket letter, written out: a swap anywhere (say "-"
+// and ".") changes the order or the buckets of every index file and must not
+// pass unnoticed.
 TEST(Collation, WholeTablePinned) {
     static constexpr uint8_t kExpected[256] = {
         64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,   // 0x00
@@ -47,8 +48,31 @@ TEST(Collation, WholeTablePinned) {
         255, 255, 255, 255, 13,  255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,  // 0xE0
         255, 255, 255, 255, 255, 255, 28,  255, 255, 255, 255, 255, 36,  255, 255, 0,    // 0xF0
     };
+    // The letter each byte is bucketed by.
+    static constexpr uint8_t kFolded[256] = {
+        0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,   // 0x00
+        16,  17,  18,  19,  20,  21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,   // 0x10
+        32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,  45,  46,  47,   // 0x20
+        48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,   // 0x30
+        64,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,   // 0x40
+        80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,   // 0x50
+        96,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,   // 0x60
+        80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  123, 124, 125, 126, 127,  // 0x70
+        128, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143,  // 0x80
+        144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159,  // 0x90
+        160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173, 174, 175,  // 0xA0
+        176, 177, 178, 179, 180, 181, 182, 183, 184, 185, 186, 187, 188, 189, 190, 191,  // 0xB0
+        192, 193, 194, 195, 65,  197, 198, 199, 200, 201, 202, 203, 204, 205, 206, 207,  // 0xC0
+        208, 209, 210, 211, 212, 213, 79,  215, 216, 217, 218, 219, 85,  221, 222, 223,  // 0xD0
+        224, 225, 226, 227, 65,  229, 230, 231, 232, 233, 234, 235, 236, 237, 238, 239,  // 0xE0
+        240, 241, 242, 243, 244, 245, 79,  247, 248, 249, 250, 251, 85,  253, 254, 255,  // 0xF0
+    };
     const Collation& r = CollationTable();
-    for (int b = 0; b < 256; ++b) EXPECT_EQ(r[b], kExpected[b]) << "byte 0x" << std::hex << b;
+    for (int b = 0; b < 256; ++b) {
+        EXPECT_EQ(r[b], kExpected[b]) << "rank of byte 0x" << std::hex << b;
+        EXPECT_EQ(FoldLetter(static_cast<unsigned char>(b)), kFolded[b])
+            << "folded byte 0x" << std::hex << b;
+    }
 }
 
 TEST(Collation, CompareKeyPrefix) {
@@ -114,71 +138,6 @@ TEST(Collation, FoldAndBuckets) {
     EXPECT_EQ(BucketNumber('z', '['), 27);  // z is beyond the range, [ is 91 % 32
     EXPECT_EQ(BucketNumber('`', 'A'), 1);
     EXPECT_EQ(BucketNumber(FoldLetter(0xC4), FoldLetter('p')), 48);  // Äpfel
-}
-
-TEST(Collation, FindStartOffset) {
-    std::vector<int32_t> entries(kBucketCount, -1);
-    entries[40] = 123;
-    entries[1000] = -7;
-    testing::IndexFixture fx;
-    fx.Write("dir", testing::IndexFixture::Directory(entries));
-    const std::string dir = fx.ProgramDir() + "dir";
-    EXPECT_EQ(FindStartOffset(dir, 40), 123);
-    EXPECT_EQ(FindStartOffset(dir, 34), 123);  // empty bucket: the next non-empty one
-    EXPECT_EQ(FindStartOffset(dir, 41), -7);   // returned as read
-    EXPECT_EQ(FindStartOffset(dir, 1001), 0);  // all -1 to the end: start of file
-    entries.assign(kBucketCount, -1);
-    entries[1023] = 77;  // found only after reading past the first block of entries
-    fx.Write("last", testing::IndexFixture::Directory(entries));
-    EXPECT_EQ(FindStartOffset(fx.ProgramDir() + "last", 0), 77);
-    fx.Write("short", std::string("\x05\x00\x00", 3));
-    EXPECT_EQ(FindStartOffset(fx.ProgramDir() + "short", 0), 0);  // truncated entry
-    EXPECT_EQ(FindStartOffset(fx.ProgramDir() + "short", 900), 0);
-    EXPECT_FALSE(FindStartOffset(fx.ProgramDir() + "missing", 0));
-}
-
-TEST(Collation, ReadHexValue) {
-    size_t pos = 0;
-    EXPECT_EQ(ReadHexValue("1a8,", pos), 424u);
-    EXPECT_EQ(pos, 3u);
-    pos = 0;
-    EXPECT_EQ(ReadHexValue(",5", pos), 0u);
-    EXPECT_EQ(pos, 0u);
-    pos = 2;
-    EXPECT_EQ(ReadHexValue("=,FfA\r\n", pos), 0xFFAu);
-}
-
-TEST(Collation, SplitTitleLine) {
-    struct Case {
-        const char* line;
-        const char* title;
-        const char* section;
-    } cases[] = {
-        {"L\xE4rm, Grenzwerte", "L\xE4rm", " Grenzwerte"},
-        {"L\xE4rm - Grenzwerte", "L\xE4rm", "Grenzwerte"},
-        {"L\xE4rm -, Schall", "L\xE4rm -, Schall", ""},
-        {"Arbeitsschutz - \xDC"
-         "bersicht, Teil 2",
-         "Arbeitsschutz",
-         "\xDC"
-         "bersicht, Teil 2"},
-        {"A,\xA0"
-         "B",
-         "A,\xA0"
-         "B",
-         ""},
-        {"A, - B", "A", "B"},
-        {"", "", ""},
-        {"Nur Titel", "Nur Titel", ""},
-        {"A -B, C", "A -B", " C"},
-        {"A -", "A -", ""},
-    };
-    for (const Case& c : cases) {
-        const TitleParts p = SplitTitleLine(c.line);
-        EXPECT_EQ(p.title, c.title) << c.line;
-        EXPECT_EQ(p.section, c.section) << c.line;
-    }
-    EXPECT_EQ(CutAtControl("Titel\r\nRest"), "Titel");
 }
 
 }  // namespace

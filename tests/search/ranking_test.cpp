@@ -86,9 +86,6 @@ TEST_F(RankingTest, ScoresAndTieOrder) {
     // Document 7 with kinds 2 and 5 (3 + 16) before document 9 with kind 3 (4).
     ASSERT_EQ(Search("pegel ODER larmpegel"), 0);
     EXPECT_EQ(Documents(), (std::vector<int>{7, 9}));
-    // Points per hit kind 0 to 7.
-    const int points[] = {1, 2, 3, 4, 5, 16, 7, 1008};
-    for (int kind = 0; kind < 8; ++kind) EXPECT_EQ(PostingScore(0x38 + kind), points[kind]);
 }
 
 TEST_F(RankingTest, AreaFilterDropsAfterRanking) {

@@ -65,7 +65,25 @@ TEST(PageBridge, DropsMalformedAndForeignMessages) {
         R"j({"kind":"link","url":"javascript:x()","path":[0.5]})j",
         R"j({"kind":"link","url":"javascript:x()","path":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0]})j",
         R"j({"kind":"call","name":"alert","path":[0]})j",  // not a wrapped function
-        R"j({"kind":"load","url":5})j",
+        // Values of other types than the bridge sends.
+        R"j({"kind":5,"url":"javascript:x()","path":[0]})j",
+        R"j({"kind":["link"],"url":"javascript:x()","path":[0]})j",
+        R"j({"kind":"link","url":{"u":"javascript:x()"},"path":[0]})j",
+        R"j({"kind":"link","url":"javascript:x()","path":"0"})j",
+        R"j({"kind":"link","url":"javascript:x()","path":[true]})j",
+        R"j({"kind":"link","url":"javascript:x()","path":[[0]]})j",
+        R"j({"kind":"link","url":"javascript:x()","path":["0"]})j",
+        R"j({"kind":"link","url":"javascript:x()","path":[null]})j",
+        R"j({"kind":"link","url":"javascript:x()","path":{"0":0}})j",
+        R"j({"kind":"link","url":"javascript:x()","path":[1e300]})j",
+        R"j({"kind":"call","name":["beenden_xx_2"],"path":[0]})j",
+        R"j({"kind":"call","name":"beenden_xx_2","path":null})j",
+        R"j({"kind":"open","url":7,"user":"yes"})j",
+        R"j({"kind":"start","path":[0],"url":5,"doc":[]})j",
+        R"j({"kind":"gone","path":"x"})j",
+        R"j(["kind","link"])j",
+        R"j("link")j",
+        R"j({"kind":"load","url":5,"frame":[],"top":"yes"})j",
     };
     for (const char* m : messages) {
         f.bridge.HandleMessage(m, BridgeChannel::Watch);
@@ -73,8 +91,11 @@ TEST(PageBridge, DropsMalformedAndForeignMessages) {
     }
     EXPECT_TRUE(f.browser.scripts.empty());
     EXPECT_TRUE(f.requests.empty());
-    ASSERT_EQ(f.loads.size(), 1u);  // the last one, with an unreadable URL as empty text
+    // The last one, with unreadable values as empty text and no flag.
+    ASSERT_EQ(f.loads.size(), 1u);
     EXPECT_EQ(f.loads[0].url, "");
+    EXPECT_EQ(f.loads[0].frameName, "");
+    EXPECT_FALSE(f.loads[0].isTop);
 }
 
 TEST(PageBridge, ThePagesChannelIsIgnored) {

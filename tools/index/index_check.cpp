@@ -10,6 +10,7 @@
 #include "platform/line_reader.h"
 #include "search/collation.h"
 #include "search/index_format.h"
+#include "search/index_records.h"
 
 namespace tarvik::index {
 namespace {
