@@ -261,9 +261,13 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, std::string bas
     if (!wxWebView::IsBackendAvailable(backend)) return;
     // WebKit takes the choice only before its first page: the policy set on a
     // view that exists already leaves it blank. A choice of the person's own
-    // in the environment stays.
-    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) == BrowserAcceleration::Never)
+    // in the environment stays. Without compositing the renderer that shares
+    // composited frames has nothing to do, yet probing for it holds up the
+    // view's creation by a few hundred milliseconds.
+    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) == BrowserAcceleration::Never) {
         setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+        setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    }
     wxWebView* view = wxWebView::New(backend);
     if (!view) return;
     if (!view->Create(parent, wxID_ANY, wxASCII_STR(wxWebViewDefaultURLStr))) {

@@ -1,4 +1,5 @@
-// Pages read on several threads are added in page order: the files are the
+// Pages read on several threads are added in page order, and the part-of-word
+// lines are sorted and written in pieces on several threads: the files are the
 // same whatever the number of threads.
 #include <gtest/gtest.h>
 
@@ -15,19 +16,27 @@ const char* const kIndexFiles[] = {"daten/index/phon0.dat",      "daten/index/ft
                                    "programm/index/fts.idx",     "programm/index/words.idx",
                                    "programm/index/dateien.idx", "programm/index/dateien.dat"};
 
-// Pages of very different sizes, so that threads finish them out of order.
+// Pages of very different sizes, so that threads finish them out of order,
+// and words of many shared endings, so that writing the part-of-word lines
+// keeps several threads busy at once.
 void WritePages(const TempWork& work) {
-    const char* words[] = {"Lärm", "Schutz", "Pegel", "Gehör", "Straße", "Arbeit", "Quelle"};
+    const char* syllables[] = {"lärm",   "schutz", "pegel", "gehör", "straße", "arbeit",
+                               "quelle", "ver",    "ord",   "nung",  "ab",     "stand",
+                               "mess",   "wert",   "zeit",  "raum",  "bau",    "stoff"};
+    constexpr int kSyllables = sizeof syllables / sizeof *syllables;
     for (int p = 0; p < 300; ++p) {
         std::string body;
         const int count = (p % 7 == 0) ? 4000 : 5 + p % 13;
         for (int w = 0; w < count; ++w) {
-            body += words[(p * 31 + w * 7) % 7];
+            const int n = p * 131 + w * 7;
+            body += syllables[n % kSyllables];
+            body += syllables[n / 3 % kSyllables];
+            body += syllables[n / 11 % kSyllables];
             body += std::to_string((p * w) % 97) + " ";
         }
         work.Page("kap" + std::to_string(p % 5) + "/s" + std::to_string(p) + ".htm",
                   "<meta charset=\"utf-8\"><title>Seite " + std::to_string(p) + "</title><h1>" +
-                      words[p % 7] + "</h1><p>" + body + "</p>");
+                      syllables[p % kSyllables] + "</h1><p>" + body + "</p>");
     }
 }
 

@@ -1,11 +1,88 @@
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #include "index_builder.h"
 #include "key_order.h"
 #include "search/collation.h"
 
 namespace tarvik::index {
+
+namespace {
+
+// Suffixes are spread over buckets by their first two ranks; a bucket is
+// sorted and written by one thread, and equal suffixes share their bucket.
+constexpr size_t kDigits = 1 << 16;
+// Pieces of the file made apart and written in order: enough that the threads
+// stay busy to the end and that the pieces waiting in memory stay small.
+constexpr size_t kPieces = 64;
+
+// Sorts refs of equal prefixes: the next eight ranks mostly decide.
+template <typename TextOf>
+void SortTies(KeyRef* refs, size_t n, const TextOf& textOf) {
+    struct Tie {
+        uint64_t next;  // ranks 8..15, as RankPrefix of the rest
+        KeyRef ref;
+    };
+    std::vector<Tie> ties(n);
+    for (size_t k = 0; k < n; ++k) {
+        const std::string_view t = textOf(refs[k]);
+        // A key that ended within its first eight ranks ties on all ranks.
+        const bool ended = (refs[k].prefix & 0xFF) == 0;
+        ties[k] = {ended || t.size() <= 8 ? 0 : RankPrefix(t.substr(8)), refs[k]};
+    }
+    std::sort(ties.begin(), ties.end(), [&](const Tie& x, const Tie& y) {
+        if (x.next != y.next) return x.next < y.next;
+        return CompareKeys(textOf(x.ref), textOf(y.ref)) < 0;
+    });
+    for (size_t k = 0; k < n; ++k) refs[k] = ties[k].ref;
+}
+
+// Sorts refs[0, n) of one bucket by CompareKeys of their texts: a radix sort
+// on the rest of the prefixes, comparisons only among equal prefixes. Equal
+// texts end up side by side in no particular order.
+template <typename TextOf>
+void SortBucket(KeyRef* refs, size_t n, std::vector<KeyRef>& scratch, const TextOf& textOf) {
+    auto less = [&textOf](const KeyRef& a, const KeyRef& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return CompareKeys(textOf(a), textOf(b)) < 0;
+    };
+    if (n < 64) {
+        std::sort(refs, refs + n, less);
+        return;
+    }
+    if (scratch.size() < n) scratch.resize(n);
+    KeyRef* from = refs;
+    KeyRef* to = scratch.data();
+    uint32_t count[256];
+    for (int shift = 0; shift < 48; shift += 8) {
+        std::fill(std::begin(count), std::end(count), 0);
+        for (size_t k = 0; k < n; ++k) ++count[(from[k].prefix >> shift) & 0xFF];
+        if (std::find(std::begin(count), std::end(count), n) != std::end(count)) continue;
+        uint32_t sum = 0;
+        for (uint32_t& c : count) sum += std::exchange(c, sum);
+        for (size_t k = 0; k < n; ++k) to[count[(from[k].prefix >> shift) & 0xFF]++] = from[k];
+        std::swap(from, to);
+    }
+    if (from != refs) std::copy(from, from + n, refs);
+    for (size_t begin = 0; begin < n;) {
+        size_t end = begin + 1;
+        while (end < n && refs[end].prefix == refs[begin].prefix) ++end;
+        if (end - begin > 1) {
+            // Mostly one common ending throughout: nothing to order.
+            const std::string_view first = textOf(refs[begin]);
+            bool allEqual = true;
+            for (size_t k = begin + 1; k < end && allEqual; ++k)
+                allEqual = textOf(refs[k]) == first;
+            if (!allEqual) SortTies(refs + begin, end - begin, textOf);
+        }
+        begin = end;
+    }
+}
+
+}  // namespace
 
 // fts holds every proper suffix of at least kMinSuffixBytes of every key, so
 // that part-of-word search finds a word inside a longer one. Equal suffixes of
@@ -15,135 +92,212 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     const size_t keyCount = keys_.Size();
     const size_t documentCount = documents_.size();
     const Collation& rank = CollationTable();
-    std::vector<KeyRef> suffixes;
-    {
-        size_t total = 0;
-        for (uint32_t key = 0; key < keyCount; ++key) {
-            const size_t n = keys_.Get(key).size();
-            if (n > kMinSuffixBytes) total += n - kMinSuffixBytes;
-        }
-        suffixes.reserve(total);
-    }
-    for (uint32_t key = 0; key < keyCount; ++key) {
-        if (keys.Count(key) == 0) continue;  // only stop words in body text
-        const std::string_view k = keys_.Get(key);
-        if (k.size() <= kMinSuffixBytes) continue;
-        // Each suffix's prefix follows from the one before: one rank more.
-        const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
-            return rank[static_cast<unsigned char>(c)] == 0;
-        });
-        uint64_t prefix = RankPrefix(k.substr(1));
-        for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
-            if (!plain) prefix = RankPrefix(k.substr(begin));
-            suffixes.push_back({prefix, key, static_cast<uint32_t>(begin)});
-            if (plain) {
-                const size_t next = begin + 1 + 7;
-                prefix =
-                    prefix << 8 | (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
-            }
-        }
-    }
+    const unsigned threads = std::max(1u, threads_);
     auto suffixText = [this](const KeyRef& r) { return keys_.Get(r.id).substr(r.extra); };
-    const size_t totalSteps = suffixes.size();
-    size_t step = 0;
-    auto advance = [&](size_t by) {
-        step += by;
-        if (progress && (step & 0x3FFF) < by) progress(step, totalSteps);
-    };
 
-    {
-        // Sorted, equal suffixes of different words stand together.
-        SortKeyRefs(suffixes, suffixText);
-        // Writes the lines of suffixes[begin, end): one line (or more) per
-        // distinct suffix with the documents of all words that end with it.
-        auto writeRange = [&](size_t begin, size_t end, OutFile& target, Directory& targetDirectory,
-                              bool reportProgress) {
-            std::vector<uint8_t> documentBits(documentCount + 1, 0);
-            std::vector<uint32_t> touchedDocuments, merged;
-            KeyLineWriter writer(target, targetDirectory);
-            // The refs point all over the key table and the postings: fetch ahead.
-            auto prefetch = [&](size_t at) {
-                if (at + 16 < end) {
-                    keys_.PrefetchEntry(suffixes[at + 16].id);
-                    __builtin_prefetch(&keys.start[suffixes[at + 16].id]);
-                }
-                if (at + 8 < end) {
-                    keys_.PrefetchBytes(suffixes[at + 8].id);
-                    __builtin_prefetch(keys.Of(suffixes[at + 8].id));
-                }
-            };
-            for (size_t first = begin; first < end;) {
-                prefetch(first);
-                const std::string_view text = suffixText(suffixes[first]);
-                size_t last = first + 1;
-                while (last < end && suffixes[last].prefix == suffixes[first].prefix &&
-                       suffixText(suffixes[last]) == text) {
-                    prefetch(last);
-                    ++last;
-                }
-                if (last - first == 1) {
-                    const uint32_t key = suffixes[first].id;
-                    writer.Write(text, keys.Of(key), keys.Count(key));
-                } else {
-                    touchedDocuments.clear();
-                    for (size_t k = first; k < last; ++k) {
-                        const uint32_t key = suffixes[k].id;
-                        for (uint32_t p = keys.start[key]; p < keys.start[key + 1]; ++p) {
-                            const uint32_t document = keys.postings[p] >> 8;
-                            if (documentBits[document] == 0) touchedDocuments.push_back(document);
-                            documentBits[document] |= static_cast<uint8_t>(keys.postings[p]);
-                        }
-                    }
-                    merged.clear();
-                    if (touchedDocuments.size() * 16 > documentCount) {
-                        for (uint32_t document = 1; document <= documentCount; ++document) {
-                            if (documentBits[document] == 0) continue;
-                            merged.push_back(document << 8 | documentBits[document]);
-                            documentBits[document] = 0;
-                        }
-                    } else {
-                        std::sort(touchedDocuments.begin(), touchedDocuments.end());
-                        for (uint32_t document : touchedDocuments) {
-                            merged.push_back(document << 8 | documentBits[document]);
-                            documentBits[document] = 0;
-                        }
-                    }
-                    writer.Write(text, merged.data(), merged.size());
-                }
-                if (reportProgress) advance(2 * (last - first));
-                first = last;
+    // Each thread makes the suffixes of a run of keys: counted by bucket
+    // first, then put in place.
+    auto keysOf = [&](unsigned t) {
+        return std::pair(static_cast<uint32_t>(keyCount * t / threads),
+                         static_cast<uint32_t>(keyCount * (t + 1) / threads));
+    };
+    auto hasSuffixes = [&](uint32_t key) {
+        // Not a key of only stop words in body text.
+        return keys.Count(key) > 0 && keys_.Get(key).size() > kMinSuffixBytes;
+    };
+    auto onThreads = [threads](const auto& job) {
+        std::vector<std::thread> helpers;
+        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(job, t);
+        job(0u);
+        for (std::thread& h : helpers) h.join();
+    };
+    std::vector<std::vector<size_t>> place(threads, std::vector<size_t>(kDigits, 0));
+    onThreads([&](unsigned t) {
+        std::vector<size_t>& count = place[t];
+        for (auto [key, to] = keysOf(t); key < to; ++key) {
+            if (!hasSuffixes(key)) continue;
+            const std::string_view k = keys_.Get(key);
+            for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
+                // The first two ranks, as RankPrefix has them.
+                const uint8_t r0 = rank[static_cast<unsigned char>(k[begin])];
+                const uint8_t r1 = r0 == 0 ? 0 : rank[static_cast<unsigned char>(k[begin + 1])];
+                ++count[r0 << 8 | r1];
             }
-        };
-        // The second half goes to memory on another thread and is appended;
-        // the half boundary never splits the lines of one suffix.
-        size_t half = suffixes.size() / 2;
-        while (half > 0 && half < suffixes.size() &&
-               suffixText(suffixes[half]) == suffixText(suffixes[half - 1]))
-            ++half;
-        OutFile secondHalf;
+        }
+    });
+    // Buckets in order, and within a bucket the threads in order: the layout
+    // is the same for any number of threads as long as the sort settles the rest.
+    std::vector<size_t> bucketStart(kDigits + 1, 0);
+    {
+        size_t at = 0;
+        for (size_t d = 0; d < kDigits; ++d) {
+            bucketStart[d] = at;
+            for (unsigned t = 0; t < threads; ++t) at += std::exchange(place[t][d], at);
+        }
+        bucketStart[kDigits] = at;
+    }
+    const size_t total = bucketStart[kDigits];
+    LargeVector<KeyRef> suffixes(total);
+    onThreads([&](unsigned t) {
+        std::vector<size_t>& at = place[t];
+        for (auto [key, to] = keysOf(t); key < to; ++key) {
+            if (!hasSuffixes(key)) continue;
+            const std::string_view k = keys_.Get(key);
+            // Each suffix's prefix follows from the one before: one rank more.
+            const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
+                return rank[static_cast<unsigned char>(c)] == 0;
+            });
+            uint64_t prefix = RankPrefix(k.substr(1));
+            for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
+                if (!plain) prefix = RankPrefix(k.substr(begin));
+                suffixes[at[prefix >> 48]++] = {prefix, key, static_cast<uint32_t>(begin)};
+                if (plain) {
+                    const size_t next = begin + 1 + 7;
+                    prefix = prefix << 8 |
+                             (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
+                }
+            }
+        }
+    });
+
+    // Pieces of whole buckets with about the same number of suffixes each.
+    std::vector<size_t> pieceFirst{0};  // first bucket of each piece, then kDigits
+    for (size_t d = 1; d < kDigits; ++d) {
+        if (bucketStart[d] >= total * pieceFirst.size() / kPieces &&
+            bucketStart[d] > bucketStart[pieceFirst.back()])
+            pieceFirst.push_back(d);
+    }
+    pieceFirst.push_back(kDigits);
+    const size_t pieceCount = pieceFirst.size() - 1;
+
+    struct Piece {
+        OutFile lines;  // in memory
+        Directory directory;
+        bool done = false;
+    };
+    std::vector<Piece> pieces(pieceCount);
+    std::atomic<size_t> nextPiece{0};
+    std::mutex mutex;
+    // Memory of written pieces, for the next: fresh memory for each would
+    // scatter the heap and grow the process.
+    std::vector<std::string> spare;
+    size_t nextToWrite = 0;
+    bool writing = false;  // one thread appends finished pieces at a time
+
+    // Sorts and writes the lines of one piece: one line (or more) per distinct
+    // suffix with the documents of all words that end with it.
+    auto writePiece = [&](Piece& piece, size_t begin, size_t end, size_t firstDigit,
+                          size_t endDigit, std::vector<KeyRef>& scratch,
+                          std::vector<uint8_t>& documentBits) {
+        for (size_t d = firstDigit; d < endDigit; ++d) {
+            SortBucket(&suffixes[bucketStart[d]], bucketStart[d + 1] - bucketStart[d], scratch,
+                       suffixText);
+        }
         {
             // Room for its lines up front: about 6 bytes a value.
             size_t estimate = 0;
-            for (size_t k = half; k < suffixes.size(); ++k) {
-                const uint32_t key = suffixes[k].id;
-                estimate += keys.Count(key) * 6 + 16;
+            for (size_t k = begin; k < end; ++k) estimate += keys.Count(suffixes[k].id) * 6 + 16;
+            std::unique_lock lock(mutex);
+            if (!spare.empty()) {
+                piece.lines = OutFile(std::move(spare.back()));
+                spare.pop_back();
             }
-            secondHalf.Reserve(estimate);
+            lock.unlock();
+            piece.lines.Reserve(estimate);
         }
-        Directory secondDirectory;
-        std::thread second(
-            [&] { writeRange(half, suffixes.size(), secondHalf, secondDirectory, false); });
-        writeRange(0, half, out, directory, true);
-        second.join();
-        const uint64_t base = out.Offset();
-        for (int bucket = 0; bucket < kBucketCount; ++bucket) {
-            if (secondDirectory.first[bucket] != -1)
-                directory.Note(bucket, base + static_cast<uint64_t>(secondDirectory.first[bucket]));
+        std::vector<uint32_t> touchedDocuments, merged;
+        KeyLineWriter writer(piece.lines, piece.directory);
+        // The refs point all over the key table and the postings: fetch ahead.
+        auto prefetch = [&](size_t at) {
+            if (at + 16 < end) {
+                keys_.PrefetchEntry(suffixes[at + 16].id);
+                __builtin_prefetch(&keys.start[suffixes[at + 16].id]);
+            }
+            if (at + 8 < end) {
+                keys_.PrefetchBytes(suffixes[at + 8].id);
+                __builtin_prefetch(keys.Of(suffixes[at + 8].id));
+            }
+        };
+        for (size_t first = begin; first < end;) {
+            prefetch(first);
+            const std::string_view text = suffixText(suffixes[first]);
+            size_t last = first + 1;
+            while (last < end && suffixes[last].prefix == suffixes[first].prefix &&
+                   suffixText(suffixes[last]) == text) {
+                prefetch(last);
+                ++last;
+            }
+            if (last - first == 1) {
+                const uint32_t key = suffixes[first].id;
+                writer.Write(text, keys.Of(key), keys.Count(key));
+            } else {
+                touchedDocuments.clear();
+                for (size_t k = first; k < last; ++k) {
+                    const uint32_t key = suffixes[k].id;
+                    for (uint32_t p = keys.start[key]; p < keys.start[key + 1]; ++p) {
+                        const uint32_t document = keys.postings[p] >> 8;
+                        if (documentBits[document] == 0) touchedDocuments.push_back(document);
+                        documentBits[document] |= static_cast<uint8_t>(keys.postings[p]);
+                    }
+                }
+                merged.clear();
+                if (touchedDocuments.size() * 16 > documentCount) {
+                    for (uint32_t document = 1; document <= documentCount; ++document) {
+                        if (documentBits[document] == 0) continue;
+                        merged.push_back(document << 8 | documentBits[document]);
+                        documentBits[document] = 0;
+                    }
+                } else {
+                    std::sort(touchedDocuments.begin(), touchedDocuments.end());
+                    for (uint32_t document : touchedDocuments) {
+                        merged.push_back(document << 8 | documentBits[document]);
+                        documentBits[document] = 0;
+                    }
+                }
+                writer.Write(text, merged.data(), merged.size());
+            }
+            first = last;
         }
-        directory.tooLarge = directory.tooLarge || secondDirectory.tooLarge;
-        out.Write(secondHalf.Memory());
-    }
-    if (progress) progress(totalSteps, totalSteps);
+    };
+    // Appends the finished pieces that are next in order.
+    auto writeFinished = [&](std::unique_lock<std::mutex>& lock) {
+        if (writing) return;
+        writing = true;
+        while (nextToWrite < pieceCount && pieces[nextToWrite].done) {
+            Piece& piece = pieces[nextToWrite];
+            lock.unlock();
+            const uint64_t base = out.Offset();
+            for (int bucket = 0; bucket < kBucketCount; ++bucket) {
+                if (piece.directory.first[bucket] != -1)
+                    directory.Note(bucket,
+                                   base + static_cast<uint64_t>(piece.directory.first[bucket]));
+            }
+            directory.tooLarge = directory.tooLarge || piece.directory.tooLarge;
+            out.Write(piece.lines.Memory());
+            std::string memory = piece.lines.TakeMemory();
+            const size_t written = bucketStart[pieceFirst[nextToWrite + 1]];
+            if (progress) progress(written, total);
+            lock.lock();
+            spare.push_back(std::move(memory));
+            ++nextToWrite;
+        }
+        writing = false;
+    };
+    onThreads([&](unsigned) {
+        std::vector<KeyRef> scratch;
+        std::vector<uint8_t> documentBits(documentCount + 1, 0);
+        for (size_t p; (p = nextPiece.fetch_add(1)) < pieceCount;) {
+            writePiece(pieces[p], bucketStart[pieceFirst[p]], bucketStart[pieceFirst[p + 1]],
+                       pieceFirst[p], pieceFirst[p + 1], scratch, documentBits);
+            std::unique_lock lock(mutex);
+            pieces[p].done = true;
+            writeFinished(lock);
+        }
+    });
+    // A thread may have finished its last piece while another was writing.
+    std::unique_lock lock(mutex);
+    writeFinished(lock);
+    if (progress) progress(total, total);
 }
 
 }  // namespace tarvik::index

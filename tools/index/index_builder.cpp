@@ -24,8 +24,8 @@ std::string LowerCopy(std::string_view word) {
 }
 
 // Counting sort of (group, value) pairs into per-group runs, stable.
-void GroupBy(size_t groups, const std::vector<uint64_t>& pairs, std::vector<uint32_t>& start,
-             std::vector<uint32_t>& values) {
+void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, std::vector<uint32_t>& start,
+             LargeVector<uint32_t>& values) {
     start.assign(groups + 1, 0);
     for (uint64_t p : pairs) ++start[(p >> 32) + 1];
     for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
@@ -159,7 +159,7 @@ void IndexBuilder::AddPage(PreparedPage page) {
         AddWord(std::string_view(page.words).substr(e.offset, e.length), e.hash, e.classes,
                 e.count);
     }
-    std::sort(touched_.begin(), touched_.end());
+    // In any order: the grouping by key keeps the documents of a key in page order.
     for (uint32_t key : touched_) {
         postings_.push_back(static_cast<uint64_t>(key) << 32 | document << 8 | keyMask_[key]);
         keyMask_[key] = 0;
@@ -223,6 +223,7 @@ void IndexBuilder::WriteDocuments(OutFile& directory, OutFile& records) const {
 }
 
 bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const ProgressFn& progress) {
+    if (threads_ == 0) threads_ = std::max(1u, std::thread::hardware_concurrency());
     IndexOutput files;
     if (const Status opened = files.Open(paths); !opened.Ok()) {
         error = opened.Message();

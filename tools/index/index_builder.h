@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "key_file_writer.h"
+#include "large_allocator.h"
 #include "output_files.h"
 #include "page_text.h"
 #include "search/index_format.h"
@@ -55,6 +56,10 @@ class IndexBuilder {
     void AddPage(std::string pathLine, const PageText& page, std::string_view fallbackTitle);
     void AddPage(PreparedPage page);
 
+    // Threads that sort and write the fts lines; 0: one per core. The files
+    // are the same for any number.
+    void SetThreads(unsigned threads) { threads_ = threads; }
+
     size_t PageCount() const { return documents_.size(); }
     // Distinct search keys (phon0 lines' keys) so far.
     size_t KeyCount() const { return keys_.Size(); }
@@ -70,7 +75,7 @@ class IndexBuilder {
     // The postings of each key: key k's run is postings[start[k], start[k + 1]).
     struct KeyPostings {
         std::vector<uint32_t> start;
-        std::vector<uint32_t> postings;  // document << 8 | class bits
+        LargeVector<uint32_t> postings;  // document << 8 | class bits
         size_t Count(uint32_t key) const { return start[key + 1] - start[key]; }
         const uint32_t* Of(uint32_t key) const { return &postings[start[key]]; }
     };
@@ -96,8 +101,9 @@ class IndexBuilder {
     StringTable keys_;                // search keys of the words (phon0)
     std::vector<uint8_t> keyMask_;    // class bits of the current document
     std::vector<uint32_t> touched_;   // keys with bits in keyMask_
-    std::vector<uint64_t> postings_;  // key << 32 | document << 8 | class bits
+    LargeVector<uint64_t> postings_;  // key << 32 | document << 8 | class bits
     std::vector<Document> documents_;
+    unsigned threads_ = 0;
 };
 
 }  // namespace tarvik::index

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/atomic_files.h"
@@ -27,11 +28,15 @@ class OutFile {
   public:
     OutFile() = default;
     explicit OutFile(AtomicFile* file);
+    // Into memory, reusing the room of buffer (its bytes are dropped).
+    explicit OutFile(std::string buffer) : buffer_(std::move(buffer)) { buffer_.clear(); }
     OutFile(OutFile&&) = default;
     OutFile& operator=(OutFile&&) = default;
 
     void Write(std::string_view bytes);
     std::string_view Memory() const { return buffer_; }
+    // The memory, for another OutFile to reuse.
+    std::string TakeMemory() { return std::move(buffer_); }
     void Reserve(size_t bytes) { buffer_.reserve(bytes); }
     uint64_t Offset() const { return offset_; }
     // Hands what is buffered to the file.

@@ -108,6 +108,7 @@ int RunIndexer(const IndexOptions& options) {
         return 1;
     }
 
+    builder.SetThreads(options.workers);
     Progress bar(options.progress);
     bar.Stage("reading pages", pages.size());
     std::string failure;

@@ -13,7 +13,7 @@ struct IndexOptions {
     bool progress = false;              // draw a progress bar on stderr
     bool quiet = false;                 // no summary line
     bool verbose = false;               // list the pages left out by rule
-    unsigned workers = 0;               // threads reading the pages; 0: one per core
+    unsigned workers = 0;  // threads reading pages and writing fts lines; 0: one per core
 };
 
 // Returns 0 on success, 1 on failure (messages on stderr, the summary on stdout).

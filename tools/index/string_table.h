@@ -32,6 +32,7 @@ class StringTable {
         const auto id = static_cast<uint32_t>(offsets_.size() - 1);
         arena_.append(s);
         offsets_.push_back(arena_.size());
+        hashes_.push_back(h);
         if (Size() * 2 > slots_.size()) {
             Grow();
         } else {
@@ -85,11 +86,12 @@ class StringTable {
     }
     void Grow() {
         slots_.assign(slots_.size() * 2, Slot{0, kEmpty});
-        for (uint32_t id = 0; id < Size(); ++id) Place(id, Hash(Get(id)));
+        for (uint32_t id = 0; id < Size(); ++id) Place(id, hashes_[id]);
     }
 
     std::string arena_;
     std::vector<size_t> offsets_{0};
+    std::vector<uint64_t> hashes_;  // of each string, so that growing reads no string
     std::vector<Slot> slots_;
 };
 
