@@ -108,7 +108,7 @@ bool CtarvikApp::InitInstance() {
         delete frame;
         return false;
     }
-    auto* view = new CtarvikView(state_, events_, *registry_);
+    auto* view = new CtarvikView(state_, events_, *registry_, scripts_);
     if (!view->Create(frame, options_.webViewBackend)) {
         frame->Destroy();
         dialogs_.ShowMessage(
@@ -132,7 +132,7 @@ bool CtarvikApp::InitInstance() {
         .env = options_.env,
         .executablePath = options_.runningExecutable.empty() ? options_.executablePath
                                                              : options_.runningExecutable,
-        .defer = [](std::function<void()> f) { RunOutsideScripts(std::move(f)); },
+        .defer = [this](std::function<void()> f) { scripts_.RunOutsideScripts(std::move(f)); },
         .currentVisit =
             [this] {
                 return mainWindow_ ? mainWindow_->VisitHistory().CurrentVisit().url : std::string{};
@@ -206,7 +206,7 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
     frame.SetSearchInWork([this](const std::string& text) { search_->StartSearchWithText(text); });
     events_.AttachState(state_);
     events_.SetDeferral(
-        [](std::function<void()> service) { RunOutsideScripts(std::move(service)); });
+        [this](std::function<void()> service) { scripts_.RunOutsideScripts(std::move(service)); });
     // "#_suchen", "#_sucherg_", "#_sucherg", "#_suchvor", "#_suchweiter".
     SearchUi& search = *search_;
     events_.ServeHashCommand(HashCommand::OpenSearchDialog,

@@ -79,6 +79,8 @@ class CtarvikApp : public wxApp {
     ProgramOptions options_;
     ShellState state_;
     NavigationEvents events_;
+    // Whatever may close a window or start a service waits for our scripts.
+    ScriptQueue scripts_{[](std::function<void()> step) { wxTheApp->CallAfter(std::move(step)); }};
     std::unique_ptr<RegistryStore> registry_;
     WxDialogs dialogs_;
     CtarvikDoc document_;

@@ -1,6 +1,8 @@
 // The Browser port on wxWebView (WebKitGTK), with the page bridge and the
 // native settings the pages need. Browser events are translated and handed
-// to NavigationEvents; nothing is decided here.
+// to NavigationEvents; nothing is decided here. Its parts are in files of
+// their own: browser_navigation, browser_frames, browser_forms,
+// browser_bridge, browser_context_menu, browser_input, browser_print.
 #pragma once
 
 #include <wx/webview.h>
@@ -18,14 +20,9 @@
 #include "shell/page_bridge.h"
 #include "shell/page_context_menu.h"
 #include "shell/reader_keys.h"
+#include "shell/script_queue.h"
 
 namespace tarvik {
-
-// A script of ours runs in a nested event loop of the toolkit. Whatever may
-// close a window or start a service waits until the outermost script has
-// returned: the view must outlive every script running in it.
-bool ScriptRunning();
-void RunOutsideScripts(std::function<void()> work);
 
 // Opens a file (UTF-8 path) with the desktop's application for its type;
 // false when the desktop knows none.
@@ -35,7 +32,9 @@ class WxBrowser : public Browser {
   public:
     // Creates the web view as a child of parent; Ready() tells whether that worked.
     // baseFolder resolves relative locations (the working directory of the program).
-    WxBrowser(wxWindow* parent, NavigationEvents& events, std::string baseFolder,
+    // Its scripts run within the program's script queue.
+    WxBrowser(wxWindow* parent, NavigationEvents& events, ScriptQueue& scripts,
+              std::string baseFolder,
               const wxString& backend = wxASCII_STR(wxWebViewBackendDefault));
     ~WxBrowser() override;
     WxBrowser(const WxBrowser&) = delete;
@@ -46,6 +45,7 @@ class WxBrowser : public Browser {
     void QueueBridgeMessage(std::string message, BridgeChannel channel);
     wxWebView* View() const { return view_; }
     PageBridge& Bridge() { return bridge_; }
+    ScriptQueue& Scripts() { return scripts_; }
 
     // From WebKit's signals: a load that failed; a context menu about to be
     // shown (WebKitContextMenu*, WebKitHitTestResult*); its new-window item chosen.
@@ -110,6 +110,13 @@ class WxBrowser : public Browser {
     void OnPrintFinished(const std::string& previewFile);
 
   private:
+    // Each part connects its WebKit signals (WebKitWebView*) and wx events.
+    void ConnectNavigation(void* webView);
+    void ConnectContextMenu(void* webView);
+    void ConnectInput(void* webView);
+    void ConnectPrinting(void* webView);
+    void ConnectBridge(void* webView);
+
     enum class PrintMode { Dialog, Preview };
     void StartPrint(DocumentRef document, bool withBackgrounds, PrintMode mode);
     void* TopLevelWindow() const;
@@ -126,6 +133,7 @@ class WxBrowser : public Browser {
     unsigned long watchHandler_ = 0;
     unsigned long pageHandler_ = 0;
     NavigationEvents& events_;
+    ScriptQueue& scripts_;
     PageBridge bridge_;
     std::string baseFolder_;
     bool drainPosted_ = false;

@@ -1,6 +1,8 @@
 // The main window and the view inside it that hosts the browser. The frame
 // carries the toolbar, the status bar and the menu bar and forwards every
 // command to the view's command table; the decisions live in the core.
+// The frame's parts are files of their own: frame_menus, frame_bars,
+// frame_keys and frame_closing.
 #pragma once
 
 #include <wx/frame.h>
@@ -39,7 +41,8 @@ class CtarvikView : public wxPanel {
   public:
     // Records nothing in the window system yet: writes the browser emulation
     // value, as the view does before its browser exists.
-    CtarvikView(ShellState& state, NavigationEvents& events, RegistryStore& registry);
+    CtarvikView(ShellState& state, NavigationEvents& events, RegistryStore& registry,
+                ScriptQueue& scripts);
 
     // Creates the panel and its browser; false when the browser cannot be made.
     bool Create(wxWindow* parent, const wxString& backend);
@@ -53,6 +56,7 @@ class CtarvikView : public wxPanel {
   private:
     ShellState& state_;
     NavigationEvents& events_;
+    ScriptQueue& scripts_;
     std::unique_ptr<WxBrowser> browser_;
     std::unique_ptr<ContentNavigation> content_;
 };
@@ -105,6 +109,8 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void ShowHistoryDialog() override;
     void ShowBookmarkDialog() override;
 
+    // The prompt of a command shown in the status bar.
+    static wxString Prompt(int command);
     void CreateBars();
     void BuildMenuFromFile();
     wxMenu* BuildMenu(const std::vector<MenuEntry>& entries);

@@ -157,9 +157,8 @@ TEST(PageBridge, PagesFromElsewhereCannotRunScriptsOrOpenWindows) {
 TEST(PageBridge, ScriptsNameTheirHandlersAndTheWrappedFunctions) {
     std::string watch = PageBridgeWatchScript();
     std::string page = PageBridgePageScript();
-    EXPECT_NE(watch.find("handlers.tarvikWatch;"), std::string::npos);
-    EXPECT_NE(page.find("handlers.tarvikPage;"), std::string::npos);
-    EXPECT_NE(page.find("[\"beenden_xx_2\"]"), std::string::npos);
+    EXPECT_NE(watch.find("})(\"tarvikWatch\", [\"beenden_xx_2\"]);"), std::string::npos);
+    EXPECT_NE(page.find("})(\"tarvikPage\", [\"beenden_xx_2\"]);"), std::string::npos);
     EXPECT_EQ(watch.find("window.open"), std::string::npos);
     EXPECT_EQ(page.find("'link'"), std::string::npos);
     EXPECT_EQ(page.find("send({"), std::string::npos);  // the page's world reports nothing itself

@@ -1,0 +1,34 @@
+// The start of both bridge scripts, the body of a function called with
+// (handlerName, wrapped): the name of the message handler it reports to and
+// the names of the page functions to wrap. Kept short and old-fashioned: they
+// run in every frame before the page's own scripts.
+  var handlers = window.webkit && window.webkit.messageHandlers;
+  var handler = handlers && handlers[handlerName];
+  if (!handler) return;
+  var post = handler.postMessage.bind(handler);
+  var stringify = JSON.stringify;
+  // This document, told apart from every other; a page kept in memory and
+  // shown again keeps it. The person's actions in it: a click or a key is one.
+  var doc = Math.random().toString(36).slice(2) + Date.now().toString(36);
+  var actions = 0;
+  function framePath() {
+    var path = [];
+    try {
+      for (var w = window; w !== w.parent; w = w.parent) {
+        var siblings = w.parent.frames, i = 0;
+        while (i < siblings.length && siblings[i] !== w) i++;
+        if (i >= siblings.length) return null;
+        path.unshift(i);
+      }
+    } catch (e) { return null; }
+    return path;
+  }
+  function send(message) {
+    message.from = String(location.href);
+    message.frame = String(window.name || '');
+    message.top = window === window.top;
+    message.path = framePath();
+    message.doc = doc;
+    message.action = doc + ':' + actions;
+    try { post(stringify(message)); } catch (e) {}
+  }

@@ -1,0 +1,261 @@
+#include <algorithm>
+
+#include "page_text.h"
+#include "platform/cp1252.h"
+#include "platform/line_reader.h"
+#include "platform/text.h"
+#include "search/ranking.h"
+#include "shell/menu_file.h"
+#include "shell/page_order.h"
+#include "shell/startup.h"
+#include "shell/view_commands.h"
+#include "work_parts.h"
+
+namespace tarvik::check {
+namespace {
+
+constexpr const char* kSearchAreaSection = "Suchbereiche";
+constexpr int kSearchAreaSlots = 12;
+constexpr size_t kSearchAreaNameMax = 1099;
+constexpr size_t kAreaFilterMax = 1998;
+
+struct KnownKey {
+    std::string_view section;
+    std::string_view key;
+};
+
+void CheckIntegerSetting(const Work& work, const Profile::KeyLine& k, Findings& out) {
+    const std::string& v = k.value;
+    size_t i = (!v.empty() && (v[0] == '-' || v[0] == '+')) ? 1 : 0;
+    const bool digits = i < v.size() && std::all_of(v.begin() + static_cast<long>(i), v.end(),
+                                                    [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || (v != "0" && v != "1"))
+        out.Add(Group::Settings, Severity::Warning, work.ProgramFile(kProgramIniName), k.line,
+                k.key + "=" + Utf8Of(v) + ": erwartet wird 0 oder 1 (gelesen als " +
+                    std::to_string(
+                        GetProfileInt(k.section, k.key, 0, work.programDir + kProgramIniName)) +
+                    ")");
+}
+
+}  // namespace
+
+void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, Findings& out) {
+    const std::string iniFile = work.ProgramFile(kProgramIniName);
+    static const std::vector<std::string_view> kOptions = {
+        "Symbolleiste",          "Menu", "show_status", "frames", "IniName", "default_extension",
+        "speichern_beim_beenden"};
+    std::vector<std::string> areaKeysOwned;
+    for (int n = 0; n < kSearchAreaSlots; ++n) areaKeysOwned.push_back(std::to_string(n));
+    for (int n = 1; n < kSearchAreaSlots; ++n) areaKeysOwned.push_back("verz" + std::to_string(n));
+    const std::vector<std::string_view> areaKeys(areaKeysOwned.begin(), areaKeysOwned.end());
+
+    std::vector<std::pair<std::string, size_t>> seen;  // folded section/key, first line
+    std::unordered_map<std::string, size_t> keyLine;
+    for (const Profile::KeyLine& k : work.ini.Keys()) {
+        const bool options = EqualNoCase(k.section, kOptionsSection);
+        const bool areas = EqualNoCase(k.section, kSearchAreaSection);
+        if (!options && !areas) continue;
+        const std::string id = FoldName(k.section) + "/" + FoldName(k.key);
+        if (keyLine.count(id)) {
+            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
+                    k.key + " steht schon in Zeile " + std::to_string(keyLine[id]) +
+                        "; nur der erste Eintrag gilt");
+            continue;
+        }
+        keyLine[id] = k.line;
+        const auto& known = options ? kOptions : areaKeys;
+        const bool isKnown = std::any_of(known.begin(), known.end(),
+                                         [&](std::string_view n) { return EqualNoCase(n, k.key); });
+        if (!isKnown) {
+            const std::string near = NearestKey(k.key, known);
+            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
+                    "unbekannter Schlüssel " + Quote(Utf8Of(k.key)) + " in [" + k.section + "]" +
+                        (near.empty() ? "" : ", gemeint ist wohl " + Quote(near)));
+            continue;
+        }
+        if (!options) continue;
+        if (EqualNoCase(k.key, "Symbolleiste") && k.value != "0" && k.value != "1") {
+            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
+                    "Symbolleiste=" + Utf8Of(k.value) +
+                        ": erwartet wird 0 oder 1; die Leiste wird " +
+                        (k.value.empty() || k.value[0] != '0' ? "gezeigt" : "verborgen"));
+        } else if (EqualNoCase(k.key, "show_status") || EqualNoCase(k.key, "frames") ||
+                   EqualNoCase(k.key, "speichern_beim_beenden")) {
+            CheckIntegerSetting(work, k, out);
+        } else if (EqualNoCase(k.key, "Menu") && k.value.size() >= kMenuSettingCapacity) {
+            out.Add(Group::Settings, Severity::Error, iniFile, k.line,
+                    "Menu=" + Utf8Of(k.value) + ": das Programm liest nur die ersten " +
+                        std::to_string(kMenuSettingCapacity - 1) + " Zeichen");
+        } else if (EqualNoCase(k.key, "IniName") &&
+                   (k.value.size() >= kIniNameCapacity ||
+                    k.value.find_first_of("/\\") != std::string::npos || k.value.empty())) {
+            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
+                    "IniName=" + Utf8Of(k.value) + ": erwartet wird ein Dateiname von höchstens " +
+                        std::to_string(kIniNameCapacity - 1) + " Zeichen ohne Ordner");
+        } else if (EqualNoCase(k.key, "default_extension") &&
+                   (k.value.size() >= kDefaultExtensionCapacity || k.value.empty() ||
+                    k.value[0] != '.')) {
+            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
+                    "default_extension=" + Utf8Of(k.value) +
+                        ": erwartet wird eine Endung mit Punkt, höchstens " +
+                        std::to_string(kDefaultExtensionCapacity - 1) + " Zeichen");
+        }
+    }
+
+    // Search areas: the names in slot order, each position's filter must find a page.
+    std::vector<std::string> names;
+    for (int n = 0; n < kSearchAreaSlots; ++n) {
+        auto v = work.ini.Value(kSearchAreaSection, std::to_string(n));
+        std::string name = v ? v->substr(0, kSearchAreaNameMax) : "";
+        if (n == 0 && name.empty()) break;
+        if (!name.empty()) names.push_back(name);
+    }
+    const auto lineOf = [&](const std::string& key) {
+        const auto it = keyLine.find(FoldName(kSearchAreaSection) + "/" + FoldName(key));
+        return it == keyLine.end() ? size_t{0} : it->second;
+    };
+    for (int n = 1; n < kSearchAreaSlots; ++n) {
+        const std::string key = "verz" + std::to_string(n);
+        auto filter = work.ini.Value(kSearchAreaSection, key);
+        if (static_cast<size_t>(n) >= names.size()) {
+            if (filter)
+                out.Add(Group::Settings, Severity::Warning, iniFile, lineOf(key),
+                        key + " gehört zu keinem Suchbereich (es gibt " +
+                            std::to_string(names.size()) + ")");
+            continue;
+        }
+        const std::string area = Quote(Utf8Of(names[static_cast<size_t>(n)]));
+        if (!filter || filter->empty()) {
+            out.Add(
+                Group::Settings, Severity::Warning, iniFile, 0,
+                "Suchbereich " + area + " hat keinen Filter " + key + " und sucht im ganzen Werk");
+            continue;
+        }
+        const std::string cut = filter->substr(0, kAreaFilterMax);
+        const bool hits =
+            std::any_of(pathLines.begin(), pathLines.end(),
+                        [&](const std::string& p) { return MatchSearchArea(cut, p + "\r\n"); });
+        if (!hits)
+            out.Add(Group::Settings, Severity::Error, iniFile, lineOf(key),
+                    key + "=" + Utf8Of(cut) + ": der Suchbereich " + area +
+                        " trifft keine Seite (Muster enden mit \";\" oder \"*\")");
+    }
+}
+
+void CheckMenuFile(const Work& work, Findings& out) {
+    const std::string setting = GetProfileString(
+        kOptionsSection, "Menu", "0", work.programDir + kProgramIniName, kMenuSettingCapacity);
+    if (setting == "0") return;
+    const std::string path = MenuFilePath(work.programDir, setting);
+    const std::string shown = path.compare(0, work.programDir.size(), work.programDir) == 0
+                                  ? work.ProgramFile(path.substr(work.programDir.size()))
+                                  : path;
+    auto file = ByteFile::Open(path);
+    if (!file) {
+        out.Add(Group::Settings, Severity::Error, work.ProgramFile(kProgramIniName), 0,
+                "die Menüdatei " + Quote(Utf8Of(setting)) +
+                    " fehlt: das Programm zeigt sein Standardmenü ohne Lesezeichen");
+        return;
+    }
+    if (IsUtf8TextFile(file->Bytes()))
+        out.Add(Group::Names, Severity::Warning, shown, 0,
+                "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
+    std::vector<MenuLineNote> notes;
+    ParseMenuDefinition(file->Bytes(), &notes);
+    std::vector<const MenuLineNote*> open;
+    for (const MenuLineNote& n : notes) {
+        const std::string text = Quote(Utf8Of(n.text));
+        switch (n.what) {
+            case MenuLineNote::What::Item:
+                if (n.id == 0)
+                    out.Add(Group::Settings, Severity::Error, shown, n.line,
+                            "Menüpunkt " + text + " ohne Befehlsnummer (\",Nummer\" fehlt)");
+                else if (!HasCommandHandler(n.id))
+                    out.Add(Group::Settings, Severity::Error, shown, n.line,
+                            "Menüpunkt " + text + ": den Befehl " + std::to_string(n.id) +
+                                " führt das Programm nicht aus");
+                break;
+            case MenuLineNote::What::PopupOpened:
+                open.push_back(&n);
+                break;
+            case MenuLineNote::What::PopupClosed:
+                if (!open.empty()) open.pop_back();
+                break;
+            case MenuLineNote::What::PopupTooDeep:
+                out.Add(Group::Settings, Severity::Error, shown, n.line,
+                        "mehr als " + std::to_string(kMenuMaxDepth) +
+                            " Ebenen: dieses Untermenü fehlt im Programm");
+                break;
+            case MenuLineNote::What::CaptionCut:
+                out.Add(Group::Settings, Severity::Warning, shown, n.line,
+                        "Titel " + text + " wird auf " + std::to_string(kMenuCaptionMax) +
+                            " Zeichen gekürzt");
+                break;
+            case MenuLineNote::What::LineSplit:
+                out.Add(Group::Settings, Severity::Error, shown, n.line,
+                        "Zeile länger als " + std::to_string(kMenuLinePiece) +
+                            " Zeichen: der Rest wird als eigene Zeile gelesen");
+                break;
+        }
+    }
+    for (const MenuLineNote* n : open)
+        out.Add(Group::Settings, Severity::Error, shown, n->line,
+                "POPUP " + Quote(Utf8Of(n->text)) + " wird nicht mit \"}\" geschlossen");
+}
+
+void CheckPageOrder(const Work& work, Findings& out) {
+    for (const std::string& list : work.pageOrderLists) {
+        if (BaseName(list) != kPageOrderFile) {
+            out.Add(Group::Settings, Severity::Error, list, 0,
+                    "heißt " + Quote(BaseName(list)) + "; das Programm liest nur " +
+                        Quote(kPageOrderFile));
+            continue;
+        }
+        auto file = ByteFile::Open(work.root + list);
+        if (!file) continue;
+        std::unordered_map<std::string, size_t> first;
+        for (const PageOrderEntry& e : PageOrderEntries(file->Bytes())) {
+            std::string name = e.text;
+            const char quote = '"';
+            size_t close = name.find_first_of(std::string(1, quote) + "'");
+            if (close != std::string::npos) name.resize(close);
+            while (!name.empty() && (name.back() == '\r' || name.back() == '\n')) name.pop_back();
+            const std::string utf8 = Utf8Of(name);
+            const std::string path = Folder(list) + "/" + utf8;
+            const std::string folded = FoldName(path);
+            if (first.count(folded)) {
+                out.Add(Group::Settings, Severity::Error, list, e.line,
+                        Quote(utf8) + " steht schon in Zeile " + std::to_string(first[folded]) +
+                            "; das Blättern springt");
+                continue;
+            }
+            first[folded] = e.line;
+            if (work.entries.count(path)) continue;
+            const auto other = work.folded.find(folded);
+            if (other != work.folded.end())
+                out.Add(Group::Settings, Severity::Error, list, e.line,
+                        Quote(utf8) + " gibt es nur in anderer Schreibung: " +
+                            Quote(BaseName(other->second)));
+            else
+                out.Add(Group::Settings, Severity::Error, list, e.line,
+                        Quote(utf8) + " gibt es nicht in " + Quote(Folder(list)));
+        }
+    }
+}
+
+void CheckListEncodings(const Work& work, Findings& out) {
+    for (const char* list : {kSynonymFile, kStopWordFile}) {
+        std::string bytes;
+        if (!index::ReadPageFile(work.programDir + list, bytes).Ok()) continue;
+        if (IsUtf8TextFile(bytes))
+            out.Add(Group::Names, Severity::Error, work.ProgramFile(list), 0,
+                    "ist UTF-8, die Suche liest Windows-1252: Wörter mit Umlauten finden nichts "
+                    "(iconv -f UTF-8 -t WINDOWS-1252)");
+    }
+    std::string ini;
+    if (index::ReadPageFile(work.programDir + kProgramIniName, ini).Ok() && IsUtf8TextFile(ini))
+        out.Add(Group::Names, Severity::Warning, work.ProgramFile(kProgramIniName), 0,
+                "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
+}
+
+}  // namespace tarvik::check
