@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     int64_t rowid = 0;
     std::string bytes;
     for (const auto& page : found.pages) {
-        if (!tarvik::index::ReadPageFile(page.path, bytes)) {
+        if (!tarvik::index::ReadPageFile(page.path, bytes).Ok()) {
             std::fprintf(stderr, "tarvik-fts5-index: cannot read %s\n", page.path.c_str());
             return 1;
         }

@@ -96,8 +96,7 @@ int WriteFileCompletely(const std::string& corePath, std::string_view bytes) {
         // A device or pipe is not replaced by a file.
         if (!S_ISREG(existing.st_mode)) return EINVAL;
     }
-    FileError error;
-    return WriteFileAtomically(target, bytes, error) ? 0 : (error.error ? error.error : EIO);
+    return WriteFileAtomically(target, bytes).error;
 }
 
 ShownFileError FileErrorOfErrno(int error) {

@@ -1,5 +1,5 @@
 // Small byte helpers the readers share: a byte of a text read like a C
-// string, ASCII case folding and hexadecimal digits.
+// string, ASCII case folding and comparing, and hexadecimal digits.
 #pragma once
 
 #include <cstddef>
@@ -27,14 +27,29 @@ inline std::string AsciiLower(std::string_view text) {
     return out;
 }
 
-inline bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+// Equal byte for byte once both sides went through fold.
+template <class Fold>
+bool EqualFolded(std::string_view a, std::string_view b, Fold fold) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(static_cast<unsigned char>(a[i])) !=
-            AsciiLower(static_cast<unsigned char>(b[i])))
+        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
             return false;
     }
     return true;
+}
+
+inline bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return EqualFolded(a, b, [](unsigned char c) { return AsciiLower(c); });
+}
+
+inline bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           EqualIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
+
+inline bool EndsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           EqualIgnoringAsciiCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // 0 to 15 for 0-9, A-F, a-f; -1 for any other byte.

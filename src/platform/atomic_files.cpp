@@ -150,10 +150,6 @@ void SetAtomicStepHookForTesting(AtomicStepHook hook) {
     stepHook.store(hook);
 }
 
-std::string FileError::Describe() const {
-    return path + ": " + std::strerror(error);
-}
-
 bool AtomicFile::Write(std::string_view bytes) {
     while (!bytes.empty() && error_ == 0) {
         const int injected = Injected(AtomicStep::Write, path_);
@@ -178,7 +174,7 @@ AtomicFileSet::~AtomicFileSet() {
 }
 
 bool AtomicFileSet::Fail(const std::string& path, int error) {
-    error_ = {path, error};
+    error_ = Status::Failure("write", path, error);
     Abandon();
     return false;
 }
@@ -199,7 +195,7 @@ AtomicFile* AtomicFileSet::Add(const std::string& path) {
     if (file->fd_ >= 0) file->slot_ = ClaimSlot(temp);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (file->fd_ < 0) {
-        error_ = {path, error};
+        error_ = Status::Failure("write", path, error);
         return nullptr;
     }
     file->temp_ = std::move(temp);
@@ -295,21 +291,13 @@ void AtomicFileSet::Abandon() {
     done_ = true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileError& error) {
+Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
     AtomicFileSet set;
     AtomicFile* file = set.Add(path);
     // A failed write fails the Commit with its errno.
     if (file != nullptr) file->Write(bytes);
-    if (file == nullptr || !set.Commit()) {
-        error = set.Error();
-        return false;
-    }
-    return true;
-}
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    FileError ignored;
-    return WriteFileAtomically(path, bytes, ignored);
+    if (file == nullptr || !set.Commit()) return set.Error();
+    return {};
 }
 
 }  // namespace tarvik

@@ -5,7 +5,7 @@
 // to disk, and renamed over the target; the folders are flushed after the
 // renames. Until Commit the targets are untouched; when a rename of a set
 // fails, the renames done before are undone, so the old files stay as they
-// were. A failure names the file and keeps the errno. Temporary files are
+// were. A failure is a Status: the file and the errno. Temporary files are
 // named after their target: TARGET.tmp-XXXXXX, and TARGET.tmp-XXXXXX.old for
 // the old file kept while a set of several files is renamed.
 //
@@ -23,14 +23,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvik {
+#include "platform/status.h"
 
-struct FileError {
-    std::string path;  // the file that failed
-    int error = 0;     // errno
-    // "PATH: reason", for messages.
-    std::string Describe() const;
-};
+namespace tarvik {
 
 // One file of a set, open for writing under its temporary name.
 class AtomicFile {
@@ -83,17 +78,17 @@ class AtomicFileSet {
     // Removes every temporary file; the targets stay as they were.
     void Abandon();
 
-    const FileError& Error() const { return error_; }
+    // The failure, as a write of the file that failed.
+    const Status& Error() const { return error_; }
 
   private:
     bool Fail(const std::string& path, int error);
     std::vector<std::unique_ptr<AtomicFile>> files_;
-    FileError error_;
+    Status error_;
     bool done_ = false;
 };
 
 // One file written completely or not at all.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, FileError& error);
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+Status WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace tarvik

@@ -30,11 +30,12 @@ int OpenForReading(const std::string& path) {
     return fd;
 }
 
-std::optional<ByteFile> ByteFile::Open(const std::string& path) {
+std::optional<ByteFile> ByteFile::Open(const std::string& path, Status* failure) {
     const int fd = OpenForReading(path);
-    if (fd < 0) return std::nullopt;
-    std::optional<ByteFile> file = OfDescriptor(fd);
-    ::close(fd);
+    std::optional<ByteFile> file = fd >= 0 ? OfDescriptor(fd) : std::nullopt;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    if (!file && failure != nullptr) *failure = Status::Failure("read", path, error);
     return file;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace tarvik {
 
 // Opens a file for reading; -1 with errno set when it cannot be opened. A
@@ -19,8 +21,9 @@ int OpenForReading(const std::string& path);
 
 class ByteFile {
   public:
-    // Nothing when the file cannot be opened for reading (or is a folder).
-    static std::optional<ByteFile> Open(const std::string& path);
+    // Nothing when the file cannot be opened for reading (or is a folder) or
+    // read; failure, where given, then says why: a failure to "read" it.
+    static std::optional<ByteFile> Open(const std::string& path, Status* failure = nullptr);
     // The same through a descriptor that stays open and belongs to the caller.
     // mapAlways: map a regular file however small, so that the bytes show
     // what is written into the file in place.

@@ -52,10 +52,8 @@ bool StartNamedProgram(const std::string& windowsName, const std::string& progra
     if (windowsName.empty() || windowsName.find('/') != std::string::npos) return false;
     std::string stem = windowsName;
     constexpr std::string_view kExe = ".exe";
-    if (stem.size() > kExe.size()) {
-        if (AsciiLower(std::string_view(stem).substr(stem.size() - kExe.size())) == kExe)
-            stem.resize(stem.size() - kExe.size());
-    }
+    if (stem.size() > kExe.size() && EndsWithIgnoringAsciiCase(stem, kExe))
+        stem.resize(stem.size() - kExe.size());
     for (const std::string& name : {stem, windowsName}) {
         std::string path = programFolder + name;
         if (!programFolder.empty() && access(path.c_str(), X_OK) == 0)

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
+#include "platform/text.h"
 
 namespace tarvik {
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -28,32 +28,13 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-unsigned char FoldCase(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    // Latin-1 capitals À..Þ except the multiplication sign.
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
-    if (c == 0x9F) return 0xFF;
-    return c;
-}
-
-bool HasNonAscii(std::string_view s) {
-    for (unsigned char c : s)
-        if (c >= 0x80) return true;
-    return false;
-}
-
-// The file's text in Windows-1252, and whether it was stored as UTF-8.
-struct Decoded {
-    std::string text;
-    bool utf8 = false;
-};
-
-Decoded Decode(std::string_view bytes) {
-    bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-    if (bom) bytes.remove_prefix(kUtf8Bom.size());
-    if ((bom || HasNonAscii(bytes)) && IsValidUtf8(bytes)) return {Utf8ToCp1252(bytes), true};
-    return {std::string(bytes), false};
+// A profile's first section is found behind a BOM even when the rest of the
+// file is not UTF-8.
+DecodedText Decode(std::string_view bytes) {
+    DecodedText decoded = DecodeTextFile(bytes);
+    if (!decoded.utf8 && std::string_view(decoded.text).substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        decoded.text.erase(0, kUtf8Bom.size());
+    return decoded;
 }
 
 std::string_view RemoveQuotes(std::string_view v) {
@@ -194,9 +175,9 @@ int ParseProfileInt(std::string_view v) {
 }  // namespace
 
 ProfileEditor::ProfileEditor(std::string_view bytes) : stored_(Profile::Parse(bytes)) {
-    bom_ = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
-    Decoded decoded = Decode(bytes);
+    DecodedText decoded = Decode(bytes);
     utf8_ = decoded.utf8;
+    bom_ = decoded.bom;
     for (const Line& l : SplitLines(decoded.text)) {
         lines_.emplace_back(l.text);
         ends_.emplace_back(l.lineEnd);
@@ -263,38 +244,26 @@ std::string ProfileEditor::Bytes() const {
     return std::string(bom_ ? kUtf8Bom : "") + Cp1252ToUtf8(text);
 }
 
-bool UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change,
-                   FileError* error) {
+Status UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change) {
     ChangeLock lock(path);
     RemoveLeftovers(path);
-    errno = 0;
-    const std::optional<std::string> bytes = ReadFile(path);
+    Status read;
+    const std::optional<ByteFile> file = ByteFile::Open(path, &read);
     // A file that exists but cannot be read is not replaced by its changed keys alone.
-    if (!bytes && errno != ENOENT) {
-        if (error != nullptr) *error = {path, errno != 0 ? errno : EIO};
-        return false;
-    }
-    ProfileEditor editor(bytes.value_or(std::string{}));
+    if (!file && read.error != ENOENT) return read;
+    ProfileEditor editor(file ? file->Bytes() : std::string_view{});
     change(editor);
-    if (!editor.Changed()) return true;
-    FileError failure;
-    if (WriteFileAtomically(path, editor.Bytes(), failure)) return true;
-    if (error != nullptr) *error = failure;
-    return false;
+    if (!editor.Changed()) return {};
+    return WriteFileAtomically(path, editor.Bytes());
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(static_cast<unsigned char>(a[i])) !=
-            FoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
+    return EqualFolded(a, b, Cp1252Lower);
 }
 
 Profile Profile::Parse(std::string_view bytes) {
     Profile profile;
-    Decoded decoded = Decode(bytes);
+    DecodedText decoded = Decode(bytes);
     std::string current;
     bool inSection = false;
     size_t lineNumber = 0;
@@ -371,11 +340,11 @@ std::vector<std::pair<std::string, std::string>> GetProfileSection(std::string_v
 bool WriteProfileString(std::string_view section, std::string_view key,
                         std::optional<std::string_view> value, const std::string& path) {
     if (Trim(section).empty() || Trim(key).empty()) return false;
-    return UpdateProfile(path, [&](ProfileEditor& e) { e.Set(section, key, value); });
+    return UpdateProfile(path, [&](ProfileEditor& e) { e.Set(section, key, value); }).Ok();
 }
 
 bool DeleteProfileSection(std::string_view section, const std::string& path) {
-    return UpdateProfile(path, [&](ProfileEditor& e) { e.DeleteSection(section); });
+    return UpdateProfile(path, [&](ProfileEditor& e) { e.DeleteSection(section); }).Ok();
 }
 
 }  // namespace tarvik

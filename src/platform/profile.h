@@ -101,10 +101,9 @@ class ProfileEditor {
 // (on PATH.lock beside it, which stays) the file is read, `change` edits it,
 // and it is written as one replacement when something changed. While the lock
 // is held, temporary files that a killed write of this file left behind are
-// removed. False with `error` when the file cannot be read (other than
-// missing) or written; the file is then as it was.
-bool UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change,
-                   FileError* error = nullptr);
+// removed. A failure when the file cannot be read (other than missing) or
+// written; the file is then as it was.
+Status UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change);
 
 // Case-insensitive comparison of Windows-1252 names (ASCII and Latin-1 letters).
 bool EqualNoCase(std::string_view a, std::string_view b);

@@ -1,16 +1,10 @@
 #include "platform/url_text.h"
 
-#include "platform/cp1252.h"
+#include "platform/ascii.h"
+#include "platform/text.h"
 
 namespace tarvik {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool HasScheme(std::string_view s) {
     if (s.empty() || !((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'))) return false;
@@ -27,14 +21,7 @@ bool HasScheme(std::string_view s) {
 }  // namespace
 
 bool IsJavascriptUrl(std::string_view url) {
-    constexpr std::string_view kPrefix = "javascript:";
-    if (url.size() < kPrefix.size()) return false;
-    for (size_t i = 0; i < kPrefix.size(); ++i) {
-        char c = url[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != kPrefix[i]) return false;
-    }
-    return true;
+    return StartsWithIgnoringAsciiCase(url, "javascript:");
 }
 
 std::string JavascriptBody(std::string_view url) {
@@ -46,9 +33,10 @@ std::string PercentDecode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        const int high = HexDigitValue(ByteAt(text, i + 1));
+        const int low = HexDigitValue(ByteAt(text, i + 2));
+        if (text[i] == '%' && i + 2 < text.size() && high >= 0 && low >= 0) {
+            out += static_cast<char>(high * 16 + low);
             i += 2;
         } else {
             out += text[i];
@@ -95,8 +83,7 @@ std::string PercentEncode(std::string_view bytes, std::string_view alsoKept) {
 std::string FilePathToUrl(std::string_view path) {
     // Folders from the system arrive as UTF-8, paths from the work's data as
     // Windows-1252; a path that is valid UTF-8 is taken as it is.
-    const std::string bytes = IsValidUtf8(path) ? std::string(path) : Cp1252ToUtf8(path);
-    return "file://" + PercentEncode(bytes, "/~");
+    return "file://" + PercentEncode(SystemTextOf(path), "/~");
 }
 
 std::string FileUrlToPath(std::string_view url) {

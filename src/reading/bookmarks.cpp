@@ -67,26 +67,27 @@ bool Bookmarks::SaveBookmarks() {
 
 bool Bookmarks::Store(bool* refused) {
     std::vector<BookmarkRecord> merged;
-    const bool stored = UpdateProfile(context_.userIniPath, [&](ProfileEditor& file) {
-        merged = StoredBookmarks(file.Stored());
-        for (const Change& change : pending_) {
-            if (change.add) {
-                if (merged.size() < static_cast<size_t>(kMaxBookmarks)) {
-                    merged.push_back(change.record);
-                } else if (refused != nullptr) {
-                    *refused = true;
+    const bool stored =
+        UpdateProfile(context_.userIniPath, [&](ProfileEditor& file) {
+            merged = StoredBookmarks(file.Stored());
+            for (const Change& change : pending_) {
+                if (change.add) {
+                    if (merged.size() < static_cast<size_t>(kMaxBookmarks)) {
+                        merged.push_back(change.record);
+                    } else if (refused != nullptr) {
+                        *refused = true;
+                    }
+                    continue;
                 }
-                continue;
+                // The record this instance deleted, where it saw it or else where
+                // another instance moved it; gone already when not found.
+                auto at = change.index < merged.size() && merged[change.index] == change.record
+                              ? merged.begin() + static_cast<std::ptrdiff_t>(change.index)
+                              : std::find(merged.begin(), merged.end(), change.record);
+                if (at != merged.end()) merged.erase(at);
             }
-            // The record this instance deleted, where it saw it or else where
-            // another instance moved it; gone already when not found.
-            auto at = change.index < merged.size() && merged[change.index] == change.record
-                          ? merged.begin() + static_cast<std::ptrdiff_t>(change.index)
-                          : std::find(merged.begin(), merged.end(), change.record);
-            if (at != merged.end()) merged.erase(at);
-        }
-        WriteBookmarks(file, merged);
-    });
+            WriteBookmarks(file, merged);
+        }).Ok();
     if (!stored) return false;
     pending_.clear();
     if (merged != records_) {

@@ -2,6 +2,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/url_text.h"
 
 namespace tarvik {
@@ -15,8 +16,7 @@ std::string CleanVisitUrl(std::string_view url) {
     rest = rest.substr(0, rest.find('#'));
     const size_t query = rest.find('?');
     std::string path = PercentDecode(rest.substr(0, query));
-    if (IsValidUtf8(path)) path = Utf8ToCp1252(path);
-    std::string cleaned = "/" + path;
+    std::string cleaned = "/" + CoreTextOf(path);
     if (query != std::string_view::npos) cleaned += rest.substr(query);
     if (cleaned.size() > kVisitPathMax) cleaned.resize(kVisitPathMax);
     return cleaned;

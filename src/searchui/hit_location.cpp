@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 
 namespace tarvik {
@@ -98,12 +99,8 @@ std::string HighlightAnchor(std::string_view queryText) {
 }
 
 bool IsHtmlPath(std::string_view path) {
-    if (path.size() < 5) return false;
-    std::string tail(path.substr(path.size() - 4));
-    for (char& c : tail) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
-    return tail == ".htm" || tail == "html";
+    return path.size() >= 5 &&
+           (EndsWithIgnoringAsciiCase(path, ".htm") || EndsWithIgnoringAsciiCase(path, "html"));
 }
 
 std::string HitUrl(std::string_view contentRoot, std::string_view path, std::string_view anchor) {

@@ -1,28 +1,13 @@
 #include "shell/hash_commands.h"
 
-#include "platform/cp1252.h"
+#include <algorithm>
+
+#include "platform/ascii.h"
+#include "platform/text.h"
 #include "platform/url_text.h"
 
 namespace tarvik {
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
-    std::string_view tail = text.substr(text.size() - suffix.size());
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        if (Lower(tail[i]) != Lower(suffix[i])) return false;
-    }
-    return true;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           EndsWithIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 
 // A local file of the work: a file URL whose decoded path lies under
 // contentRoot and does not climb out of it again.
@@ -43,17 +28,16 @@ bool IsFileOfWork(std::string_view url, std::string_view contentRoot) {
     return true;
 }
 
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
+// Here a byte that is no hexadecimal digit counts as 0, so "%zz" gives a zero
+// byte and ends the text: preset searches are decoded that way.
+int PresetDigitValue(char c) {
+    return std::max(HexDigitValue(static_cast<unsigned char>(c)), 0);
 }
 
 bool Matches(const HashCommandEntry& entry, std::string_view url) {
     if (entry.match == HashMatch::Contains) return url.find(entry.marker) != std::string_view::npos;
     for (std::string_view suffix : kMediaSuffixes) {
-        if (url.size() > suffix.size() && EndsWithIgnoringCase(url, suffix)) return true;
+        if (url.size() > suffix.size() && EndsWithIgnoringAsciiCase(url, suffix)) return true;
     }
     return false;
 }
@@ -79,12 +63,12 @@ bool IsTrustedForHashCommands(std::string_view url, NavigationOrigin origin,
 }
 
 bool IsForeignDocument(std::string_view url, std::string_view contentRoot) {
-    return StartsWithIgnoringCase(url, "file:") && !IsFileOfWork(url, contentRoot);
+    return StartsWithIgnoringAsciiCase(url, "file:") && !IsFileOfWork(url, contentRoot);
 }
 
 bool MayOpenWithShell(std::string_view url, std::string_view contentRoot) {
-    return StartsWithIgnoringCase(url, "http://") || StartsWithIgnoringCase(url, "https://") ||
-           IsFileOfWork(url, contentRoot);
+    return StartsWithIgnoringAsciiCase(url, "http://") ||
+           StartsWithIgnoringAsciiCase(url, "https://") || IsFileOfWork(url, contentRoot);
 }
 
 std::string DecodePresetSearchText(std::string_view text) {
@@ -93,17 +77,14 @@ std::string DecodePresetSearchText(std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '%' && i + 2 < text.size()) {
-            c = static_cast<char>((HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])) &
-                                  0xFF);
+            c = static_cast<char>(
+                (PresetDigitValue(text[i + 1]) * 16 + PresetDigitValue(text[i + 2])) & 0xFF);
             i += 2;
         }
         if (c == '\0') break;
         out += c;
     }
-    bool ascii = true;
-    for (unsigned char c : out) ascii = ascii && c < 0x80;
-    if (!ascii && IsValidUtf8(out)) return Utf8ToCp1252(out);
-    return out;
+    return CoreTextOf(out);
 }
 
 HashDecision DecideHashCommand(std::string_view url, NavigationOrigin origin,

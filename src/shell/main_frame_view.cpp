@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "reading/reading_dialogs_view.h"
 #include "shell/dialogs_wx.h"
 #include "shell/find_bar_view.h"
@@ -85,11 +86,7 @@ void CMainFrame::Setup(const FrameServices& services) {
     bookmarks_ = std::make_shared<Bookmarks>(
         history_, services.dialogs,
         Bookmarks::Context{
-            state.userIniPath,
-            [this] {
-                const std::string& root = state_->contentRoot;
-                return IsValidUtf8(root) ? Utf8ToCp1252(root) : root;
-            },
+            state.userIniPath, [this] { return CoreTextOf(state_->contentRoot); },
             [this](const std::string& url) { view_->Content().NavigateContent(url); }});
     commands_ = std::make_unique<ViewCommands>(state, browser, content, services.registry,
                                                services.dialogs, *bookmarks_, *this);

@@ -3,29 +3,13 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
+#include "platform/text.h"
 
 namespace tarvik {
 namespace {
-
-// A UTF-8 file may begin with a byte order mark; it is no part of the text.
-std::string_view WithoutBom(std::string_view bytes) {
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kBom.size()) == kBom && IsValidUtf8(bytes))
-        bytes.remove_prefix(kBom.size());
-    return bytes;
-}
-
-bool StartsWithNoCase(std::string_view line, std::string_view word) {
-    if (line.size() < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = line[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c != word[i]) return false;
-    }
-    return true;
-}
 
 // The piece up to its first CR or LF, each backslash-t pair turned into a
 // tab. A zero byte ends the text too, as it ends a line read into a C string.
@@ -71,12 +55,8 @@ MenuEntry ItemOf(const std::string& line) {
 }  // namespace
 
 MenuDefinition ParseMenuDefinition(std::string_view bytes, std::vector<MenuLineNote>* notes) {
-    bytes = WithoutBom(bytes);
-    std::string converted;
-    if (IsValidUtf8(bytes)) {
-        converted = Utf8ToCp1252(bytes);
-        bytes = converted;
-    }
+    const std::string text = DecodeTextFile(bytes).text;
+    bytes = text;
     struct Level {
         std::string caption;
         std::vector<MenuEntry> entries;
@@ -96,7 +76,7 @@ MenuDefinition ParseMenuDefinition(std::string_view bytes, std::vector<MenuLineN
         if (continued) note(MenuLineNote::What::LineSplit, 0, std::string(piece));
         continued = stop == LineStop::Limit;
         const std::string line = CleanLine(piece);
-        if (StartsWithNoCase(line, "POPUP")) {
+        if (StartsWithIgnoringAsciiCase(line, "POPUP")) {
             if (skipped > 0 || level == kMenuMaxDepth) {
                 if (skipped == 0) note(MenuLineNote::What::PopupTooDeep, 0, line);
                 ++skipped;
@@ -111,7 +91,7 @@ MenuDefinition ParseMenuDefinition(std::string_view bytes, std::vector<MenuLineN
             note(MenuLineNote::What::PopupOpened, 0, caption);
             ++level;
             levels[level] = Level{std::move(caption), {}};
-        } else if (StartsWithNoCase(line, "}")) {
+        } else if (StartsWithIgnoringAsciiCase(line, "}")) {
             if (skipped > 0) {
                 --skipped;
             } else if (level > 0) {
@@ -123,9 +103,9 @@ MenuDefinition ParseMenuDefinition(std::string_view bytes, std::vector<MenuLineN
             }
         } else if (skipped > 0) {
             continue;
-        } else if (StartsWithNoCase(line, "MENUITEM SEPARATOR")) {
+        } else if (StartsWithIgnoringAsciiCase(line, "MENUITEM SEPARATOR")) {
             levels[level].entries.push_back(MenuEntry::Separator());
-        } else if (StartsWithNoCase(line, "MENUITEM")) {
+        } else if (StartsWithIgnoringAsciiCase(line, "MENUITEM")) {
             levels[level].entries.push_back(ItemOf(line));
             note(MenuLineNote::What::Item, levels[level].entries.back().id,
                  levels[level].entries.back().text);

@@ -2,20 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/url_text.h"
 
 namespace tarvik {
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
 
 size_t Occurrences(std::string_view text, std::string_view what) {
     size_t n = 0;
@@ -32,7 +23,8 @@ NewWindowDecision DecideNewWindow(const NewWindowRequest& request, std::string_v
     NewWindowDecision d;
     if (!request.userRequested) return d;
     const std::string& url = request.url;
-    if (StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://")) {
+    if (StartsWithIgnoringAsciiCase(url, "http://") ||
+        StartsWithIgnoringAsciiCase(url, "https://")) {
         d.kind = NewWindowDecision::Kind::DesktopBrowser;
         return d;
     }

@@ -1,44 +1,25 @@
 #include "shell/page_order.h"
 
-#include "platform/cp1252.h"
+#include "platform/ascii.h"
 #include "platform/line_reader.h"
+#include "platform/text.h"
 #include "platform/url_text.h"
 
 namespace tarvik {
 namespace {
 
-// A UTF-8 file may begin with a byte order mark; it is no part of the text.
-std::string_view WithoutBom(std::string_view bytes) {
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (bytes.substr(0, kBom.size()) == kBom && IsValidUtf8(bytes))
-        bytes.remove_prefix(kBom.size());
-    return bytes;
-}
-
-unsigned char Fold(unsigned char c) {
-    // ASCII and the Latin-1 letters of Windows-1252 (not the multiplication sign).
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-    return c;
-}
-
+// Only the Latin-1 letters fold here, not Š, Œ, Ž, Ÿ as in the profiles: a
+// wider fold would match other entries of existing lists.
 bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (Fold(static_cast<unsigned char>(text[i])) !=
-            Fold(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
+    return text.size() >= prefix.size() &&
+           EqualFolded(text.substr(0, prefix.size()), prefix, Latin1Lower);
 }
 
 }  // namespace
 
 std::vector<PageOrderEntry> PageOrderEntries(std::string_view listBytes) {
-    listBytes = WithoutBom(listBytes);
-    std::string converted;
-    if (IsValidUtf8(listBytes)) {
-        converted = Utf8ToCp1252(listBytes);
-        listBytes = converted;
-    }
+    const std::string text = DecodeTextFile(listBytes).text;
+    listBytes = text;
     std::vector<PageOrderEntry> entries;
     LineReader reader(listBytes);
     std::string_view piece;
@@ -76,8 +57,7 @@ PageSteps UpdatePageOrder(std::string_view url) {
     const std::string fileName = location.substr(slash + 1);
     auto list = ByteFile::Open(folder + "/" + kPageOrderFile);
     if (!list) return {};
-    return PageStepsFromList(list->Bytes(),
-                             IsValidUtf8(fileName) ? Utf8ToCp1252(fileName) : fileName);
+    return PageStepsFromList(list->Bytes(), CoreTextOf(fileName));
 }
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
 #include "platform/profile.h"
+#include "platform/text.h"
 #include "platform/url_text.h"
 #include "shell/hash_commands.h"
 
@@ -27,7 +28,7 @@ constexpr const char* kSaveDocumentName = "tarvik";
 
 // A folder of the file system (UTF-8 names) as core text for the dialogs.
 std::string CoreFolder(const std::string& folder) {
-    return IsValidUtf8(folder) ? Utf8ToCp1252(folder) : folder;
+    return CoreTextOf(folder);
 }
 
 }  // namespace
@@ -293,7 +294,7 @@ void ViewCommands::SaveDocument(bool askForName) {
         if (!chosen || chosen->empty()) return;
         path = Cp1252ToUtf8(*chosen);
     }
-    if (!WriteFileAtomically(path, "")) {
+    if (!WriteFileAtomically(path, "").Ok()) {
         ReportDiagnosticUtf8(path + ": die Datei konnte nicht geschrieben werden");
         return;
     }

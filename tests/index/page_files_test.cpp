@@ -86,11 +86,5 @@ TEST(PageFiles, AnExcludedFolderIsNotEntered) {
     EXPECT_EQ(found.leftOut.size(), 2u);
 }
 
-TEST(PageFiles, Utf8ListsAreRecognised) {
-    EXPECT_TRUE(LooksLikeUtf8("L\xC3\xA4rm=Krach\r\n"));
-    EXPECT_FALSE(LooksLikeUtf8("L\xE4rm=Krach\r\n"));
-    EXPECT_FALSE(LooksLikeUtf8("Laerm=Krach\r\n"));  // ASCII reads the same either way
-}
-
 }  // namespace
 }  // namespace tarvik::index

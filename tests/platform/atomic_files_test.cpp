@@ -120,7 +120,7 @@ TEST(AtomicFiles, OneFileNeedsNoLinkToTheOldOne) {
     SetAtomicStepHookForTesting([](AtomicStep step, const std::string&) {
         return step == AtomicStep::KeepOld ? EPERM : 0;
     });
-    EXPECT_TRUE(WriteFileAtomically(dir.Path() + "one", "new one"));
+    EXPECT_TRUE(WriteFileAtomically(dir.Path() + "one", "new one").Ok());
     AtomicFileSet set;
     set.Add(dir.Path() + "one")->Write("newer");
     set.Add(dir.Path() + "two")->Write("newer");
@@ -138,9 +138,9 @@ TEST(AtomicFiles, MissingFolderIsReportedWithTheFileName) {
     EXPECT_EQ(set.Add(dir.Path() + "missing/file"), nullptr);
     EXPECT_EQ(set.Error().path, dir.Path() + "missing/file");
     EXPECT_EQ(set.Error().error, ENOENT);
-    FileError error;
-    EXPECT_FALSE(WriteFileAtomically(dir.Path() + "missing/file", "x", error));
-    EXPECT_EQ(error.path, dir.Path() + "missing/file");
+    const Status status = WriteFileAtomically(dir.Path() + "missing/file", "x");
+    EXPECT_FALSE(status.Ok());
+    EXPECT_EQ(status.Message(), "cannot write " + dir.Path() + "missing/file: " + strerror(ENOENT));
 }
 
 TEST(AtomicFiles, SetNotCommittedLeavesTheTargets) {
@@ -159,7 +159,7 @@ TEST(AtomicFiles, KeepsTheModeOfTheFileItReplaces) {
     TempDir dir;
     const std::string path = dir.Write("t.ini", "[A]\n");
     chmod(path.c_str(), 0600);
-    ASSERT_TRUE(WriteFileAtomically(path, "[A]\nk=1\n"));
+    ASSERT_TRUE(WriteFileAtomically(path, "[A]\nk=1\n").Ok());
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -172,7 +172,7 @@ TEST(AtomicFiles, ANewFileTakesTheModeTheUmaskLeaves) {
     for (const mode_t mask : {mode_t{027}, mode_t{002}, mode_t{077}}) {
         umask(mask);
         const std::string path = dir.Path() + "neu" + std::to_string(mask);
-        ASSERT_TRUE(WriteFileAtomically(path, "x"));
+        ASSERT_TRUE(WriteFileAtomically(path, "x").Ok());
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0666u & ~mask) << std::oct << mask;

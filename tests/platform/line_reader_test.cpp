@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,7 +110,11 @@ TEST(LineReader, FoldersAndMissingFilesCannotBeOpened) {
     EXPECT_EQ(errno, EISDIR);
     EXPECT_FALSE(ByteFile::Open(dir.Path() + "sub"));
     EXPECT_FALSE(FileLineReader::Open(dir.Path() + "sub"));
-    EXPECT_FALSE(ByteFile::Open(dir.Path() + "missing"));
+    Status failure;
+    EXPECT_FALSE(ByteFile::Open(dir.Path() + "missing", &failure));
+    EXPECT_EQ(failure.Message(), "cannot read " + dir.Path() + "missing: " + strerror(ENOENT));
+    EXPECT_FALSE(ByteFile::Open(dir.Path() + "sub", &failure));
+    EXPECT_EQ(failure.error, EISDIR);
     const auto file = ByteFile::Open(dir.Path() + "sub/file");
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Bytes(), "x");

@@ -48,6 +48,8 @@ TEST(Profile, ReadsWithWindowsSemantics) {
         {"[Optionen\nMenu=unclosed\n", "Optionen", "Menu", "unclosed"},
         {"[Optionen]\nMenu=last line without end", "Optionen", "Menu", "last line without end"},
         {"\xEF\xBB\xBF[Optionen]\nMenu=bom\n", "Optionen", "Menu", "bom"},
+        // A mark before text that is not UTF-8 still does not hide the first section.
+        {"\xEF\xBB\xBF[Optionen]\nMenu=L\xE4rm\n", "Optionen", "Menu", "L\xE4rm"},
         {"[Optionen]\nMenu=L\xC3\xA4rm\n", "Optionen", "Menu", "L\xE4rm"},  // UTF-8 file
         {"[Optionen]\nMenu=L\xE4rm\n", "Optionen", "Menu", "L\xE4rm"},      // Windows-1252 file
         {"[\xC4nderung]\nMenu=x\n", "\xE4nderung", "menu", "x"},            // Ä/ä fold
@@ -162,10 +164,10 @@ TEST(Profile, AFileThatCannotBeReadIsNotReplacedByTheChangedKeysAlone) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
-        FileError error;
-        const bool written = UpdateProfile(
-            path, [](ProfileEditor& e) { e.Set("A", "k", "2"); }, &error);
-        _exit(written ? 1 : error.path == path && error.error == EACCES ? 0 : 2);
+        const Status status = UpdateProfile(path, [](ProfileEditor& e) { e.Set("A", "k", "2"); });
+        _exit(status.Ok()                                                              ? 1
+              : status.what == "read" && status.path == path && status.error == EACCES ? 0
+                                                                                       : 2);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -186,17 +188,17 @@ TEST(Profile, AChangeOfSeveralKeysIsOneReplacement) {
         return 0;
     });
     ASSERT_TRUE(UpdateProfile(path, [](ProfileEditor& e) {
-        EXPECT_EQ(e.Stored().Value("a", "K"), "alt");
-        e.Set("A", "k", "neu");
-        e.Set("B", "1", "eins");
-        e.Set("B", "2", "zwei");
-        e.Set("A", "weg", std::nullopt);
-        EXPECT_FALSE(e.Set("", "x", "y"));
-    }));
+                    EXPECT_EQ(e.Stored().Value("a", "K"), "alt");
+                    e.Set("A", "k", "neu");
+                    e.Set("B", "1", "eins");
+                    e.Set("B", "2", "zwei");
+                    e.Set("A", "weg", std::nullopt);
+                    EXPECT_FALSE(e.Set("", "x", "y"));
+                }).Ok());
     EXPECT_EQ(renames, 1);
     EXPECT_EQ(TempDir::Read(path), "[A]\r\nk=neu\r\n[B]\r\n1=eins\r\n2=zwei\r\n");
     // Nothing changed: nothing written.
-    ASSERT_TRUE(UpdateProfile(path, [](ProfileEditor& e) { e.Set("A", "k", "neu"); }));
+    ASSERT_TRUE(UpdateProfile(path, [](ProfileEditor& e) { e.Set("A", "k", "neu"); }).Ok());
     EXPECT_EQ(renames, 1);
     SetAtomicStepHookForTesting(nullptr);
 }

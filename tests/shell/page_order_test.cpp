@@ -41,6 +41,11 @@ TEST(PageOrder, TheRuleOnAList) {
         {"\"a.htm\"\r\n\"b.htm\"\r\n", "b.htm", {false, true}},
         // A UTF-8 list that begins with a byte order mark: its first line counts.
         {"\xEF\xBB\xBF\"\xC3\x84rger.htm\"\n\"b.htm\"\n", "\xC4rger.htm", {true, false}},
+        // A list that is not UTF-8 has no mark: its first line begins with other bytes.
+        {"\xEF\xBB\xBF\"\xC4rger.htm\"\n\"b.htm\"\n", "b.htm", {false, false}},
+        // File names fold in the Latin-1 letters only.
+        {"\"\x8A.htm\"\n\"b.htm\"\n", "\x9A.htm", {false, false}},
+        {"\"\xC4.htm\"\n\"b.htm\"\n", "\xE4.htm", {true, false}},
     };
     for (const ListCase& c : cases)
         EXPECT_EQ(PageStepsFromList(c.list, c.fileName), c.expected)

@@ -5,6 +5,7 @@
 
 #include "page_text.h"
 #include "platform/cp1252.h"
+#include "platform/text.h"
 #include "platform/url_text.h"
 #include "search/index_format.h"
 #include "shell/hash_commands.h"
@@ -65,8 +66,7 @@ Target Resolve(const Work& work, std::string_view pagePath, std::string_view raw
     }
     const size_t query = value.find('?');
     if (query != std::string_view::npos) value = value.substr(0, query);
-    std::string path = PercentDecode(pageUtf8 ? std::string(value) : Utf8Of(value));
-    if (!IsValidUtf8(path)) path = Utf8Of(path);
+    std::string path = SystemTextOf(PercentDecode(pageUtf8 ? std::string(value) : Utf8Of(value)));
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty()) {  // the page itself
         target.kind = Target::Found;
@@ -205,7 +205,7 @@ PageResult CheckPage(const Work& work, const std::string& page,
                      const std::unordered_set<std::string>& indexed) {
     PageResult result;
     std::string bytes;
-    if (!index::ReadPageFile(work.root + page, bytes)) {
+    if (!index::ReadPageFile(work.root + page, bytes).Ok()) {
         result.findings.Add(Group::Links, Severity::Error, page, 0, "nicht lesbar");
         return result;
     }

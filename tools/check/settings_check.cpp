@@ -3,6 +3,7 @@
 #include "page_text.h"
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
+#include "platform/text.h"
 #include "search/ranking.h"
 #include "shell/menu_file.h"
 #include "shell/page_order.h"
@@ -156,7 +157,7 @@ void CheckMenuFile(const Work& work, Findings& out) {
                     " fehlt: das Programm zeigt sein Standardmenü ohne Lesezeichen");
         return;
     }
-    if (index::LooksLikeUtf8(std::string(file->Bytes())))
+    if (IsUtf8TextFile(file->Bytes()))
         out.Add(Group::Names, Severity::Warning, shown, 0,
                 "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
     std::vector<MenuLineNote> notes;
@@ -245,14 +246,14 @@ void CheckPageOrder(const Work& work, Findings& out) {
 void CheckListEncodings(const Work& work, Findings& out) {
     for (const char* list : {kSynonymFile, kStopWordFile}) {
         std::string bytes;
-        if (!index::ReadPageFile(work.programDir + list, bytes)) continue;
-        if (index::LooksLikeUtf8(bytes))
+        if (!index::ReadPageFile(work.programDir + list, bytes).Ok()) continue;
+        if (IsUtf8TextFile(bytes))
             out.Add(Group::Names, Severity::Error, work.ProgramFile(list), 0,
                     "ist UTF-8, die Suche liest Windows-1252: Wörter mit Umlauten finden nichts "
                     "(iconv -f UTF-8 -t WINDOWS-1252)");
     }
     std::string ini;
-    if (index::ReadPageFile(work.programDir + kProgramIniName, ini) && index::LooksLikeUtf8(ini))
+    if (index::ReadPageFile(work.programDir + kProgramIniName, ini).Ok() && IsUtf8TextFile(ini))
         out.Add(Group::Names, Severity::Warning, work.ProgramFile(kProgramIniName), 0,
                 "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
 }

@@ -25,7 +25,6 @@ constexpr std::string_view kDaten = "daten";
 // A name in the report's quotes.
 std::string Quote(std::string_view utf8);
 std::string Utf8Of(std::string_view cp1252);
-bool EndsWithNoCase(std::string_view name, std::string_view suffix);
 bool IsHtml(std::string_view name);
 std::string Folder(std::string_view path);
 std::string BaseName(std::string_view path);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "shell/close_handling.h"
 #include "shell/page_order.h"
@@ -24,13 +25,8 @@ std::string Utf8Of(std::string_view cp1252) {
     return Cp1252ToUtf8(cp1252);
 }
 
-bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    return FoldName(name.substr(name.size() - suffix.size())) == suffix;
-}
-
 bool IsHtml(std::string_view name) {
-    return EndsWithNoCase(name, ".htm") || EndsWithNoCase(name, ".html");
+    return EndsWithIgnoringAsciiCase(name, ".htm") || EndsWithIgnoringAsciiCase(name, ".html");
 }
 
 std::string Folder(std::string_view path) {
@@ -70,10 +66,10 @@ bool WalkWork(Work& work, std::string& failure) {
             if (it.depth() == 0 && std::find(std::begin(kStartPages), std::end(kStartPages),
                                              FoldName(name)) != std::end(kStartPages))
                 work.startPages.insert(relative);
-        } else if (EndsWithNoCase(name, ".js")) {
+        } else if (EndsWithIgnoringAsciiCase(name, ".js")) {
             std::string bytes;
             if (FoldName(name) == kPageOrderFile) work.pageOrderLists.push_back(relative);
-            if (!index::ReadPageFile(it->path().string(), bytes)) continue;
+            if (!index::ReadPageFile(it->path().string(), bytes).Ok()) continue;
             if (DefinesFunction(bytes, kPageCommandFunction)) work.menuScripts.insert(relative);
             if (DefinesFunction(bytes, kCloseCheckFunction)) work.closeScripts.insert(relative);
         }

@@ -225,7 +225,10 @@ void IndexBuilder::WriteDocuments(OutFile& directory, OutFile& records) const {
 bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const ProgressFn& progress) {
     if (threads_ == 0) threads_ = std::max(1u, std::thread::hardware_concurrency());
     IndexOutput files;
-    if (!files.Open(paths, error)) return false;
+    if (const Status opened = files.Open(paths); !opened.Ok()) {
+        error = opened.Message();
+        return false;
+    }
     KeyPostings keys;
     GroupBy(keys_.Size(), postings_, keys.start, keys.postings);
 
@@ -251,7 +254,11 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     files[IndexOutput::kPhon0Idx].Write(phon0Directory.Bytes());
     files[IndexOutput::kFtsIdx].Write(ftsDirectory.Bytes());
     files[IndexOutput::kWordsIdx].Write(wordsDirectory.Bytes());
-    return files.Commit(error);
+    if (const Status committed = files.Commit(); !committed.Ok()) {
+        error = committed.Message();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tarvik::index

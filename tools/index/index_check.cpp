@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "key_order.h"
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "search/collation.h"
@@ -47,10 +48,6 @@ uint32_t Le32(const char* p) {
            static_cast<uint32_t>(static_cast<unsigned char>(p[1])) << 8 |
            static_cast<uint32_t>(static_cast<unsigned char>(p[2])) << 16 |
            static_cast<uint32_t>(static_cast<unsigned char>(p[3])) << 24;
-}
-
-bool IsHexDigit(unsigned char c) {
-    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 
 enum class DataKind { Keys, Words };
@@ -115,12 +112,10 @@ void CheckKeyFile(const std::string& programDir, const char* idxName, const char
             while (wellFormed && v < values.size()) {
                 uint64_t value = 0;
                 const size_t digitsFrom = v;
-                while (v < values.size() && IsHexDigit(static_cast<unsigned char>(values[v]))) {
-                    if (value <= 0xFFFFFFFFull) {
-                        const unsigned char c = static_cast<unsigned char>(values[v]);
-                        value = value * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-                    }
-                    ++v;
+                for (; v < values.size(); ++v) {
+                    const int d = HexDigitValue(static_cast<unsigned char>(values[v]));
+                    if (d < 0) break;
+                    if (value <= 0xFFFFFFFFull) value = value * 16 + static_cast<uint64_t>(d);
                 }
                 if (v == digitsFrom) {
                     wellFormed = false;

@@ -10,8 +10,8 @@ constexpr size_t kWriteBuffer = 1 << 20;
 }  // namespace
 
 IndexPaths IndexPaths::ForProgramDir(const std::string& programDir) {
-    std::string p = programDir;
-    if (p.empty()) p = ".";
+    // Built whole, not assigned after: GCC 12 warns wrongly of an overlapping copy there.
+    std::string p = programDir.empty() ? std::string(".") : programDir;
     if (p.back() != '/') p += '/';
     IndexPaths paths;
     paths.wordsIdx = p + kWordsIdx;
@@ -46,28 +46,24 @@ void OutFile::Flush() {
     buffer_.clear();
 }
 
-bool IndexOutput::Open(const IndexPaths& paths, std::string& error) {
+Status IndexOutput::Open(const IndexPaths& paths) {
     const size_t slash = paths.documentIdx.rfind('/');
     lockFolder_ = slash == std::string::npos ? "." : paths.documentIdx.substr(0, slash);
     files_.clear();
     for (const std::string* path : paths.All()) {
         AtomicFile* file = set_.Add(*path);
-        if (file == nullptr) {
-            error = "cannot write " + set_.Error().Describe();
-            return false;
-        }
+        if (file == nullptr) return set_.Error();
         files_.emplace_back(file);
     }
-    return true;
+    return {};
 }
 
-bool IndexOutput::Commit(std::string& error) {
+Status IndexOutput::Commit() {
     for (OutFile& f : files_) f.Flush();
     // A search that looks meanwhile waits until the set is whole.
     const IndexSetLock lock = IndexSetLock::Exclusive(lockFolder_);
-    if (set_.Commit()) return true;
-    error = "cannot write " + set_.Error().Describe();
-    return false;
+    if (set_.Commit()) return {};
+    return set_.Error();
 }
 
 }  // namespace tarvik::index

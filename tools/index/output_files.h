@@ -63,11 +63,11 @@ class IndexOutput {
         kFileCount
     };
 
-    // Makes the temporary files; false with error naming the file.
-    bool Open(const IndexPaths& paths, std::string& error);
+    // Makes the temporary files; a failure to "write" one of them.
+    Status Open(const IndexPaths& paths);
     OutFile& operator[](File file) { return files_[file]; }
-    // Puts every file in place, or none; false with error naming the file.
-    bool Commit(std::string& error);
+    // Puts every file in place, or none; a failure to "write" one of them.
+    Status Commit();
 
   private:
     AtomicFileSet set_;

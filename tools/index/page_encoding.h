@@ -25,18 +25,10 @@ inline bool IsSpace(unsigned char b) {
     return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '\f';
 }
 
-inline bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view word) {
-    if (pos + word.size() > text.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        if (AsciiLower(static_cast<unsigned char>(text[pos + i])) != word[i]) return false;
-    }
-    return true;
-}
-
 inline size_t FindNoCase(std::string_view text, size_t from, std::string_view word) {
     for (size_t i = from; i + word.size() <= text.size(); ++i) {
         if (AsciiLower(static_cast<unsigned char>(text[i])) == word[0] &&
-            StartsWithNoCase(text, i, word))
+            StartsWithIgnoringAsciiCase(text.substr(i), word))
             return i;
     }
     return std::string_view::npos;

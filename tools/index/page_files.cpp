@@ -155,16 +155,15 @@ bool FindPages(const std::string& datenDir, const std::vector<std::string>& excl
     return true;
 }
 
-bool ReadPageFile(const std::string& path, std::string& bytes) {
+Status ReadPageFile(const std::string& path, std::string& bytes) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return Status::Failure("read", path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int saved = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        errno = saved;
-        return false;
+        return Status::Failure("read", path, saved);
     }
     if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
     char chunk[1 << 16];
@@ -174,22 +173,19 @@ bool ReadPageFile(const std::string& path, std::string& bytes) {
             if (errno == EINTR) continue;
             const int saved = errno;
             ::close(fd);
-            errno = saved;
-            return false;
+            return Status::Failure("read", path, saved);
         }
         if (n == 0) break;
         bytes.append(chunk, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
+    return {};
 }
 
-bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error) {
-    const auto file = ByteFile::Open(path);
-    if (!file) {
-        error = "cannot read the stop-word list " + path + ": " + std::strerror(errno);
-        return false;
-    }
+Status ReadStopWords(const std::string& path, std::vector<std::string>& words) {
+    Status read;
+    const auto file = ByteFile::Open(path, &read);
+    if (!file) return Status::Failure("read the stop-word list", path, read.error);
     LineReader reader(file->Bytes());
     std::string_view line;
     while (reader.Read(line, kStopWordLineRead)) {
@@ -197,13 +193,7 @@ bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std
         while (end < line.size() && static_cast<unsigned char>(line[end]) >= 32) ++end;
         if (end > 0) words.emplace_back(line.substr(0, end));
     }
-    return true;
-}
-
-bool LooksLikeUtf8(const std::string& bytes) {
-    const bool nonAscii = std::any_of(bytes.begin(), bytes.end(),
-                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return nonAscii && IsValidUtf8(bytes);
+    return {};
 }
 
 }  // namespace tarvik::index

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace tarvik::index {
 
 struct PageFile {
@@ -33,15 +35,11 @@ bool FindPages(const std::string& datenDir, const std::vector<std::string>& excl
 // cannot be stored.
 bool MakePathLine(const std::string& relative, std::string& line, std::string& why);
 
-// Reads a whole file into bytes (reusing its memory); false with errno set
-// when it cannot be read.
-bool ReadPageFile(const std::string& path, std::string& bytes);
+// Reads a whole file into bytes (reusing its memory); a failure to "read" it.
+Status ReadPageFile(const std::string& path, std::string& bytes);
 
-// Reads a stop-word list (one word per line, Windows-1252).
-bool ReadStopWords(const std::string& path, std::vector<std::string>& words, std::string& error);
-
-// Whether a list that should be Windows-1252 looks like UTF-8 instead: it
-// holds non-ASCII bytes and all of them form UTF-8 sequences.
-bool LooksLikeUtf8(const std::string& bytes);
+// Reads a stop-word list (one word per line, Windows-1252); a failure to
+// "read the stop-word list".
+Status ReadStopWords(const std::string& path, std::vector<std::string>& words);
 
 }  // namespace tarvik::index

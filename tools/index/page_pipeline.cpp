@@ -17,16 +17,16 @@ namespace {
 
 struct Slot {
     PreparedPage page;
-    std::string failure;  // the page could not be read
+    Status failure;  // the page could not be read
 };
 
 Slot Prepare(const PageFile& page, std::string& bytes) {
     Slot slot;
-    if (!ReadPageFile(page.path, bytes)) {
-        slot.failure = "cannot read " + page.path + ": " + std::strerror(errno);
-        return slot;
-    }
-    // Without a title or heading the file name stands for the page.
+    slot.failure = ReadPageFile(page.path, bytes);
+    if (!slot.failure.Ok()) return slot;
+    // Without a title or heading the file name stands for the page; a name that
+    // is not UTF-8 stands for nothing, unlike names elsewhere (CoreTextOf): the
+    // index files built so far depend on it.
     const std::string stem = std::filesystem::path(page.path).stem().string();
     const std::string fallback = IsValidUtf8(stem) ? Utf8ToCp1252(stem) : std::string();
     slot.page = PreparePage(page.pathLine, ExtractPageText(bytes), fallback);
@@ -83,8 +83,8 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
             slot = std::move(*ring[k % kPagesAhead]);
             ring[k % kPagesAhead].reset();
         }
-        if (!slot.failure.empty()) {
-            failure = slot.failure;
+        if (!slot.failure.Ok()) {
+            failure = slot.failure.Message();
             ok = false;
             break;
         }

@@ -27,19 +27,9 @@ bool IsEmphasisTag(std::string_view name) {
 }
 
 struct Attribute {
-    std::string_view name;  // lower case is not guaranteed; compare with EqualsNoCase
+    std::string_view name;  // lower case is not guaranteed; compare ignoring ASCII case
     std::string_view value;
 };
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(static_cast<unsigned char>(a[i])) !=
-            AsciiLower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 class Extractor {
   public:
@@ -130,7 +120,7 @@ class Extractor {
 
     std::string_view AttributeValue(std::string_view name) const {
         for (const Attribute& a : attributes_) {
-            if (EqualsNoCase(a.name, name)) return a.value;
+            if (EqualIgnoringAsciiCase(a.name, name)) return a.value;
         }
         return {};
     }
@@ -164,7 +154,7 @@ class Extractor {
         } else if (name == "body") {
             inHead_ = false;
         } else if (name == "meta") {
-            if (EqualsNoCase(AttributeValue("name"), "keywords"))
+            if (EqualIgnoringAsciiCase(AttributeValue("name"), "keywords"))
                 Keywords(AttributeValue("content"));
         } else if (name == "h1") {
             ++heading1_;

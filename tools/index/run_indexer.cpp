@@ -12,6 +12,7 @@
 #include "page_files.h"
 #include "page_pipeline.h"
 #include "platform/cp1252.h"
+#include "platform/text.h"
 #include "progress.h"
 #include "search/index_format.h"
 
@@ -35,7 +36,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 // matches nothing with an umlaut.
 void WarnAboutUtf8List(const std::string& path) {
     std::string bytes;
-    if (!ReadPageFile(path, bytes) || !LooksLikeUtf8(bytes)) return;
+    if (!ReadPageFile(path, bytes).Ok() || !IsUtf8TextFile(bytes)) return;
     Report("warning: " + path +
            " is UTF-8, but the search reads it as Windows-1252: words with umlauts will not "
            "match (convert it with iconv -f UTF-8 -t WINDOWS-1252)");
@@ -74,8 +75,8 @@ int RunIndexer(const IndexOptions& options) {
     IndexBuilder builder;
     if (!options.stopWordFile.empty()) {
         std::vector<std::string> stopWords;
-        if (!ReadStopWords(options.stopWordFile, stopWords, error)) {
-            Report(error);
+        if (const Status read = ReadStopWords(options.stopWordFile, stopWords); !read.Ok()) {
+            Report(read.Message());
             return 1;
         }
         builder.SetStopWords(stopWords);

@@ -9,6 +9,7 @@
 
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
+#include "platform/status.h"
 #include "ports/dialogs.h"
 #include "search/query_preparation.h"
 #include "search/ranking.h"
@@ -96,7 +97,7 @@ std::string WhatFailed(int code) {
             continue;
         }
         const std::string path = std::filesystem::path(folder + file).lexically_normal().string();
-        return "cannot open " + path + ": " + std::strerror(errno);
+        return Status::Failure("open", path, errno).Message();
     }
     return "cannot open " + std::string(candidates.front()) + " in " + folder;
 }
@@ -126,8 +127,8 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     if (options.batch) {
         std::FILE* f = *options.batch == "-" ? in : std::fopen(options.batch->c_str(), "rb");
         if (!f) {
-            return Failure(
-                err, "cannot open the batch file " + *options.batch + ": " + std::strerror(errno));
+            return Failure(err,
+                           Status::Failure("open the batch file", *options.batch, errno).Message());
         }
         const bool ok = ReadAll(f, batchText);
         if (f != in) std::fclose(f);
@@ -135,8 +136,8 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     }
     // The program folder is the working directory: every index path is relative to it.
     if (!options.programDir.empty() && ::chdir(options.programDir.c_str()) != 0) {
-        return Failure(err, "cannot enter the program folder " + options.programDir + ": " +
-                                std::strerror(errno));
+        return Failure(
+            err, Status::Failure("enter the program folder", options.programDir, errno).Message());
     }
 
     PrintingDialogs dialogs(out);

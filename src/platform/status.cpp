@@ -1,0 +1,21 @@
+#include "platform/status.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace tarvik {
+
+Status Status::Failure(std::string what, std::string path, int error) {
+    return {std::move(what), std::move(path), error != 0 ? error : EIO};
+}
+
+std::string Status::Describe() const {
+    return path + ": " + std::strerror(error);
+}
+
+std::string Status::Message() const {
+    return "cannot " + what + " " + Describe();
+}
+
+}  // namespace tarvik
