@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "fakes/config_home.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "shell/about_dialog_view.h"
@@ -43,10 +44,7 @@ class App : public ::testing::Test {
         ProgramOptions options;
         options.executablePath = root + "programm/tarvik";
         std::string config = dir.Path() + "config";
-        options.env = [config](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_CONFIG_HOME") return config;
-            return std::nullopt;
-        };
+        options.env = testing::ConfigHomeOnly(config);
         theApp->SetOptions(options);
         ASSERT_TRUE(theApp->InitInstance());
         theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l.url); });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/config_home.h"
 #include "fakes/temp_dir.h"
 #include "platform/registry.h"
 #include "shell/startup.h"
@@ -23,10 +24,7 @@ TEST(Diagnostics, OneLinePerReportInUtf8) {
 TEST(Diagnostics, AProgramFolderThatCannotBeEnteredIsNamedAndTheDefaultsStillApply) {
     testing::TempDir dir;
     const std::string config = dir.Path() + "config";
-    Environment env = [config](const std::string& name) -> std::optional<std::string> {
-        if (name == "XDG_CONFIG_HOME") return config;
-        return std::nullopt;
-    };
+    Environment env = testing::ConfigHomeOnly(config);
     ShellState state;
     ::testing::internal::CaptureStderr();
     LoadSettings(state, dir.Path() + "fehlt/programm/tarvik", env);
@@ -41,10 +39,7 @@ TEST(Diagnostics, AUserFolderOrEmulationValueThatCannotBeWrittenIsNamed) {
     testing::TempDir dir;
     // A file where the configuration folder should be: nothing can be made below it.
     const std::string config = dir.Write("config", "no folder");
-    Environment env = [config](const std::string& name) -> std::optional<std::string> {
-        if (name == "XDG_CONFIG_HOME") return config;
-        return std::nullopt;
-    };
+    Environment env = testing::ConfigHomeOnly(config);
     ShellState state;
     ::testing::internal::CaptureStderr();
     LoadSettings(state, "tarvik", env);  // no folder: the working folder stays

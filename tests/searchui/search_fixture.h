@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "fakes/config_home.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "gui_support/x11_keys.h"
@@ -124,10 +125,7 @@ class SearchOnDemo : public ::testing::Test {
         ProgramOptions options;
         options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
         std::string config = dir.Path() + "config";
-        options.env = [config](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_CONFIG_HOME") return config;
-            return std::nullopt;
-        };
+        options.env = testing::ConfigHomeOnly(config);
         theApp->SetOptions(options);
         ASSERT_TRUE(theApp->InitInstance());
         theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });

@@ -21,6 +21,7 @@
 
 #include <filesystem>
 
+#include "fakes/config_home.h"
 #include "fakes/fake_launcher.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
@@ -123,10 +124,7 @@ class Frame : public ::testing::Test {
         ProgramOptions options;
         options.executablePath = executable;
         std::string config = dir.Path() + "config";
-        options.env = [config](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_CONFIG_HOME") return config;
-            return std::nullopt;
-        };
+        options.env = testing::ConfigHomeOnly(config);
         options.launcher = launcher;
         theApp->SetOptions(options);
         loads.clear();

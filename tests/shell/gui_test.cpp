@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "fakes/config_home.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "platform/url_text.h"
@@ -90,10 +91,7 @@ class Program : public ::testing::Test {
         options.executablePath = root + "programm/tarvik";
         options.commandLine = commandLine;
         std::string config = dir.Path() + "config";
-        options.env = [config](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_CONFIG_HOME") return config;
-            return std::nullopt;
-        };
+        options.env = testing::ConfigHomeOnly(config);
         return options;
     }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "fakes/config_home.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "gui_support/shown_menu.h"
@@ -59,10 +60,7 @@ class Reader : public ::testing::Test {
         ProgramOptions options;
         options.executablePath = kWork + "/programm/tarvik";
         const std::string config = dir.Path() + "config";
-        options.env = [config](const std::string& name) -> std::optional<std::string> {
-            if (name == "XDG_CONFIG_HOME") return config;
-            return std::nullopt;
-        };
+        options.env = testing::ConfigHomeOnly(config);
         theApp->SetOptions(options);
         ASSERT_TRUE(theApp->InitInstance());
         theApp->Events().AddLoadObserver([this](const DocumentLoad& l) { loads.push_back(l); });
