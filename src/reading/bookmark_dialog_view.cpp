@@ -3,13 +3,14 @@
 
 #include "reading/reading_dialogs_view.h"
 #include "resources/accessible_wx.h"
+#include "resources/dialog_layout_wx.h"
 
 namespace tarvik {
 
 BookmarkDialogView::BookmarkDialogView(wxWindow* parent, BookmarkDialog& logic)
     : wxDialog(parent, wxID_ANY, DialogText(kBookmarkDialogCaption)), logic_(logic) {
-    SetClientSize(
-        ConvertDialogToPixels(wxSize(kBookmarkDialogSize.width, kBookmarkDialogSize.height)));
+    const DialogTemplate& t = BookmarkDialogTemplate();
+    SizeToTemplate(this, t);
     list_ = new wxListBox(this, kDialogListId);
     // The list has no label of its own: it reads as the dialog it fills.
     list_->SetName(DialogText(kBookmarkDialogCaption));
@@ -17,9 +18,9 @@ BookmarkDialogView::BookmarkDialogView(wxWindow* parent, BookmarkDialog& logic)
     for (const std::string& line : logic_.Lines()) list_->Append(DialogText(line));
     auto* remove = new wxButton(this, wxID_OK, DialogText(kBookmarkDeleteLabel));
     auto* close = new wxButton(this, wxID_CANCEL, DialogText(kDialogCloseLabel));
-    PlaceAt(this, list_, kBookmarkList);
-    PlaceAt(this, remove, kBookmarkDeleteButton);
-    PlaceAt(this, close, kBookmarkCloseButton);
+    PlaceControl(this, list_, *FindControl(t, kDialogListId));
+    PlaceControl(this, remove, *FindControl(t, kOkButtonId));
+    PlaceControl(this, close, *FindControl(t, kCloseButtonTemplateId));
     remove->SetDefault();
     SetEscapeId(wxID_CANCEL);
     remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Delete(); });

@@ -4,13 +4,9 @@
 #include "platform/cp1252.h"
 #include "reading/reading_dialogs_view.h"
 #include "resources/accessible_wx.h"
+#include "resources/dialog_layout_wx.h"
 
 namespace tarvik {
-
-void PlaceAt(wxWindow* dialog, wxWindow* control, const DialogRect& r) {
-    control->SetSize(wxRect(dialog->ConvertDialogToPixels(wxPoint(r.x, r.y)),
-                            dialog->ConvertDialogToPixels(wxSize(r.width, r.height))));
-}
 
 wxString DialogText(const std::string& cp1252) {
     return wxString::FromUTF8(Cp1252ToUtf8(cp1252));
@@ -24,8 +20,8 @@ bool IsInList(wxWindow* list, wxWindow* focus) {
 
 HistoryDialogView::HistoryDialogView(wxWindow* parent, HistoryDialog& logic)
     : wxDialog(parent, wxID_ANY, DialogText(kHistoryDialogCaption)), logic_(logic) {
-    SetClientSize(
-        ConvertDialogToPixels(wxSize(kHistoryDialogSize.width, kHistoryDialogSize.height)));
+    const DialogTemplate& t = HistoryDialogTemplate();
+    SizeToTemplate(this, t);
     list_ = new wxListBox(this, kDialogListId);
     // The list has no label of its own: it reads as the dialog it fills.
     list_->SetName(DialogText(kHistoryDialogCaption));
@@ -33,9 +29,9 @@ HistoryDialogView::HistoryDialogView(wxWindow* parent, HistoryDialog& logic)
     for (const std::string& line : logic_.Lines()) list_->Append(DialogText(line));
     auto* jump = new wxButton(this, wxID_OK, DialogText(kHistoryJumpLabel));
     auto* close = new wxButton(this, wxID_CANCEL, DialogText(kDialogCloseLabel));
-    PlaceAt(this, list_, kHistoryList);
-    PlaceAt(this, jump, kHistoryJumpButton);
-    PlaceAt(this, close, kHistoryCloseButton);
+    PlaceControl(this, list_, *FindControl(t, kDialogListId));
+    PlaceControl(this, jump, *FindControl(t, kOkButtonId));
+    PlaceControl(this, close, *FindControl(t, kCloseButtonTemplateId));
     jump->SetDefault();
     SetEscapeId(wxID_CANCEL);
     jump->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Jump(); });

@@ -9,30 +9,9 @@
 
 #include "reading/bookmarks.h"
 #include "reading/history.h"
+#include "resources/dialog_templates.h"
 
 namespace tarvik {
-
-inline constexpr const char* kHistoryDialogCaption = "Bisherige Themen";
-inline constexpr const char* kHistoryJumpLabel = "&Springe zu";
-inline constexpr const char* kBookmarkDialogCaption = "Lesezeichen";
-inline constexpr const char* kBookmarkDeleteLabel = "&L\xF6schen";
-inline constexpr const char* kDialogCloseLabel =
-    "Schlie\xDF"
-    "en";
-inline constexpr int kDialogListId = 101;
-
-// Template sizes and places in dialog units.
-struct DialogRect {
-    int x, y, width, height;
-};
-inline constexpr DialogRect kHistoryDialogSize{0, 0, 291, 153};
-inline constexpr DialogRect kHistoryList{8, 5, 275, 131};
-inline constexpr DialogRect kHistoryJumpButton{53, 137, 50, 14};
-inline constexpr DialogRect kHistoryCloseButton{182, 137, 50, 14};
-inline constexpr DialogRect kBookmarkDialogSize{0, 0, 238, 154};
-inline constexpr DialogRect kBookmarkList{10, 8, 214, 121};
-inline constexpr DialogRect kBookmarkDeleteButton{36, 134, 50, 14};
-inline constexpr DialogRect kBookmarkCloseButton{140, 134, 50, 14};
 
 class HistoryDialog {
   public:

@@ -10,9 +10,8 @@ class wxListBox;
 
 namespace tarvik {
 
-// Shared by both views: a control at its template place, a core text as a
-// wx string, whether the focus is in the list.
-void PlaceAt(wxWindow* dialog, wxWindow* control, const DialogRect& r);
+// Shared by both views: a core text as a wx string, whether the focus is in
+// the list.
 wxString DialogText(const std::string& cp1252);
 bool IsInList(wxWindow* list, wxWindow* focus);
 

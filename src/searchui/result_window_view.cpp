@@ -7,6 +7,7 @@
 
 #include "platform/cp1252.h"
 #include "resources/accessible_wx.h"
+#include "resources/dialog_layout_wx.h"
 
 namespace tarvik {
 namespace {
@@ -16,11 +17,6 @@ wxString Shown(const std::string& cp1252) {
 }
 
 constexpr int kHitListId = 1000;
-constexpr int kCloseButtonId = 1;
-constexpr int kNewSearchButtonId = 142;
-constexpr int kSearchTermId = 143;
-// The template, in dialog units.
-constexpr int kWidth = 302, kHeight = 289, kOffsetX = 43, kOffsetY = 32;
 
 }  // namespace
 
@@ -57,23 +53,25 @@ ResultWindowView::ResultWindowView(wxWindow* owner, ResultWindow& logic, Dialogs
                wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER |
                    wxCLOSE_BOX),
       logic_(&logic) {
-    SetClientSize(ConvertDialogToPixels(wxSize(kWidth, kHeight)));
+    const DialogTemplate& t = ResultWindowTemplate();
+    SizeToTemplate(this, t);
     const wxPoint origin = owner ? owner->ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
-    SetPosition(origin + ConvertDialogToPixels(wxPoint(kOffsetX, kOffsetY)));
+    SetPosition(origin + DialogPixels(this, t.offsetX, t.offsetY));
 
     // Tab order: the two buttons, the line, then the list added at initialisation.
-    close_ = new wxButton(this, kCloseButtonId,
-                          Shown("&Schlie\xDF"
-                                "en"),
-                          ConvertDialogToPixels(wxPoint(79, 271)),
-                          ConvertDialogToPixels(wxSize(50, 14)));
+    const ControlTemplate& closeAt = *FindControl(t, kResultCloseButtonId);
+    const wxRect closeRect = ControlRect(this, closeAt);
+    close_ = new wxButton(this, closeAt.id, Shown(closeAt.text), closeRect.GetPosition(),
+                          closeRect.GetSize());
     close_->SetDefault();
-    newSearch_ = new wxButton(this, kNewSearchButtonId, Shown("&Neue Suche..."),
-                              ConvertDialogToPixels(wxPoint(162, 271)),
-                              ConvertDialogToPixels(wxSize(56, 14)));
-    term_ = new wxStaticText(this, kSearchTermId, Shown(logic.TermLine()),
-                             ConvertDialogToPixels(wxPoint(2, 1)),
-                             ConvertDialogToPixels(wxSize(202, 9)), wxST_NO_AUTORESIZE);
+    const ControlTemplate& newSearchAt = *FindControl(t, kNewSearchButtonId);
+    const wxRect newSearchRect = ControlRect(this, newSearchAt);
+    newSearch_ = new wxButton(this, newSearchAt.id, Shown(newSearchAt.text),
+                              newSearchRect.GetPosition(), newSearchRect.GetSize());
+    const ControlTemplate& termAt = *FindControl(t, kSearchTermId);
+    const wxRect termRect = ControlRect(this, termAt);
+    term_ = new wxStaticText(this, termAt.id, Shown(logic.TermLine()), termRect.GetPosition(),
+                             termRect.GetSize(), wxST_NO_AUTORESIZE);
 
     const wxSize client = GetClientSize();
     list_ = new wxDataViewCtrl;

@@ -8,62 +8,14 @@
 namespace tarvik {
 namespace {
 
-constexpr const char* kPromptText =
-    "&Geben Sie einen Begriff oder einen Teil des zu suchenden Begriffs ein:";
-constexpr const char* kOperatorHintText =
-    "Sie k\xF6"
-    "nnen mehrere Begriffe mit ODER bzw. UND verkn\xFCpfen.";
-constexpr const char* kDoubleClickHintText =
-    "Mit Doppelklick k\xF6"
-    "nnen Sie einen Begriff aus der Liste ausw\xE4hlen.";
 constexpr const char* kInformalPromptText =
     "&Gebe einen Begriff oder einen Teil des zu suchenden Begriffs ein:";
 constexpr const char* kInformalOperatorHintText =
     "Du kannst mehrere Begriffe mit ODER bzw. UND verkn\xFCpfen.";
 constexpr const char* kInformalDoubleClickHintText =
     "Mit Doppelklick kannst du einen Begriff aus der Liste ausw\xE4hlen.";
-constexpr const char* kSearchButtonText = "&Suche starten";
-constexpr const char* kCancelButtonText = "Abbrechen";
-constexpr const char* kWholeWordsText = "&Nur ganze W\xF6rter suchen";
-
-constexpr ControlTemplate kPlainControls[] = {
-    {kFieldId, ControlKind::Field, "", 3, 26, 181, 12},
-    {kSuggestionListId, ControlKind::SuggestionList, "", 4, 70, 180, 123},
-    {kSearchButtonId, ControlKind::DefaultButton, kSearchButtonText, 76, 217, 52, 14},
-    {kCancelButtonId, ControlKind::Button, kCancelButtonText, 133, 217, 52, 14},
-    {kPromptId, ControlKind::Label, kPromptText, 4, 6, 143, 18},
-    {kOperatorHintId, ControlKind::Label, kOperatorHintText, 3, 52, 181, 17},
-    {kWholeWordsId, ControlKind::CheckBox, kWholeWordsText, 4, 41, 113, 12},
-    {kDoubleClickHintId, ControlKind::Label, kDoubleClickHintText, 4, 196, 180, 15},
-};
-
-constexpr ControlTemplate kAreaControls[] = {
-    {kFieldId, ControlKind::Field, "", 4, 26, 186, 12},
-    {kSuggestionListId, ControlKind::SuggestionList, "", 4, 92, 185, 126},
-    {kSearchButtonId, ControlKind::DefaultButton, kSearchButtonText, 20, 234, 52, 14},
-    {kCancelButtonId, ControlKind::Button, kCancelButtonText, 120, 234, 52, 14},
-    {kPromptId, ControlKind::Label, kPromptText, 4, 6, 184, 18},
-    {kOperatorHintId, ControlKind::Label, kOperatorHintText, 4, 53, 183, 17},
-    {kWholeWordsId, ControlKind::CheckBox, kWholeWordsText, 4, 41, 113, 12},
-    {kDoubleClickHintId, ControlKind::Label, kDoubleClickHintText, 5, 215, 183, 15},
-    {kAreaChoiceId, ControlKind::AreaChoice, "", 46, 74, 143, 130},
-    {-1, ControlKind::Label, "Suchen &in:", 4, 76, 35, 8},
-};
-
-constexpr DialogTemplate kPlainTemplate = {"SuchenDialog", "Suchen", 190, 238, 105, 45,
-                                           kPlainControls};
-constexpr DialogTemplate kAreaTemplate = {"SuchenDialog1", "Suchen", 194, 252, 105, 45,
-                                          kAreaControls};
 
 }  // namespace
-
-const DialogTemplate& SearchDialogTemplate() {
-    return kPlainTemplate;
-}
-
-const DialogTemplate& SearchDialogAreaTemplate() {
-    return kAreaTemplate;
-}
 
 bool UsesInformalWording(const std::string& userIniPath) {
     const size_t slash = userIniPath.find_last_of("/\\");

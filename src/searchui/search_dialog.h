@@ -1,4 +1,4 @@
-// The modal search dialog: its two templates, the suggestion list refreshed
+// The modal search dialog (its two templates are resources): the suggestion list refreshed
 // two timer ticks after the last change of the field, the whole-words box,
 // the search areas and the search action.
 #pragma once
@@ -10,46 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "resources/dialog_templates.h"
+
 namespace tarvik {
 
 class SearchUi;
-
-enum class ControlKind {
-    Field,
-    SuggestionList,
-    DefaultButton,
-    Button,
-    Label,
-    CheckBox,
-    AreaChoice
-};
-
-// A control of a dialog template, in dialog units.
-struct ControlTemplate {
-    int id;  // -1: a label without id
-    ControlKind kind;
-    const char* text;  // Windows-1252
-    int x, y, width, height;
-};
-
-struct DialogTemplate {
-    const char* name;
-    const char* caption;
-    int width, height;
-    // Place relative to the top-left corner of the owner's client area.
-    int offsetX, offsetY;
-    std::span<const ControlTemplate> controls;  // in tab order
-};
-
-inline constexpr int kFieldId = 140;
-inline constexpr int kSuggestionListId = 141;
-inline constexpr int kSearchButtonId = 1;
-inline constexpr int kCancelButtonId = 2;
-inline constexpr int kPromptId = 200;
-inline constexpr int kOperatorHintId = 201;
-inline constexpr int kDoubleClickHintId = 202;
-inline constexpr int kWholeWordsId = 144;
-inline constexpr int kAreaChoiceId = 150;
 
 // Tab stops of the suggestion list, in horizontal dialog units.
 inline constexpr std::array<int, 2> kSuggestionTabStops = {130, 180};
@@ -60,9 +25,6 @@ inline constexpr size_t kAreaNameCapacity = 1100;  // 1099 characters
 inline constexpr const char* kAreaSection = "Suchbereiche";
 // The user INI file name that selects the informal wording.
 inline constexpr const char* kInformalIniName = "quorvel.ini";
-
-const DialogTemplate& SearchDialogTemplate();      // "SuchenDialog"
-const DialogTemplate& SearchDialogAreaTemplate();  // "SuchenDialog1"
 
 // The dialog's values that outlive it.
 struct SearchDialogState {

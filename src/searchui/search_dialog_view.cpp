@@ -8,8 +8,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/cp1252.h"
 #include "resources/accessible_wx.h"
+#include "resources/dialog_layout_wx.h"
 
 namespace tarvik {
 namespace {
@@ -72,12 +76,11 @@ SearchDialogWx::~SearchDialogWx() {
 }
 
 void SearchDialogWx::Build(const DialogTemplate& t) {
-    wxStaticText* prompt = nullptr;
-    wxStaticText* areaLabel = nullptr;
-    wxStaticText* listHint = nullptr;
+    std::vector<std::pair<wxStaticText*, int>> labels;  // a label and the control it names
     for (const ControlTemplate& c : t.controls) {
-        const wxPoint pos = ConvertDialogToPixels(wxPoint(c.x, c.y));
-        const wxSize size = ConvertDialogToPixels(wxSize(c.width, c.height));
+        const wxRect rect = ControlRect(this, c);
+        const wxPoint pos = rect.GetPosition();
+        const wxSize size = rect.GetSize();
         const int id = c.id < 0 ? wxID_ANY : c.id;
         switch (c.kind) {
             case ControlKind::Field:
@@ -117,9 +120,7 @@ void SearchDialogWx::Build(const DialogTemplate& t) {
                 auto* label = new wxStaticText(this, id, Shown(c.text), pos, size);
                 // "Suchen in:" stands on one line beside its choice.
                 if (c.id >= 0) label->Wrap(size.x);
-                if (c.id == kPromptId) prompt = label;
-                if (c.id == kDoubleClickHintId) listHint = label;
-                if (c.id < 0) areaLabel = label;
+                if (c.labelFor != kNoControl) labels.emplace_back(label, c.labelFor);
                 break;
             }
             case ControlKind::CheckBox:
@@ -131,13 +132,21 @@ void SearchDialogWx::Build(const DialogTemplate& t) {
             case ControlKind::AreaChoice:
                 areas_ = new wxChoice(this, id, pos, wxSize(size.x, -1));
                 break;
+            case ControlKind::List:
+            case ControlKind::Icon:
+                break;  // not in this dialog
         }
     }
-    LabelFor(prompt, field_);
-    LabelFor(areaLabel, areas_);
-    // The hint below the list says what it holds.
-    if (suggestions_ && listHint)
-        NameForScreenReaders(suggestions_->GtkGetTreeView(), listHint->GetLabelText());
+    for (auto [label, named] : labels) {
+        // The hint below the list says what it holds; the others are the
+        // mnemonic labels of their controls.
+        if (named == kSuggestionListId) {
+            if (suggestions_)
+                NameForScreenReaders(suggestions_->GtkGetTreeView(), label->GetLabelText());
+        } else {
+            LabelFor(label, FindWindow(named));
+        }
+    }
     SetEscapeId(kCancelButtonId);
     SetAffirmativeId(kSearchButtonId);
 }

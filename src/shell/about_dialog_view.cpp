@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "resources/app_icon.h"
+#include "resources/dialog_layout_wx.h"
 #include "shell/dialogs_wx.h"
 #include "shell/shell_texts.h"
 
@@ -25,19 +26,34 @@ wxBitmap IconBitmap(const IconImage& image) {
 }  // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, WxText(kAboutCaption)) {
-    auto du = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-    auto ds = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
-    wxBitmap icon;
-    for (const IconImage& image : AppIconImages())
-        if (image.size == kAboutIconPixels) icon = IconBitmap(image);
-    new wxStaticBitmap(this, wxID_ANY, icon, du(kAboutIconX, kAboutIconY));
-    new wxStaticText(this, wxID_ANY, WxText(kAboutVersionText), du(kAboutTextX, kAboutTextY),
-                     ds(kAboutTextWidth, kAboutTextHeight), wxST_NO_AUTORESIZE);
-    auto* ok = new wxButton(this, wxID_OK, WxText(kOkLabel), du(kAboutButtonX, kAboutButtonY),
-                            ds(kAboutButtonWidth, kAboutButtonHeight));
-    ok->SetDefault();
-    ok->SetFocus();
-    SetClientSize(ds(kAboutWidth, kAboutHeight));
+    const DialogTemplate& t = AboutDialogTemplate();
+    for (const ControlTemplate& c : t.controls) {
+        const wxRect rect = ControlRect(this, c);
+        const int id = c.kind == ControlKind::DefaultButton ? wxID_OK : wxID_ANY;
+        switch (c.kind) {
+            case ControlKind::Icon: {
+                wxBitmap icon;
+                for (const IconImage& image : AppIconImages())
+                    if (image.size == kAboutIconPixels) icon = IconBitmap(image);
+                new wxStaticBitmap(this, id, icon, rect.GetPosition());
+                break;
+            }
+            case ControlKind::Label:
+                new wxStaticText(this, id, WxText(kAboutVersionText), rect.GetPosition(),
+                                 rect.GetSize(), wxST_NO_AUTORESIZE);
+                break;
+            case ControlKind::DefaultButton: {
+                auto* ok =
+                    new wxButton(this, id, WxText(c.text), rect.GetPosition(), rect.GetSize());
+                ok->SetDefault();
+                ok->SetFocus();
+                break;
+            }
+            default:
+                break;  // not in the about box
+        }
+    }
+    SizeToTemplate(this, t);
     CentreOnParent();
 }
 

@@ -13,18 +13,6 @@ inline constexpr const char* kBrowserInitFailedText =
     "Version vorliegen.";
 
 inline constexpr int kAboutCommand = 57664;
-inline constexpr const char* kAboutCaption =
-    "Info \xFC"
-    "ber tarvik";
 inline constexpr const char* kAboutVersionText = "tarvik, Version " TARVIK_VERSION_SHORT;
-inline constexpr const char* kOkLabel = "OK";
-
-// The about box's template in dialog units: size, icon, text, button.
-inline constexpr int kAboutWidth = 170, kAboutHeight = 62;
-inline constexpr int kAboutIconX = 14, kAboutIconY = 14;
-inline constexpr int kAboutTextX = 42, kAboutTextY = 14, kAboutTextWidth = 114,
-                     kAboutTextHeight = 8;
-inline constexpr int kAboutButtonX = 113, kAboutButtonY = 41, kAboutButtonWidth = 50,
-                     kAboutButtonHeight = 14;
 
 }  // namespace tarvik
