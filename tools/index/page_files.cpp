@@ -112,10 +112,8 @@ Status FindPages(const std::string& datenDir, const std::vector<std::string>& ex
     const fs::file_status type = fs::status(datenDir, ec);
     if (!fs::is_directory(type)) {
         // Said in one way whatever the cause, which the errno keeps.
-        const int error = ec                                        ? ec.value()
-                          : type.type() == fs::file_type::not_found ? ENOENT
-                                                                    : ENOTDIR;
-        return Status::Failure("read the pages folder", datenDir, error, "not a folder");
+        return Status::Failure("read the pages folder", datenDir, ec ? ec.value() : ENOTDIR,
+                               "not a folder");
     }
     const fs::path root(datenDir);
     fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
