@@ -42,9 +42,8 @@ int main(int argc, char** argv) {
     const std::string database = argv[1];
     std::filesystem::remove(database);
     tarvik::index::FoundPages found;
-    std::string error;
-    if (!tarvik::index::FindPages(argv[2], {}, found, error)) {
-        std::fprintf(stderr, "tarvik-fts5-index: %s\n", error.c_str());
+    if (const tarvik::Status walked = tarvik::index::FindPages(argv[2], {}, found); !walked.Ok()) {
+        std::fprintf(stderr, "tarvik-fts5-index: %s\n", walked.Message().c_str());
         return 1;
     }
     sqlite3* db = nullptr;

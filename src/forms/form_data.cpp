@@ -145,9 +145,9 @@ bool FormDataExchange::WriteFormDataFile(const std::string& path, const std::str
             return false;
     }
     for (;;) {
-        const int error = writer_(path, text);
-        if (error == 0) return true;
-        const ShownFileError e = FileErrorOfErrno(error);
+        const Status written = writer_(path, text);
+        if (written.Ok()) return true;
+        const ShownFileError e = FileErrorOfErrno(written.error);
         std::string message =
             Cut("Beim Erstellen der Datei '" + ShownName(path) + "' trat Fehler " +
                     std::to_string(e.number) + " auf [" + e.text + "]",

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/paths.h"
+#include "platform/status.h"
 #include "ports/browser.h"
 #include "ports/dialogs.h"
 
@@ -36,8 +37,8 @@ struct FormSettings {
     std::string defaultExtension = ".txt";
 };
 
-// Replaces the file by one holding exactly the bytes; 0, or the errno of the failure.
-using FileWriter = std::function<int(const std::string& corePath, std::string_view bytes)>;
+// Replaces the file by one holding exactly the bytes; the failure with its errno.
+using FileWriter = std::function<Status(const std::string& corePath, std::string_view bytes)>;
 
 // The dialogs' filter for an extension such as ".txt".
 std::string FormDataFilter(const std::string& defaultExtension);

@@ -82,21 +82,22 @@ std::optional<std::string> ReadFormDataText(const std::string& corePath) {
     return text;
 }
 
-int WriteFileCompletely(const std::string& corePath, std::string_view bytes) {
-    if (!UsableName(corePath)) return EILSEQ;
+Status WriteFileCompletely(const std::string& corePath, std::string_view bytes) {
+    if (!UsableName(corePath)) return Status::Failure("write", DiskPath(corePath), EILSEQ);
     const std::string target = ResolvedTarget(DiskPath(corePath));
     struct stat existing {};
     const bool exists = stat(target.c_str(), &existing) == 0;
     if (exists) {
         // A file without any write permission is read-only for everybody,
         // the administrator included.
-        if (S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0) return EACCES;
+        if (S_ISREG(existing.st_mode) && (existing.st_mode & 0222) == 0)
+            return Status::Failure("write", target, EACCES);
         Descriptor probe(open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-        if (probe.Get() < 0) return errno;
+        if (probe.Get() < 0) return Status::Failure("write", target, errno);
         // A device or pipe is not replaced by a file.
-        if (!S_ISREG(existing.st_mode)) return EINVAL;
+        if (!S_ISREG(existing.st_mode)) return Status::Failure("write", target, EINVAL);
     }
-    return WriteFileAtomically(target, bytes).error;
+    return WriteFileAtomically(target, bytes);
 }
 
 ShownFileError FileErrorOfErrno(int error) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace tarvik {
 
 // A form-data file is read up to this many bytes; the rest is left unread.
@@ -32,9 +34,9 @@ bool FormDataFileExists(const std::string& corePath);
 // Replaces the file by one holding exactly bytes: a temporary file in the same
 // folder, renamed over the target once it is complete. An existing file keeps
 // its permissions, and one that may not be written is refused like the
-// creation of a read-only file. 0 on success, else the errno of the failure;
-// the target is then left as it was.
-int WriteFileCompletely(const std::string& corePath, std::string_view bytes);
+// creation of a read-only file. A failure to "write" the file on disk, with
+// the errno; the target is then left as it was.
+Status WriteFileCompletely(const std::string& corePath, std::string_view bytes);
 
 // The error of a failed creation as the error box shows it: errno mapped to
 // the number the error table knows; unknown values stay as they are.

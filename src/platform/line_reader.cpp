@@ -17,23 +17,24 @@ namespace {
 constexpr off_t kSmallFile = 64 * 1024;
 }  // namespace
 
-int OpenForReading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+int OpenForReading(const std::string& path, Status* failure) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         errno = error;
-        return -1;
+        fd = -1;
     }
+    if (fd < 0 && failure != nullptr) *failure = Status::Failure("open", path, errno);
     return fd;
 }
 
 std::optional<ByteFile> ByteFile::Open(const std::string& path, Status* failure) {
-    const int fd = OpenForReading(path);
+    Status opened;
+    const int fd = OpenForReading(path, &opened);
     std::optional<ByteFile> file = fd >= 0 ? OfDescriptor(fd) : std::nullopt;
-    const int error = errno;
+    const int error = fd >= 0 ? errno : opened.error;
     if (fd >= 0) ::close(fd);
     if (!file && failure != nullptr) *failure = Status::Failure("read", path, error);
     return file;
@@ -135,9 +136,13 @@ bool LineReader::Read(std::string_view& line, size_t maxBytes, LineStop* stop) {
 namespace {}  // namespace
 
 std::optional<FileLineReader> FileLineReader::Open(const std::string& path, size_t firstChunk,
-                                                   ReadBuffer* buffer) {
-    const int fd = OpenForReading(path);
-    if (fd < 0) return std::nullopt;
+                                                   ReadBuffer* buffer, Status* failure) {
+    Status opened;
+    const int fd = OpenForReading(path, &opened);
+    if (fd < 0) {
+        if (failure != nullptr) *failure = Status::Failure("read", path, opened.error);
+        return std::nullopt;
+    }
     FileLineReader reader;
     reader.fd_ = fd;
     if (buffer) reader.buffer_ = buffer;

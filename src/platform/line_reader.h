@@ -15,9 +15,10 @@
 
 namespace tarvik {
 
-// Opens a file for reading; -1 with errno set when it cannot be opened. A
-// folder cannot be opened as a file (EISDIR).
-int OpenForReading(const std::string& path);
+// Opens a file for reading; -1 with errno set when it cannot be opened, and
+// failure, where given, then says why: a failure to "open" it. A folder cannot
+// be opened as a file (EISDIR).
+int OpenForReading(const std::string& path, Status* failure = nullptr);
 
 class ByteFile {
   public:
@@ -84,9 +85,12 @@ class FileLineReader {
   public:
     // firstChunk: how much is read after a seek; later reads double it.
     // buffer: where to read into (kept by the caller), or null for a buffer of its own.
+    // Nothing when the file cannot be opened; failure, where given, then says
+    // why: a failure to "read" it, as for a ByteFile.
     static std::optional<FileLineReader> Open(const std::string& path,
                                               size_t firstChunk = 32 * 1024,
-                                              ReadBuffer* buffer = nullptr);
+                                              ReadBuffer* buffer = nullptr,
+                                              Status* failure = nullptr);
 
     // Reads through a descriptor that stays open and belongs to the caller.
     // largestChunk: the most one later read takes (0: 1 MiB); reads grow by doubling up to it.

@@ -11,9 +11,12 @@ struct Status {
     std::string what;  // the operation as a message names it: "read", "write", ...
     std::string path;
     int error = 0;  // errno; 0 is success
+    // The reason in the message's own words where the errno's text is not it
+    // ("not a folder"); empty: the errno's text.
+    std::string reason;
 
     // A failure always carries an errno: EIO where the system gave none.
-    static Status Failure(std::string what, std::string path, int error);
+    static Status Failure(std::string what, std::string path, int error, std::string reason = {});
 
     bool Ok() const { return error == 0; }
     // "PATH: reason".

@@ -189,9 +189,9 @@ TEST(FormData, AFailedWriteShowsTheErrorBoxAndRetryTriesAgain) {
     std::deque<int> results = {EACCES, ENOSPC, 0};
     f.writer = [&](const std::string& path, std::string_view bytes) {
         f.writes.emplace_back(path, std::string(bytes));
-        int r = results.front();
+        const int r = results.front();
         results.pop_front();
-        return r;
+        return r == 0 ? Status{} : Status::Failure("write", path, r);
     };
     f.Form() = {Hidden("eingaben", "text")};
     const std::string path = f.home.Path() + "f.txt";
@@ -276,7 +276,9 @@ TEST(FormData, TheCauseOfAFailedWriteReachesTheMessage) {
 
 TEST(FormData, LongMessagesAreCut) {
     Fixture f;
-    f.writer = [](const std::string&, std::string_view) { return EACCES; };
+    f.writer = [](const std::string& path, std::string_view) {
+        return Status::Failure("write", path, EACCES);
+    };
     const std::string path = f.home.Path() + std::string(300, 'x');
     EXPECT_FALSE(f.Make().WriteFormDataFile(path, "t"));
     ASSERT_EQ(f.dialogs.messages.size(), 1u);

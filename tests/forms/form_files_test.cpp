@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "fakes/locked_folder.h"
@@ -33,7 +34,7 @@ TEST(FormFiles, CorePathsAreWindows1252AndNamesOnDiskUtf8) {
     TempDir dir;
     dir.Write("M\xC3\xBCller.txt", "inhalt");
     EXPECT_EQ(ReadFormDataText(dir.Path() + "M\xFCller.txt"), "inhalt");
-    EXPECT_EQ(WriteFileCompletely(dir.Path() + "\xC4nderung.txt", "neu"), 0);
+    EXPECT_TRUE(WriteFileCompletely(dir.Path() + "\xC4nderung.txt", "neu").Ok());
     EXPECT_EQ(TempDir::Read(dir.Path() + "\xC3\x84nderung.txt"), "neu");
 }
 
@@ -41,7 +42,7 @@ TEST(FormFiles, WriteReplacesTheFileExactlyAndKeepsItsPermissions) {
     TempDir dir;
     const std::string path = dir.Write("f.txt", "a much longer old content");
     chmod(path.c_str(), 0640);
-    EXPECT_EQ(WriteFileCompletely(path, std::string("neu\r\n\0\xFC", 7)), 0);
+    EXPECT_TRUE(WriteFileCompletely(path, std::string("neu\r\n\0\xFC", 7)).Ok());
     EXPECT_EQ(TempDir::Read(path), std::string("neu\r\n\0\xFC", 7));
     struct stat st {};
     ASSERT_EQ(stat(path.c_str(), &st), 0);
@@ -54,11 +55,12 @@ TEST(FormFiles, FailedWritesLeaveTheTargetAsItWas) {
     TempDir dir;
     const std::string readOnly = dir.Write("ro.txt", "alt");
     chmod(readOnly.c_str(), 0444);
-    EXPECT_EQ(WriteFileCompletely(readOnly, "neu"), EACCES);
+    EXPECT_EQ(WriteFileCompletely(readOnly, "neu").Message(),
+              "cannot write " + readOnly + ": " + std::strerror(EACCES));
     EXPECT_EQ(TempDir::Read(readOnly), "alt");
-    EXPECT_EQ(WriteFileCompletely(dir.Path() + "gone/f.txt", "neu"), ENOENT);
-    EXPECT_EQ(WriteFileCompletely(readOnly + "/f.txt", "neu"), ENOTDIR);
-    EXPECT_NE(WriteFileCompletely(dir.Path(), "neu"), 0);  // a folder
+    EXPECT_EQ(WriteFileCompletely(dir.Path() + "gone/f.txt", "neu").error, ENOENT);
+    EXPECT_EQ(WriteFileCompletely(readOnly + "/f.txt", "neu").error, ENOTDIR);
+    EXPECT_FALSE(WriteFileCompletely(dir.Path(), "neu").Ok());  // a folder
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
@@ -68,7 +70,7 @@ TEST(FormFiles, AFolderThatCannotBeWrittenRefusesTheFile) {
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     testing::LockedFolder lock(folder);
     if (!lock.Locked()) GTEST_SKIP() << "no way to lock a folder here";
-    int error = WriteFileCompletely(folder + "/f.txt", "neu");
+    const int error = WriteFileCompletely(folder + "/f.txt", "neu").error;
     EXPECT_TRUE(error == EACCES || error == EPERM) << error;
     EXPECT_EQ(FileErrorOfErrno(error).number, 5);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "index_test_util.h"
@@ -47,8 +49,8 @@ TEST(PageFiles, NamesOutsideWindows1252AreReportedByName) {
     work.Page("kap1/Preis \xE2\x82\xAC.htm", "<title>Euro</title>");
     work.Page("kap1/\xC4\x81.htm", "<title>Macron</title>");
     FoundPages found;
-    std::string error;
-    ASSERT_TRUE(FindPages(work.Daten(""), {}, found, error)) << error;
+    const Status walked = FindPages(work.Daten(""), {}, found);
+    ASSERT_TRUE(walked.Ok()) << walked.Message();
     ASSERT_EQ(found.pages.size(), 1u);
     EXPECT_EQ(found.pages[0].pathLine, "kap1\\Preis \x80.htm");
     ASSERT_EQ(found.unstorable.size(), 1u);
@@ -61,12 +63,27 @@ TEST(PageFiles, AFolderThatVanishesDuringTheWalkFailsIt) {
     work.Page("kap2/b.htm", "<title>B</title>");
     work.Page("kap3/c.htm", "<title>C</title>");
     FoundPages found;
-    std::string error;
-    EXPECT_FALSE(FindPages(work.Daten(""), {}, found, error, [&](const std::string& folder) {
+    const Status walked = FindPages(work.Daten(""), {}, found, [&](const std::string& folder) {
         if (folder == work.Daten("kap2")) std::filesystem::remove_all(folder);
-    }));
-    EXPECT_NE(error.find("cannot read the folder " + work.Daten("kap2") + ": "), std::string::npos)
-        << error;
+    });
+    EXPECT_EQ(walked.Message(),
+              "cannot read the folder " + work.Daten("kap2") + ": " + std::strerror(ENOENT));
+}
+
+TEST(PageFiles, APagesFolderThatIsNoFolderIsSaidSoWithItsErrno) {
+    TempWork work;
+    work.Page("kap1/a.htm", "<title>A</title>");
+    FoundPages found;
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {{work.Daten("kap1/a.htm"), ENOTDIR}, {work.Daten("fehlt"), ENOENT}};
+    for (const Case& c : cases) {
+        const Status walked = FindPages(c.path, {}, found);
+        EXPECT_EQ(walked.error, c.error) << c.path;
+        EXPECT_EQ(walked.Message(), "cannot read the pages folder " + c.path + ": not a folder");
+    }
+    EXPECT_TRUE(found.pages.empty());
 }
 
 TEST(PageFiles, AnExcludedFolderIsNotEntered) {
@@ -75,11 +92,10 @@ TEST(PageFiles, AnExcludedFolderIsNotEntered) {
     work.Page("kap1/entwurf/x.htm", "<title>X</title>");
     work.Page("entwurf/y.htm", "<title>Y</title>");
     FoundPages found;
-    std::string error;
     std::vector<std::string> entered;
-    ASSERT_TRUE(FindPages(work.Daten(""), {"*entwurf/*"}, found, error,
-                          [&](const std::string& folder) { entered.push_back(folder); }))
-        << error;
+    const Status walked = FindPages(work.Daten(""), {"*entwurf/*"}, found,
+                                    [&](const std::string& folder) { entered.push_back(folder); });
+    ASSERT_TRUE(walked.Ok()) << walked.Message();
     ASSERT_EQ(found.pages.size(), 1u);
     EXPECT_EQ(found.pages[0].relative, "kap1/a.htm");
     EXPECT_EQ(entered, std::vector<std::string>{work.Daten("kap1")});

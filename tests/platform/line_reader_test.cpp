@@ -106,11 +106,17 @@ TEST(LineReader, SeeksBackIntoTheBufferAndPastTheEnd) {
 TEST(LineReader, FoldersAndMissingFilesCannotBeOpened) {
     TempDir dir;
     dir.Write("sub/file", "x");
-    EXPECT_LT(OpenForReading(dir.Path() + "sub"), 0);
-    EXPECT_EQ(errno, EISDIR);
-    EXPECT_FALSE(ByteFile::Open(dir.Path() + "sub"));
-    EXPECT_FALSE(FileLineReader::Open(dir.Path() + "sub"));
     Status failure;
+    EXPECT_LT(OpenForReading(dir.Path() + "sub", &failure), 0);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(failure.Message(), "cannot open " + dir.Path() + "sub: " + strerror(EISDIR));
+    EXPECT_LT(OpenForReading(dir.Path() + "missing", &failure), 0);
+    EXPECT_EQ(failure.error, ENOENT);
+    EXPECT_FALSE(ByteFile::Open(dir.Path() + "sub"));
+    EXPECT_FALSE(FileLineReader::Open(dir.Path() + "sub", 64, nullptr, &failure));
+    EXPECT_EQ(failure.Message(), "cannot read " + dir.Path() + "sub: " + strerror(EISDIR));
+    EXPECT_FALSE(FileLineReader::Open(dir.Path() + "missing", 64, nullptr, &failure));
+    EXPECT_EQ(failure.error, ENOENT);
     EXPECT_FALSE(ByteFile::Open(dir.Path() + "missing", &failure));
     EXPECT_EQ(failure.Message(), "cannot read " + dir.Path() + "missing: " + strerror(ENOENT));
     EXPECT_FALSE(ByteFile::Open(dir.Path() + "sub", &failure));

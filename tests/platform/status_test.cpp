@@ -19,6 +19,11 @@ TEST(Status, SuccessAndFailuresInTheWordsOfMessages) {
     const Status unnamed = Status::Failure("write", "x", 0);
     EXPECT_FALSE(unnamed.Ok());
     EXPECT_EQ(unnamed.error, EIO);
+    // The reason in the message's words, with the errno kept for the caller.
+    const Status file =
+        Status::Failure("read the pages folder", "/w/daten", ENOTDIR, "not a folder");
+    EXPECT_EQ(file.error, ENOTDIR);
+    EXPECT_EQ(file.Message(), "cannot read the pages folder /w/daten: not a folder");
 }
 
 }  // namespace

@@ -86,9 +86,9 @@ CheckResult CheckWork(const CheckOptions& options) {
 
     // The pages as the index builder takes them.
     index::FoundPages found;
-    std::string error;
-    if (!index::FindPages(work.datenDir, options.excludes, found, error)) {
-        result.failure = error;
+    if (const Status walked = index::FindPages(work.datenDir, options.excludes, found);
+        !walked.Ok()) {
+        result.failure = walked.Message();
         return result;
     }
     std::unordered_set<std::string> indexed;

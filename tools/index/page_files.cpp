@@ -106,20 +106,18 @@ bool MakePathLine(const std::string& relative, std::string& line, std::string& w
     return true;
 }
 
-bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
-               FoundPages& found, std::string& error,
-               const std::function<void(const std::string&)>& enteringFolder) {
+Status FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
+                 FoundPages& found, const std::function<void(const std::string&)>& enteringFolder) {
     std::error_code ec;
-    if (!fs::is_directory(datenDir, ec)) {
-        error = "cannot read the pages folder " + datenDir + ": not a folder";
-        return false;
+    const fs::file_status type = fs::status(datenDir, ec);
+    if (!fs::is_directory(type)) {
+        // Said in one way whatever the cause, which the errno keeps.
+        return Status::Failure("read the pages folder", datenDir, ec ? ec.value() : ENOTDIR,
+                               "not a folder");
     }
     const fs::path root(datenDir);
     fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
-    if (ec) {
-        error = "cannot read the pages folder " + datenDir + ": " + ec.message();
-        return false;
-    }
+    if (ec) return Status::Failure("read the pages folder", datenDir, ec.value());
     while (it != fs::recursive_directory_iterator()) {
         const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
@@ -145,14 +143,11 @@ bool FindPages(const std::string& datenDir, const std::vector<std::string>& excl
         }
         // An error ends the iterator: it is looked at before the loop's test.
         it.increment(ec);
-        if (ec) {
-            error = "cannot read the folder " + reading + ": " + ec.message();
-            return false;
-        }
+        if (ec) return Status::Failure("read the folder", reading, ec.value());
     }
     std::sort(found.pages.begin(), found.pages.end(),
               [](const PageFile& a, const PageFile& b) { return a.relative < b.relative; });
-    return true;
+    return {};
 }
 
 Status ReadPageFile(const std::string& path, std::string& bytes) {

@@ -25,11 +25,12 @@ struct FoundPages {
 // the top, the folder "index" at the top and paths matching an exclude pattern
 // (shell patterns on the path below daten, with "/"). A folder that cannot be
 // read fails the whole walk, naming it: an index without its pages would
-// replace a whole one. enteringFolder, a test seam, is called with each
+// replace a whole one: a failure to "read the pages folder" or to "read the
+// folder" the walk was in. enteringFolder, a test seam, is called with each
 // folder's path before the walk enters it.
-bool FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
-               FoundPages& found, std::string& error,
-               const std::function<void(const std::string&)>& enteringFolder = {});
+Status FindPages(const std::string& datenDir, const std::vector<std::string>& excludes,
+                 FoundPages& found,
+                 const std::function<void(const std::string&)>& enteringFolder = {});
 
 // The path line of a relative path (UTF-8, "/"); false with why when it
 // cannot be stored.

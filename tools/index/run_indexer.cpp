@@ -88,8 +88,9 @@ int RunIndexer(const IndexOptions& options) {
     }
 
     FoundPages found;
-    if (!FindPages(datenDir, options.excludes, found, error)) {
-        Report(error + "; the old index is left as it was (--exclude leaves a folder out)");
+    if (const Status walked = FindPages(datenDir, options.excludes, found); !walked.Ok()) {
+        Report(walked.Message() +
+               "; the old index is left as it was (--exclude leaves a folder out)");
         return 1;
     }
     // Faults of the work, unlike the pages left out by rule: told always.

@@ -91,13 +91,15 @@ std::string WhatFailed(int code) {
     char cwd[4096];
     const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "";
     for (const char* file : candidates) {
-        const int fd = OpenForReading(file);
+        Status opened;
+        const int fd = OpenForReading(file, &opened);
         if (fd >= 0) {
             ::close(fd);
             continue;
         }
-        const std::string path = std::filesystem::path(folder + file).lexically_normal().string();
-        return Status::Failure("open", path, errno).Message();
+        // Named by its full path: the tool has entered the program folder.
+        opened.path = std::filesystem::path(folder + file).lexically_normal().string();
+        return opened.Message();
     }
     return "cannot open " + std::string(candidates.front()) + " in " + folder;
 }
