@@ -190,8 +190,8 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
                           size_t endDigit, std::vector<KeyRef>& scratch,
                           std::vector<uint8_t>& documentBits) {
         for (size_t d = firstDigit; d < endDigit; ++d) {
-            SortBucket(&suffixes[bucketStart[d]], bucketStart[d + 1] - bucketStart[d], scratch,
-                       suffixText);
+            SortBucket(suffixes.data() + bucketStart[d], bucketStart[d + 1] - bucketStart[d],
+                       scratch, suffixText);
         }
         {
             // Room for its lines up front: about 6 bytes a value.
