@@ -8,6 +8,7 @@
 
 #include "platform/ascii.h"
 #include "platform/cp1252.h"
+#include "platform/url_text.h"
 
 namespace tarvik {
 namespace {
@@ -39,21 +40,6 @@ size_t ReadAt(int fd, char* buffer, size_t size, int64_t offset) {
         done += static_cast<size_t>(n);
     }
     return done;
-}
-
-void PercentEncode(std::string& out, std::string_view utf8, bool keepSlash) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : utf8) {
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '-' || c == '.' || c == '_' || c == '~' || (keepSlash && c == '/');
-        if (keep) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
 }
 
 }  // namespace
@@ -109,12 +95,12 @@ std::string HitUrl(std::string_view contentRoot, std::string_view path, std::str
         if (c == '\\') c = '/';
     }
     std::string url = "file://";
-    PercentEncode(url, contentRoot, true);
-    PercentEncode(url, "daten/", true);
-    PercentEncode(url, Cp1252ToUtf8(relative), true);
+    url += PercentEncode(contentRoot, "~/");
+    url += PercentEncode("daten/", "~/");
+    url += PercentEncode(Cp1252ToUtf8(relative), "~/");
     if (!anchor.empty() && anchor.front() == '#') {
         url += '#';
-        PercentEncode(url, Cp1252ToUtf8(anchor.substr(1)), false);
+        url += PercentEncode(Cp1252ToUtf8(anchor.substr(1)), "~");
     }
     return url;
 }
