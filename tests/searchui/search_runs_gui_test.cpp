@@ -2,6 +2,8 @@
 // from a page, without hits, stepped to the end and restricted to an area.
 #include "search_fixture.h"
 
+#include <wx/weakref.h>
+
 namespace tarvik {
 namespace {
 
@@ -60,6 +62,9 @@ TEST_F(SearchOnDemo, ASearchFromADialogOfTheResultWindowShowsItsNewResults) {
     ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
     ASSERT_TRUE(WaitForLoad("vibration_hand.htm#hl_Vibration"));
     ResultWindowView* old = Results();
+    // The new window may be made at the old one's address once that is freed:
+    // only a live old window can be mistaken for the new one.
+    wxWeakRef<ResultWindowView> oldAlive(old);
     // A click into the window, on the row already chosen.
     {
         wxDataViewCtrl* list = old->HitList();
@@ -87,7 +92,8 @@ TEST_F(SearchOnDemo, ASearchFromADialogOfTheResultWindowShowsItsNewResults) {
     AskForSearch();
     ASSERT_TRUE(WaitFor([&] { return person.done && !ShownWindow<SearchDialogWx>(); }));
     EXPECT_EQ(owner, old);
-    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr && Results() != old; }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Results() != nullptr && (oldAlive.get() == nullptr || Results() != old); }));
     EXPECT_EQ(Results()->GetTitle(), "Suchergebnis (1 Fundstellen)");
     EXPECT_TRUE(WaitForLoad("leitern.htm#hl_Leitern", before));
     // Still alive, and the old window is gone once its dialog has ended.
