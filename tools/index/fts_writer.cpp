@@ -180,7 +180,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     std::mutex mutex;
     // Memory of written pieces, for the next: fresh memory for each would
     // scatter the heap and grow the process.
-    std::vector<std::string> spare;
+    std::vector<OutMemory> spare;
     size_t nextToWrite = 0;
     bool writing = false;  // one thread appends finished pieces at a time
 
@@ -274,7 +274,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
             }
             directory.tooLarge = directory.tooLarge || piece.directory.tooLarge;
             out.Write(piece.lines.Memory());
-            std::string memory = piece.lines.TakeMemory();
+            OutMemory memory = piece.lines.TakeMemory();
             const size_t written = bucketStart[pieceFirst[nextToWrite + 1]];
             if (progress) progress(written, total);
             lock.lock();

@@ -36,16 +36,19 @@ std::string Directory::Bytes() const {
 }
 
 KeyLineWriter::KeyLineWriter(OutFile& file, Directory& directory)
-    : file_(file), directory_(directory) {
-    line_.resize(kMaxKeyLineBytes + 16);
-}
+    : file_(file), directory_(directory) {}
 
+// Each line is made in place in the file's buffer.
 void KeyLineWriter::Write(std::string_view key, const uint32_t* postings, size_t count) {
     const int bucket = BucketNumberOf(key);
-    char* const line = line_.data();
-    std::memcpy(line, key.data(), key.size());
-    line[key.size()] = '=';
     const size_t head = key.size() + 1;
+    char* line = nullptr;
+    auto begin = [&] {
+        line = file_.Room(kMaxKeyLineBytes);
+        std::memcpy(line, key.data(), key.size());
+        line[key.size()] = '=';
+    };
+    begin();
     size_t used = head;
     // Room for one more value, its comma and the line end.
     constexpr size_t kRoom = kMaxHexDigits + 1 + kLineEndBytes;
@@ -54,21 +57,22 @@ void KeyLineWriter::Write(std::string_view key, const uint32_t* postings, size_t
         for (uint32_t bits = postings[i] & 0xFF, cls = 0; bits != 0; bits >>= 1, ++cls) {
             if ((bits & 1) == 0) continue;
             if (used + kRoom > kMaxKeyLineBytes) {
-                Emit(bucket, used);
+                Emit(bucket, line, used);
+                begin();
                 used = head;
             }
             if (used > head) line[used++] = ',';
             used += PutHex(line + used, base + cls);
         }
     }
-    if (used > head) Emit(bucket, used);
+    if (used > head) Emit(bucket, line, used);
 }
 
-void KeyLineWriter::Emit(int bucket, size_t used) {
+void KeyLineWriter::Emit(int bucket, char* line, size_t used) {
     directory_.Note(bucket, file_.Offset());
-    line_[used] = '\r';
-    line_[used + 1] = '\n';
-    file_.Write(std::string_view(line_.data(), used + 2));
+    line[used] = '\r';
+    line[used + 1] = '\n';
+    file_.Commit(used + 2);
 }
 
 }  // namespace tarvik::index

@@ -31,11 +31,10 @@ class KeyLineWriter {
     void Write(std::string_view key, const uint32_t* postings, size_t count);
 
   private:
-    void Emit(int bucket, size_t used);
+    void Emit(int bucket, char* line, size_t used);
 
     OutFile& file_;
     Directory& directory_;
-    std::string line_;
 };
 
 }  // namespace tarvik::index

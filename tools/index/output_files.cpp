@@ -1,13 +1,12 @@
 #include "output_files.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "search/index_files.h"
 #include "search/index_format.h"
 
 namespace tarvik::index {
-
-namespace {
-constexpr size_t kWriteBuffer = 1 << 20;
-}  // namespace
 
 IndexPaths IndexPaths::ForProgramDir(const std::string& programDir) {
     // Built whole, not assigned after: GCC 12 warns wrongly of an overlapping copy there.
@@ -26,24 +25,34 @@ IndexPaths IndexPaths::ForProgramDir(const std::string& programDir) {
 }
 
 OutFile::OutFile(AtomicFile* file) : file_(file) {
-    buffer_.reserve(kWriteBuffer + kMaxKeyLineBytes);
+    MakeRoom(kFlushBytes + kMaxKeyLineBytes);
 }
 
 void OutFile::Write(std::string_view bytes) {
-    offset_ += bytes.size();
-    if (file_ != nullptr && bytes.size() >= kWriteBuffer) {
+    if (file_ != nullptr && bytes.size() >= kFlushBytes) {
         Flush();
+        offset_ += bytes.size();
         file_->Write(bytes);
         return;
     }
-    buffer_.append(bytes);
-    if (file_ != nullptr && buffer_.size() >= kWriteBuffer) Flush();
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    Commit(bytes.size());
+}
+
+void OutFile::MakeRoom(size_t bytes) {
+    if (file_ != nullptr) Flush();
+    if (used_ + bytes <= memory_.capacity) return;
+    const size_t capacity = std::max(used_ + bytes, memory_.capacity * 2);
+    // Not zeroed: every byte is written before it is read.
+    auto grown = std::unique_ptr<char[]>(new char[capacity]);
+    if (used_ > 0) std::memcpy(grown.get(), memory_.bytes.get(), used_);
+    memory_ = {std::move(grown), capacity};
 }
 
 void OutFile::Flush() {
-    if (file_ == nullptr) return;
-    file_->Write(buffer_);
-    buffer_.clear();
+    if (file_ == nullptr || used_ == 0) return;
+    file_->Write(Memory());
+    used_ = 0;
 }
 
 Status IndexOutput::Open(const IndexPaths& paths) {

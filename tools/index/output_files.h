@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,29 +23,54 @@ struct IndexPaths {
     }
 };
 
+// The bytes an OutFile holds in memory; handed from one to the next for reuse.
+struct OutMemory {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+};
+
 // A buffered writer into one file of the set, or into memory when it has none
 // (a part written on another thread and appended later).
 class OutFile {
   public:
     OutFile() = default;
     explicit OutFile(AtomicFile* file);
-    // Into memory, reusing the room of buffer (its bytes are dropped).
-    explicit OutFile(std::string buffer) : buffer_(std::move(buffer)) { buffer_.clear(); }
+    // Into memory, reusing the room of memory (its bytes are dropped).
+    explicit OutFile(OutMemory memory) : memory_(std::move(memory)) {}
     OutFile(OutFile&&) = default;
     OutFile& operator=(OutFile&&) = default;
 
     void Write(std::string_view bytes);
-    std::string_view Memory() const { return buffer_; }
+    // Room for at least bytes more, to be filled in place and then passed to
+    // Commit; valid until the next call.
+    char* Room(size_t bytes) {
+        if (used_ + bytes > memory_.capacity) MakeRoom(bytes);
+        return memory_.bytes.get() + used_;
+    }
+    // The first bytes of the Room written.
+    void Commit(size_t bytes) {
+        used_ += bytes;
+        offset_ += bytes;
+        if (file_ != nullptr && used_ >= kFlushBytes) Flush();
+    }
+    std::string_view Memory() const { return {memory_.bytes.get(), used_}; }
     // The memory, for another OutFile to reuse.
-    std::string TakeMemory() { return std::move(buffer_); }
-    void Reserve(size_t bytes) { buffer_.reserve(bytes); }
+    OutMemory TakeMemory() {
+        used_ = 0;
+        return std::move(memory_);
+    }
+    void Reserve(size_t bytes) { Room(bytes); }
     uint64_t Offset() const { return offset_; }
     // Hands what is buffered to the file.
     void Flush();
 
   private:
+    static constexpr size_t kFlushBytes = 1 << 20;
+    void MakeRoom(size_t bytes);
+
     AtomicFile* file_ = nullptr;
-    std::string buffer_;
+    OutMemory memory_;
+    size_t used_ = 0;
     uint64_t offset_ = 0;
 };
 
