@@ -186,17 +186,14 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
 
     // Sorts and writes the lines of one piece: one line (or more) per distinct
     // suffix with the documents of all words that end with it.
-    auto writePiece = [&](Piece& piece, size_t begin, size_t end, size_t firstDigit,
+    auto writePiece = [&](Piece& piece, size_t begin, size_t pieceEnd, size_t firstDigit,
                           size_t endDigit, std::vector<KeyRef>& scratch,
                           std::vector<uint8_t>& documentBits) {
-        for (size_t d = firstDigit; d < endDigit; ++d) {
-            SortBucket(suffixes.data() + bucketStart[d], bucketStart[d + 1] - bucketStart[d],
-                       scratch, suffixText);
-        }
         {
             // Room for its lines up front: about 6 bytes a value.
             size_t estimate = 0;
-            for (size_t k = begin; k < end; ++k) estimate += keys.Count(suffixes[k].id) * 6 + 16;
+            for (size_t k = begin; k < pieceEnd; ++k)
+                estimate += keys.Count(suffixes[k].id) * 6 + 16;
             std::unique_lock lock(mutex);
             if (!spare.empty()) {
                 piece.lines = OutFile(std::move(spare.back()));
@@ -208,6 +205,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         std::vector<uint32_t> touchedDocuments, merged;
         KeyLineWriter writer(piece.lines, piece.directory);
         // The refs point all over the key table and the postings: fetch ahead.
+        size_t end = 0;
         auto prefetch = [&](size_t at) {
             if (at + 16 < end) {
                 keys_.PrefetchEntry(suffixes[at + 16].id);
@@ -218,45 +216,52 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
                 __builtin_prefetch(keys.Of(suffixes[at + 8].id));
             }
         };
-        for (size_t first = begin; first < end;) {
-            prefetch(first);
-            const std::string_view text = suffixText(suffixes[first]);
-            size_t last = first + 1;
-            while (last < end && suffixes[last].prefix == suffixes[first].prefix &&
-                   suffixText(suffixes[last]) == text) {
-                prefetch(last);
-                ++last;
-            }
-            if (last - first == 1) {
-                const uint32_t key = suffixes[first].id;
-                writer.Write(text, keys.Of(key), keys.Count(key));
-            } else {
-                touchedDocuments.clear();
-                for (size_t k = first; k < last; ++k) {
-                    const uint32_t key = suffixes[k].id;
-                    for (uint32_t p = keys.start[key]; p < keys.start[key + 1]; ++p) {
-                        const uint32_t document = keys.postings[p] >> 8;
-                        if (documentBits[document] == 0) touchedDocuments.push_back(document);
-                        documentBits[document] |= static_cast<uint8_t>(keys.postings[p]);
-                    }
+        // Each bucket written right after it is sorted, while its texts are
+        // still in the cache.
+        for (size_t d = firstDigit; d < endDigit; ++d) {
+            SortBucket(suffixes.data() + bucketStart[d], bucketStart[d + 1] - bucketStart[d],
+                       scratch, suffixText);
+            end = bucketStart[d + 1];
+            for (size_t first = bucketStart[d]; first < end;) {
+                prefetch(first);
+                const std::string_view text = suffixText(suffixes[first]);
+                size_t last = first + 1;
+                while (last < end && suffixes[last].prefix == suffixes[first].prefix &&
+                       suffixText(suffixes[last]) == text) {
+                    prefetch(last);
+                    ++last;
                 }
-                merged.clear();
-                if (touchedDocuments.size() * 16 > documentCount) {
-                    for (uint32_t document = 1; document <= documentCount; ++document) {
-                        if (documentBits[document] == 0) continue;
-                        merged.push_back(document << 8 | documentBits[document]);
-                        documentBits[document] = 0;
-                    }
+                if (last - first == 1) {
+                    const uint32_t key = suffixes[first].id;
+                    writer.Write(text, keys.Of(key), keys.Count(key));
                 } else {
-                    std::sort(touchedDocuments.begin(), touchedDocuments.end());
-                    for (uint32_t document : touchedDocuments) {
-                        merged.push_back(document << 8 | documentBits[document]);
-                        documentBits[document] = 0;
+                    touchedDocuments.clear();
+                    for (size_t k = first; k < last; ++k) {
+                        const uint32_t key = suffixes[k].id;
+                        for (uint32_t p = keys.start[key]; p < keys.start[key + 1]; ++p) {
+                            const uint32_t document = keys.postings[p] >> 8;
+                            if (documentBits[document] == 0) touchedDocuments.push_back(document);
+                            documentBits[document] |= static_cast<uint8_t>(keys.postings[p]);
+                        }
                     }
+                    merged.clear();
+                    if (touchedDocuments.size() * 16 > documentCount) {
+                        for (uint32_t document = 1; document <= documentCount; ++document) {
+                            if (documentBits[document] == 0) continue;
+                            merged.push_back(document << 8 | documentBits[document]);
+                            documentBits[document] = 0;
+                        }
+                    } else {
+                        std::sort(touchedDocuments.begin(), touchedDocuments.end());
+                        for (uint32_t document : touchedDocuments) {
+                            merged.push_back(document << 8 | documentBits[document]);
+                            documentBits[document] = 0;
+                        }
+                    }
+                    writer.Write(text, merged.data(), merged.size());
                 }
-                writer.Write(text, merged.data(), merged.size());
+                first = last;
             }
-            first = last;
         }
     };
     // Appends the finished pieces that are next in order.
