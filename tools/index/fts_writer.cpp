@@ -93,17 +93,54 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     const size_t documentCount = documents_.size();
     const Collation& rank = CollationTable();
     const unsigned threads = std::max(1u, threads_);
-    auto suffixText = [this](const KeyRef& r) { return keys_.Get(r.id).substr(r.extra); };
+
+    auto hasSuffixes = [&](uint32_t key) {
+        // Not a key of only stop words in body text.
+        return keys.Count(key) > 0 && keys_.Get(key).size() > kMinSuffixBytes;
+    };
+    // The texts and postings of the keys with suffixes side by side in huge
+    // pages: the sorted suffixes reach them in random order, and the small
+    // pages of the key table would cost a TLB miss nearly every time.
+    struct KeyEntry {
+        uint32_t text;  // in texts
+        uint32_t length;
+        uint32_t first;  // in keys.postings
+        uint32_t count;
+    };
+    LargeVector<KeyEntry> entries(keyCount);  // zero for keys without suffixes
+    LargeVector<char> texts;
+    {
+        size_t bytes = 0;
+        for (uint32_t key = 0; key < keyCount; ++key) {
+            if (hasSuffixes(key)) bytes += keys_.Get(key).size();
+        }
+        // Far beyond what the fts file can hold.
+        if (bytes > UINT32_MAX) {
+            directory.tooLarge = true;
+            return;
+        }
+        texts.resize(bytes);
+        uint32_t at = 0;
+        for (uint32_t key = 0; key < keyCount; ++key) {
+            if (!hasSuffixes(key)) continue;
+            const std::string_view k = keys_.Get(key);
+            std::copy(k.begin(), k.end(), texts.begin() + at);
+            entries[key] = {at, static_cast<uint32_t>(k.size()), keys.start[key],
+                            static_cast<uint32_t>(keys.Count(key))};
+            at += static_cast<uint32_t>(k.size());
+        }
+    }
+    auto suffixText = [&](const KeyRef& r) {
+        const KeyEntry& e = entries[r.id];
+        return std::string_view(texts.data() + e.text + r.extra, e.length - r.extra);
+    };
+    auto postingsOf = [&](uint32_t key) { return keys.postings.data() + entries[key].first; };
 
     // Each thread makes the suffixes of a run of keys: counted by bucket
     // first, then put in place.
     auto keysOf = [&](unsigned t) {
         return std::pair(static_cast<uint32_t>(keyCount * t / threads),
                          static_cast<uint32_t>(keyCount * (t + 1) / threads));
-    };
-    auto hasSuffixes = [&](uint32_t key) {
-        // Not a key of only stop words in body text.
-        return keys.Count(key) > 0 && keys_.Get(key).size() > kMinSuffixBytes;
     };
     auto onThreads = [threads](const auto& job) {
         std::vector<std::thread> helpers;
@@ -115,8 +152,8 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     onThreads([&](unsigned t) {
         std::vector<size_t>& count = place[t];
         for (auto [key, to] = keysOf(t); key < to; ++key) {
-            if (!hasSuffixes(key)) continue;
-            const std::string_view k = keys_.Get(key);
+            if (entries[key].count == 0) continue;
+            const std::string_view k = suffixText({0, key, 0});
             for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
                 // The first two ranks, as RankPrefix has them.
                 const uint8_t r0 = rank[static_cast<unsigned char>(k[begin])];
@@ -141,8 +178,8 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     onThreads([&](unsigned t) {
         std::vector<size_t>& at = place[t];
         for (auto [key, to] = keysOf(t); key < to; ++key) {
-            if (!hasSuffixes(key)) continue;
-            const std::string_view k = keys_.Get(key);
+            if (entries[key].count == 0) continue;
+            const std::string_view k = suffixText({0, key, 0});
             // Each suffix's prefix follows from the one before: one rank more.
             const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
                 return rank[static_cast<unsigned char>(c)] == 0;
@@ -193,7 +230,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
             // Room for its lines up front: about 6 bytes a value.
             size_t estimate = 0;
             for (size_t k = begin; k < pieceEnd; ++k)
-                estimate += keys.Count(suffixes[k].id) * 6 + 16;
+                estimate += entries[suffixes[k].id].count * 6 + 16;
             std::unique_lock lock(mutex);
             if (!spare.empty()) {
                 piece.lines = OutFile(std::move(spare.back()));
@@ -208,12 +245,12 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         size_t end = 0;
         auto prefetch = [&](size_t at) {
             if (at + 16 < end) {
-                keys_.PrefetchEntry(suffixes[at + 16].id);
-                __builtin_prefetch(&keys.start[suffixes[at + 16].id]);
+                __builtin_prefetch(&entries[suffixes[at + 16].id]);
             }
             if (at + 8 < end) {
-                keys_.PrefetchBytes(suffixes[at + 8].id);
-                __builtin_prefetch(keys.Of(suffixes[at + 8].id));
+                const KeyEntry& e = entries[suffixes[at + 8].id];
+                __builtin_prefetch(texts.data() + e.text + suffixes[at + 8].extra);
+                __builtin_prefetch(keys.postings.data() + e.first);
             }
         };
         // Each bucket written right after it is sorted, while its texts are
@@ -233,15 +270,16 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
                 }
                 if (last - first == 1) {
                     const uint32_t key = suffixes[first].id;
-                    writer.Write(text, keys.Of(key), keys.Count(key));
+                    writer.Write(text, postingsOf(key), entries[key].count);
                 } else {
                     touchedDocuments.clear();
                     for (size_t k = first; k < last; ++k) {
                         const uint32_t key = suffixes[k].id;
-                        for (uint32_t p = keys.start[key]; p < keys.start[key + 1]; ++p) {
-                            const uint32_t document = keys.postings[p] >> 8;
+                        const uint32_t* postings = postingsOf(key);
+                        for (uint32_t p = 0; p < entries[key].count; ++p) {
+                            const uint32_t document = postings[p] >> 8;
                             if (documentBits[document] == 0) touchedDocuments.push_back(document);
-                            documentBits[document] |= static_cast<uint8_t>(keys.postings[p]);
+                            documentBits[document] |= static_cast<uint8_t>(postings[p]);
                         }
                     }
                     merged.clear();
