@@ -11,6 +11,7 @@
 #include "search/collation.h"
 #include "search/index_records.h"
 #include "search/query_preparation.h"
+#include "search/search_key.h"
 
 namespace tarvik::index {
 namespace {
@@ -201,6 +202,45 @@ TEST(IndexBuilder, CodesAreJoinedAndSuffixesIndexed) {
     EXPECT_EQ(ftsKeys.count("TZ"), 0u);
     EXPECT_EQ(ftsKeys.count("LARMSCHUTZ"), 0u);
     EXPECT_EQ(ftsKeys.count("GV_A1"), 1u);
+}
+
+// Words with long common endings, enough to fill one bucket past its short
+// sort, some differing only after eight letters or only in bytes of equal rank
+// (\xE9, \xE8): each suffix stands on one line of its own, with the documents
+// of every word that ends with it.
+TEST(IndexBuilder, EqualSuffixesShareOneLineAndOthersKeepTheirOwn) {
+    const std::vector<std::string> tails = {"", "k", "kl", "m", "\xE9", "\xE8", "\xE9n"};
+    std::vector<std::string> words;
+    for (char c = 'a'; c <= 'w'; ++c) {
+        for (const std::string& tail : tails)
+            words.push_back(std::string("w") + c + "abcdefghij" + tail);
+    }
+    Pages pages(3);
+    std::map<std::string, std::set<uint32_t>> expected;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const uint32_t document = static_cast<uint32_t>(i % 3 + 1);
+        pages[document - 1].second += " " + words[i];
+        const std::string key = SearchKeyOf(words[i]);
+        for (size_t begin = 1; begin + 3 <= key.size(); ++begin)
+            expected[key.substr(begin)].insert(document * kClassesPerDocument + kClassBody);
+    }
+    for (size_t p = 0; p < pages.size(); ++p)
+        pages[p] = {"s" + std::to_string(p) + ".htm", "<p>" + pages[p].second + "</p>"};
+    TempWork work;
+    Build(work, pages);
+    const std::string fts = work.Read("daten/index/fts.dat");
+    const auto index = KeyIndex(fts);
+    std::map<std::string, int> lines;
+    bool crlf;
+    for (const auto& line : CrlfLines(fts, crlf)) ++lines[line.text.substr(0, line.text.find('='))];
+    for (const auto& [suffix, documents] : expected) {
+        EXPECT_EQ(lines[suffix], 1) << suffix;
+        const auto found = index.find(suffix);
+        ASSERT_NE(found, index.end()) << suffix;
+        EXPECT_EQ(found->second, documents) << suffix;
+    }
+    EXPECT_NE(expected.at("ABCDEFGHIJ\xE9").size(), 1u);  // shared by words on every page
+    ExpectReadableKeyFile(fts, work.Read("programm/index/fts.idx"));
 }
 
 TEST(IndexBuilder, WordsAreListedAsMostOftenWrittenWithTheirDocumentCount) {

@@ -42,15 +42,20 @@ void SortTies(KeyRef* refs, size_t n, const TextOf& textOf) {
 
 // Sorts refs[0, n) of one bucket by CompareKeys of their texts: a radix sort
 // on the rest of the prefixes, comparisons only among equal prefixes. Equal
-// texts end up side by side in no particular order.
-template <typename TextOf>
-void SortBucket(KeyRef* refs, size_t n, std::vector<KeyRef>& scratch, const TextOf& textOf) {
+// texts end up side by side in no particular order. Each sorted run is handed
+// to done(begin, end, same) at once, while its texts are cached; same: all
+// its texts are equal. fetchEntry and fetchText ask for a ref's key entry and,
+// later, its text.
+template <typename TextOf, typename FetchEntry, typename FetchText, typename Done>
+void SortBucket(KeyRef* refs, size_t n, std::vector<KeyRef>& scratch, const TextOf& textOf,
+                const FetchEntry& fetchEntry, const FetchText& fetchText, const Done& done) {
     auto less = [&textOf](const KeyRef& a, const KeyRef& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return CompareKeys(textOf(a), textOf(b)) < 0;
     };
     if (n < 64) {
         std::sort(refs, refs + n, less);
+        done(0, n, false);
         return;
     }
     if (scratch.size() < n) scratch.resize(n);
@@ -67,9 +72,18 @@ void SortBucket(KeyRef* refs, size_t n, std::vector<KeyRef>& scratch, const Text
         std::swap(from, to);
     }
     if (from != refs) std::copy(from, from + n, refs);
+    // The texts lie all over memory: they are fetched a few refs ahead, their
+    // entries further ahead. The writing after the sort finds them cached.
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < std::min(n, kAhead); ++k) fetchEntry(refs[k]);
+    size_t fetched = 0;
     for (size_t begin = 0; begin < n;) {
         size_t end = begin + 1;
         while (end < n && refs[end].prefix == refs[begin].prefix) ++end;
+        for (; fetched < std::min(n, end + kAhead); ++fetched) {
+            if (fetched + kAhead < n) fetchEntry(refs[fetched + kAhead]);
+            fetchText(refs[fetched]);
+        }
         if (end - begin > 1) {
             // Mostly one common ending throughout: nothing to order.
             const std::string_view first = textOf(refs[begin]);
@@ -77,6 +91,9 @@ void SortBucket(KeyRef* refs, size_t n, std::vector<KeyRef>& scratch, const Text
             for (size_t k = begin + 1; k < end && allEqual; ++k)
                 allEqual = textOf(refs[k]) == first;
             if (!allEqual) SortTies(refs + begin, end - begin, textOf);
+            done(begin, end, allEqual);
+        } else {
+            done(begin, end, true);
         }
         begin = end;
     }
@@ -241,6 +258,10 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         }
         std::vector<uint32_t> touchedDocuments, merged;
         KeyLineWriter writer(piece.lines, piece.directory);
+        auto fetchEntry = [&](const KeyRef& r) { __builtin_prefetch(&entries[r.id]); };
+        auto fetchText = [&](const KeyRef& r) {
+            __builtin_prefetch(texts.data() + entries[r.id].text + r.extra);
+        };
         // The refs point all over the key table and the postings: fetch ahead.
         size_t end = 0;
         auto prefetch = [&](size_t at) {
@@ -253,17 +274,16 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
                 __builtin_prefetch(keys.postings.data() + e.first);
             }
         };
-        // Each bucket written right after it is sorted, while its texts are
-        // still in the cache.
-        for (size_t d = firstDigit; d < endDigit; ++d) {
-            SortBucket(suffixes.data() + bucketStart[d], bucketStart[d + 1] - bucketStart[d],
-                       scratch, suffixText);
-            end = bucketStart[d + 1];
-            for (size_t first = bucketStart[d]; first < end;) {
+        // The lines of a run of sorted suffixes [from, to); same: all are equal.
+        auto writeLines = [&](size_t from, size_t to, bool same) {
+            for (size_t first = from; first < to;) {
                 prefetch(first);
                 const std::string_view text = suffixText(suffixes[first]);
                 size_t last = first + 1;
-                while (last < end && suffixes[last].prefix == suffixes[first].prefix &&
+                if (same) {
+                    for (; last < to; ++last) prefetch(last);
+                }
+                while (last < to && suffixes[last].prefix == suffixes[first].prefix &&
                        suffixText(suffixes[last]) == text) {
                     prefetch(last);
                     ++last;
@@ -300,6 +320,14 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
                 }
                 first = last;
             }
+        };
+        for (size_t d = firstDigit; d < endDigit; ++d) {
+            const size_t bucket = bucketStart[d];
+            end = bucketStart[d + 1];
+            SortBucket(suffixes.data() + bucket, end - bucket, scratch, suffixText, fetchEntry,
+                       fetchText, [&](size_t from, size_t to, bool same) {
+                           writeLines(bucket + from, bucket + to, same);
+                       });
         }
     };
     // Appends the finished pieces that are next in order.
