@@ -206,7 +206,7 @@ TEST(IndexBuilder, CodesAreJoinedAndSuffixesIndexed) {
 
 // Words with long common endings, enough to fill one bucket past its short
 // sort, some differing only after eight letters or only in bytes of equal rank
-// (\xE9, \xE8): each suffix stands on one line of its own, with the documents
+// (\xE9, \xE8), short ones too: each suffix stands on one line of its own, with the documents
 // of every word that ends with it.
 TEST(IndexBuilder, EqualSuffixesShareOneLineAndOthersKeepTheirOwn) {
     const std::vector<std::string> tails = {"", "k", "kl", "m", "\xE9", "\xE8", "\xE9n"};
@@ -214,6 +214,9 @@ TEST(IndexBuilder, EqualSuffixesShareOneLineAndOthersKeepTheirOwn) {
     for (char c = 'a'; c <= 'w'; ++c) {
         for (const std::string& tail : tails)
             words.push_back(std::string("w") + c + "abcdefghij" + tail);
+        // Short endings, rank-equal too: known equal by their ranks alone or not.
+        for (const char* end : {"ab\xE9", "ab\xE8", "abk"})
+            words.push_back(std::string("y") + c + end);
     }
     Pages pages(3);
     std::map<std::string, std::set<uint32_t>> expected;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,10 @@ constexpr size_t kDigits = 1 << 16;
 // Pieces of the file made apart and written in order: enough that the threads
 // stay busy to the end and that the pieces waiting in memory stay small.
 constexpr size_t kPieces = 64;
+// In KeyRef::extra beside the suffix's beginning: the prefix alone gives the
+// text (at most eight bytes, each the first of its rank), so refs
+// with this bit and equal prefixes have equal texts.
+constexpr uint32_t kSettled = 1u << 31;
 
 // Sorts refs of equal prefixes: the next eight ranks mostly decide.
 template <typename TextOf>
@@ -84,7 +89,11 @@ void SortBucket(KeyRef* refs, size_t n, std::vector<KeyRef>& scratch, const Text
             if (fetched + kAhead < n) fetchEntry(refs[fetched + kAhead]);
             fetchText(refs[fetched]);
         }
-        if (end - begin > 1) {
+        if (end - begin > 1 && std::all_of(refs + begin, refs + end, [](const KeyRef& r) {
+                return (r.extra & kSettled) != 0;
+            })) {
+            done(begin, end, true);
+        } else if (end - begin > 1) {
             // Mostly one common ending throughout: nothing to order.
             const std::string_view first = textOf(refs[begin]);
             bool allEqual = true;
@@ -149,7 +158,8 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     }
     auto suffixText = [&](const KeyRef& r) {
         const KeyEntry& e = entries[r.id];
-        return std::string_view(texts.data() + e.text + r.extra, e.length - r.extra);
+        const uint32_t begin = r.extra & ~kSettled;
+        return std::string_view(texts.data() + e.text + begin, e.length - begin);
     };
     auto postingsOf = [&](uint32_t key) { return keys.postings.data() + entries[key].first; };
 
@@ -191,6 +201,14 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         bucketStart[kDigits] = at;
     }
     const size_t total = bucketStart[kDigits];
+    std::array<bool, 256> decisive{};  // the first byte of its rank, and not ending a key
+    {
+        std::array<bool, 256> seen{};
+        for (int b = 0; b < 256; ++b) {
+            const uint8_t r = rank[b];
+            if (r != 0 && !seen[r]) decisive[b] = seen[r] = true;
+        }
+    }
     LargeVector<KeyRef> suffixes(total);
     onThreads([&](unsigned t) {
         std::vector<size_t>& at = place[t];
@@ -201,10 +219,17 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
             const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
                 return rank[static_cast<unsigned char>(c)] == 0;
             });
+            // Suffixes beginning here or later have only bytes that are the
+            // first of their rank.
+            size_t decisiveFrom = k.size();
+            while (decisiveFrom > 0 && decisive[static_cast<unsigned char>(k[decisiveFrom - 1])])
+                --decisiveFrom;
             uint64_t prefix = RankPrefix(k.substr(1));
             for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
                 if (!plain) prefix = RankPrefix(k.substr(begin));
-                suffixes[at[prefix >> 48]++] = {prefix, key, static_cast<uint32_t>(begin)};
+                const bool settled = begin >= decisiveFrom && k.size() - begin <= 8;
+                suffixes[at[prefix >> 48]++] = {
+                    prefix, key, static_cast<uint32_t>(begin) | (settled ? kSettled : 0)};
                 if (plain) {
                     const size_t next = begin + 1 + 7;
                     prefix = prefix << 8 |
@@ -259,9 +284,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         std::vector<uint32_t> touchedDocuments, merged;
         KeyLineWriter writer(piece.lines, piece.directory);
         auto fetchEntry = [&](const KeyRef& r) { __builtin_prefetch(&entries[r.id]); };
-        auto fetchText = [&](const KeyRef& r) {
-            __builtin_prefetch(texts.data() + entries[r.id].text + r.extra);
-        };
+        auto fetchText = [&](const KeyRef& r) { __builtin_prefetch(suffixText(r).data()); };
         // The refs point all over the key table and the postings: fetch ahead.
         size_t end = 0;
         auto prefetch = [&](size_t at) {
@@ -269,9 +292,8 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
                 __builtin_prefetch(&entries[suffixes[at + 16].id]);
             }
             if (at + 8 < end) {
-                const KeyEntry& e = entries[suffixes[at + 8].id];
-                __builtin_prefetch(texts.data() + e.text + suffixes[at + 8].extra);
-                __builtin_prefetch(keys.postings.data() + e.first);
+                __builtin_prefetch(suffixText(suffixes[at + 8]).data());
+                __builtin_prefetch(postingsOf(suffixes[at + 8].id));
             }
         };
         // The lines of a run of sorted suffixes [from, to); same: all are equal.
