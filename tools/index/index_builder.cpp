@@ -1,6 +1,7 @@
 #include "index_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <thread>
 
@@ -149,12 +150,29 @@ void IndexBuilder::AddPage(std::string pathLine, const PageText& page,
 void IndexBuilder::AddPage(PreparedPage page) {
     documents_.push_back({std::move(page.pathLine), std::move(page.titleLine)});
     const auto document = static_cast<uint64_t>(documents_.size());
-    // The table's slots are fetched a few words ahead: the lookups of the
-    // rarer words would otherwise each wait for memory.
-    constexpr size_t kAhead = 8;
+    // Each lookup would wait for memory three times (the slot, the entry, the
+    // bytes), so they are fetched in stages ahead of it: the slot, then the
+    // entry of the id it holds, then that entry's bytes and counts.
+    constexpr size_t kSlotAhead = 12, kEntryAhead = 8, kBytesAhead = 4;
+    std::array<uint32_t, kSlotAhead> candidate;  // by word index % kSlotAhead
+    candidate.fill(StringTable::NoId());
     const auto& entries = page.entries;
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (k + kAhead < entries.size()) forms_.Prefetch(entries[k + kAhead].hash);
+    const size_t n = entries.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kSlotAhead < n) forms_.Prefetch(entries[k + kSlotAhead].hash);
+        if (k + kEntryAhead < n) {
+            const uint32_t id = forms_.Candidate(entries[k + kEntryAhead].hash);
+            candidate[(k + kEntryAhead) % kSlotAhead] = id;
+            if (id != StringTable::NoId()) forms_.PrefetchEntry(id);
+        }
+        if (k + kBytesAhead < n) {
+            const uint32_t id = candidate[(k + kBytesAhead) % kSlotAhead];
+            if (id != StringTable::NoId()) {
+                forms_.PrefetchBytes(id);
+                __builtin_prefetch(&formKey_[id]);
+                __builtin_prefetch(&formCount_[id]);
+            }
+        }
         const PreparedPage::Word& e = entries[k];
         AddWord(std::string_view(page.words).substr(e.offset, e.length), e.hash, e.classes,
                 e.count);
