@@ -107,8 +107,12 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page,
     std::string text = JoinRegulationCodes(page.text);
     prepared.words.reserve(text.size() / 2);
     // Each distinct word once, with its classes and count: a small table of
-    // its own per page.
-    std::vector<uint32_t> slots(256, 0);  // entry index + 1
+    // its own per page, sized for about a word in 16 bytes of text, which
+    // most pages stay under.
+    size_t slotCount = 256;
+    while (slotCount < text.size() / 8) slotCount *= 2;
+    thread_local std::vector<uint32_t> slots;  // entry index + 1
+    slots.assign(slotCount, 0);
     auto& entries = prepared.entries;
     SplitWords(text, [&](std::string_view word, uint8_t cls) {
         const uint64_t h = StringTable::Hash(word);
@@ -116,7 +120,8 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page,
         size_t slot = h & mask;
         for (; slots[slot] != 0; slot = (slot + 1) & mask) {
             PreparedPage::Word& e = entries[slots[slot] - 1];
-            if (std::string_view(prepared.words).substr(e.offset, e.length) == word) {
+            if (e.hash == h &&
+                std::string_view(prepared.words).substr(e.offset, e.length) == word) {
                 e.classes |= static_cast<uint8_t>(1u << cls);
                 ++e.count;
                 return;
@@ -131,9 +136,7 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page,
             mask = slots.size() - 1;
             for (uint32_t k = 0; k < entries.size(); ++k) {
                 const auto& e = entries[k];
-                size_t s =
-                    StringTable::Hash(std::string_view(prepared.words).substr(e.offset, e.length)) &
-                    mask;
+                size_t s = e.hash & mask;
                 while (slots[s] != 0) s = (s + 1) & mask;
                 slots[s] = k + 1;
             }
