@@ -65,11 +65,14 @@ void IndexBuilder::AddWord(std::string_view word, uint64_t hash, uint8_t classes
     const uint32_t form = forms_.Intern(word, hash, inserted);
     if (inserted) {
         const std::string lowered = LowerCopy(word);
-        const uint32_t key = keys_.Intern(SearchKeyOf(lowered), inserted);
+        // The key of the lowered word: lowering it again would change nothing.
+        std::string searchKey = lowered;
+        MakeSearchKey(searchKey);
+        const uint32_t key = keys_.Intern(searchKey, inserted);
         if (inserted) keyMask_.push_back(0);
         formKey_.push_back(key);
         formCount_.push_back(0);
-        formStop_.push_back(stopWords_.count(lowered) != 0);
+        formStop_.push_back(!stopWords_.empty() && stopWords_.count(lowered) != 0);
     }
     // Stop words count only in titles and headings (classes 5 to 7).
     if (formStop_[form]) classes &= kTitleAndHeadingClasses;
