@@ -18,15 +18,7 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, ScriptQueue& sc
       bridge_(*this, events),
       baseFolder_(std::move(baseFolder)) {
     if (!wxWebView::IsBackendAvailable(backend)) return;
-    // WebKit takes the choice only before its first page: the policy set on a
-    // view that exists already leaves it blank. A choice of the person's own
-    // in the environment stays. Without compositing the renderer that shares
-    // composited frames has nothing to do, yet probing for it holds up the
-    // view's creation by a few hundred milliseconds.
-    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) == BrowserAcceleration::Never) {
-        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-        setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
-    }
+    ChooseDrawingPath();
     wxWebView* view = wxWebView::New(backend);
     if (!view) return;
     if (!view->Create(parent, wxID_ANY, wxASCII_STR(wxWebViewDefaultURLStr))) {
@@ -110,6 +102,20 @@ void WxBrowser::Cut() {
 void* WxBrowser::TopLevelWindow() const {
     wxWindow* top = view_ ? wxGetTopLevelParent(view_) : nullptr;
     return top ? top->GetHandle() : nullptr;
+}
+
+void ChooseDrawingPath() {
+    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) != BrowserAcceleration::Never) return;
+    // WebKit takes the choice only before its first page: the policy set on a
+    // view that exists already leaves it blank. A choice of the person's own
+    // in the environment stays. Without compositing the renderer that shares
+    // composited frames has nothing to do, yet probing for it holds up the
+    // view's creation by a few hundred milliseconds.
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    // Nothing of ours draws with GL then, yet GDK's probe for it starts the
+    // software renderer as the display opens (about 80 ms of processor time).
+    setenv("GDK_GL", "disable", 0);
 }
 
 bool OpenWithDesktopViewer(const std::string& path) {
