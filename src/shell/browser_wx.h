@@ -29,8 +29,8 @@ namespace tarvik {
 bool OpenWithDesktopViewer(const std::string& path);
 
 // Sets the toolkit's and WebKit's drawing path from the machine's graphics
-// devices. Takes full effect before the display is opened: GDK probes for GL
-// as it opens one.
+// devices. Takes full effect before the display is opened (GDK probes for GL
+// as it opens one) and before the first web view.
 void ChooseDrawingPath();
 
 class WxBrowser : public Browser {
