@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev
   nlohmann-json3-dev
-  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev zlib1g-dev
+  libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev libegl-dev zlib1g-dev
   xvfb xauth xdotool imagemagick openbox
   desktop-file-utils appstream
 )

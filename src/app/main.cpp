@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "shell/app_view.h"
+#include "shell/browser_wx.h"
 
 int main(int argc, char** argv) {
     using namespace tarvik;
@@ -33,6 +34,13 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // GDK reads its environment (GDK_GL among it) as it parses the arguments,
+    // which the toolkit would do only after the display below is open.
+    ChooseDrawingPath();
+    int gdkArgc = 1;
+    char* gdkArgs[] = {argv[0], nullptr};
+    char** gdkArgv = gdkArgs;
+    gdk_parse_args(&gdkArgc, &gdkArgv);
     // The toolkit would end in an assertion without a display; say so instead.
     // The display opened here becomes the default one the toolkit then uses.
     if (!gdk_display_open(nullptr)) {

@@ -104,6 +104,15 @@ class FileLineReader {
     bool Seek(int64_t offset);
     bool Read(std::string_view& line, size_t maxBytes, LineStop* stop = nullptr);
 
+    // The bytes already read from the position on: what the next reads return
+    // without asking the file. Skip(n) moves past n of them (n at most their
+    // size), as reads of the lines they hold would.
+    std::string_view Buffered() const {
+        const size_t offset = begin_ + static_cast<size_t>(pos_ - bufferStart_);
+        return {buffer_->data.get() + offset, end_ - offset};
+    }
+    void Skip(size_t n) { pos_ += n; }
+
   private:
     FileLineReader() = default;
     // Reads more bytes behind the buffered ones; false at the end of the file.

@@ -58,21 +58,7 @@ int CompareKeyPrefix(std::string_view line, std::string_view key, size_t n) {
 }
 
 int CompareWordLine(std::string_view line, std::string_view prefix) {
-    const Collation& rank = CollationTable();
-    size_t i = 0;
-    for (;; ++i) {
-        const unsigned char lb = ByteAt(line, i);
-        const unsigned char pb = ByteAt(prefix, i);
-        if (rank[lb] != rank[pb]) break;
-        if (rank[lb] == 0) return 0;
-        if (lb == 0 && pb == 0) return 1;  // the prefix is used up: the word begins with it
-    }
-    unsigned char lb = ByteAt(line, i);
-    const unsigned char pb = ByteAt(prefix, i);
-    if (lb == '=') lb = 0;
-    if (pb == '=' || pb == 0) return 1;
-    if (lb == 0) return -1;
-    return rank[pb] < rank[lb] ? 1 : -1;
+    return CompareWordLine(line, prefix, CollationTable());
 }
 
 unsigned char FoldLetter(unsigned char b) {

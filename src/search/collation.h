@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/ascii.h"
 #include "search/index_format.h"
 
 namespace tarvik {
@@ -30,6 +31,23 @@ int CompareKeyPrefix(std::string_view line, std::string_view key, size_t n);
 // Negative when the line's word sorts before the prefix; otherwise the word
 // begins with the prefix or sorts after it.
 int CompareWordLine(std::string_view line, std::string_view prefix);
+// The same with the table at hand, for loops over many lines.
+inline int CompareWordLine(std::string_view line, std::string_view prefix, const Collation& rank) {
+    size_t i = 0;
+    for (;; ++i) {
+        const unsigned char lb = ByteAt(line, i);
+        const unsigned char pb = ByteAt(prefix, i);
+        if (rank[lb] != rank[pb]) break;
+        if (rank[lb] == 0) return 0;
+        if (lb == 0 && pb == 0) return 1;  // the prefix is used up: the word begins with it
+    }
+    unsigned char lb = ByteAt(line, i);
+    const unsigned char pb = ByteAt(prefix, i);
+    if (lb == '=') lb = 0;
+    if (pb == '=' || pb == 0) return 1;
+    if (lb == 0) return -1;
+    return rank[pb] < rank[lb] ? 1 : -1;
+}
 
 unsigned char FoldLetter(unsigned char byte);
 

@@ -1,11 +1,76 @@
 #include "search/suggestions.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/line_reader.h"
 #include "search/collation.h"
 #include "search/index_records.h"
 #include "search/search_state.h"
 
 namespace tarvik {
+
+namespace {
+
+constexpr size_t kBlock = 64;
+
+// Bit i set where p[i] is a line feed, for the n <= 64 bytes at p.
+uint64_t LineFeeds(const char* p, size_t n) {
+#if defined(__SSE2__)
+    if (n == kBlock) {
+        const __m128i lf = _mm_set1_epi8('\n');
+        uint64_t mask = 0;
+        for (size_t k = 0; k < kBlock; k += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+            mask |= static_cast<uint64_t>(bits) << k;
+        }
+        return mask;
+    }
+#endif
+    uint64_t mask = 0;
+    for (size_t k = 0; k < n; ++k) mask |= static_cast<uint64_t>(p[k] == '\n') << k;
+    return mask;
+}
+
+// Moves the reader past the whole lines ahead of it in its buffer that sort
+// before the prefix, at most maxLines of them; how many it passed. A line the
+// buffer does not hold whole, or one longer than a read takes, is left to
+// Read. Thousands of words may precede an umlaut's (a bucket folds it to its
+// base letter): the line ends of a block are found at once, not line by line.
+int SkipLinesBefore(FileLineReader& reader, std::string_view prefix, int maxLines) {
+    const Collation& rank = CollationTable();
+    const std::string_view bytes = reader.Buffered();
+    size_t at = 0;     // start of the line looked at
+    size_t block = 0;  // start of the block the mask holds
+    uint64_t feeds = LineFeeds(bytes.data(), std::min(kBlock, bytes.size()));
+    int skipped = 0;
+    while (skipped < maxLines) {
+        while (feeds == 0) {
+            block += kBlock;
+            // Past the buffer, or a line longer than a read: Read takes it.
+            if (block >= bytes.size() || block - at >= kWordLineRead) {
+                reader.Skip(at);
+                return skipped;
+            }
+            feeds = LineFeeds(bytes.data() + block, std::min(kBlock, bytes.size() - block));
+        }
+        const size_t end = block + static_cast<size_t>(std::countr_zero(feeds)) + 1;
+        if (end - at > kWordLineRead) break;
+        if (CompareWordLine(bytes.substr(at, end - at), prefix, rank) >= 0) break;
+        at = end;
+        feeds &= feeds - 1;
+        ++skipped;
+    }
+    reader.Skip(at);
+    return skipped;
+}
+
+}  // namespace
 
 std::optional<std::vector<std::string>> RefreshSuggestions(Dialogs& dialogs,
                                                            std::string_view typedPrefix,
@@ -34,6 +99,8 @@ std::optional<std::vector<std::string>> RefreshSuggestions(Dialogs& dialogs,
     std::string_view line;
     LineStop stop;
     for (int read = 0; read < kMaxSuggestionReads; ++read) {
+        read += SkipLinesBefore(reader, prefix, kMaxSuggestionReads - read);
+        if (read == kMaxSuggestionReads) break;
         if (!reader.Read(line, kWordLineRead, &stop) || stop == LineStop::EndOfFile) break;
         // The comparison ends at a zero byte: the line is cut only when listed.
         if (CompareWordLine(line, prefix) < 0) continue;

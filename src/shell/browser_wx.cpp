@@ -1,5 +1,6 @@
 #include "shell/browser_wx.h"
 
+#include <EGL/egl.h>
 #include <stdlib.h>
 #include <webkit2/webkit2.h>
 #include <wx/toplevel.h>
@@ -18,15 +19,7 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, ScriptQueue& sc
       bridge_(*this, events),
       baseFolder_(std::move(baseFolder)) {
     if (!wxWebView::IsBackendAvailable(backend)) return;
-    // WebKit takes the choice only before its first page: the policy set on a
-    // view that exists already leaves it blank. A choice of the person's own
-    // in the environment stays. Without compositing the renderer that shares
-    // composited frames has nothing to do, yet probing for it holds up the
-    // view's creation by a few hundred milliseconds.
-    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) == BrowserAcceleration::Never) {
-        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
-        setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
-    }
+    ChooseDrawingPath();
     wxWebView* view = wxWebView::New(backend);
     if (!view) return;
     if (!view->Create(parent, wxID_ANY, wxASCII_STR(wxWebViewDefaultURLStr))) {
@@ -110,6 +103,44 @@ void WxBrowser::Cut() {
 void* WxBrowser::TopLevelWindow() const {
     wxWindow* top = view_ ? wxGetTopLevelParent(view_) : nullptr;
     return top ? top->GetHandle() : nullptr;
+}
+
+namespace {
+
+// WebKit's side in this process opens a GL display as it starts the web
+// process, although without compositing it never draws with one; that loads
+// and starts the software renderer here, on the main thread (some hundred
+// milliseconds, 17 MiB). The GL dispatch library reads its list of drivers
+// once, at its first call: made here with an empty list, this process keeps
+// none, while the web process, started later with the list unset, finds them
+// as before. Only on X11, where the toolkit needs no GL once its probe is off;
+// a list of the person's own stays.
+void KeepGlOutOfThisProcess() {
+    static constexpr const char* kDriverList = "__EGL_VENDOR_LIBRARY_FILENAMES";
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (getenv(kDriverList) || !getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) return;
+    setenv(kDriverList, "/dev/null", 1);
+    eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    unsetenv(kDriverList);
+}
+
+}  // namespace
+
+void ChooseDrawingPath() {
+    if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) != BrowserAcceleration::Never) return;
+    // WebKit takes the choice only before its first page: the policy set on a
+    // view that exists already leaves it blank. A choice of the person's own
+    // in the environment stays. Without compositing the renderer that shares
+    // composited frames has nothing to do, yet probing for it holds up the
+    // view's creation by a few hundred milliseconds.
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
+    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    // Nothing of ours draws with GL then, yet GDK's probe for it starts the
+    // software renderer as the display opens (about 80 ms of processor time).
+    setenv("GDK_GL", "disable", 0);
+    KeepGlOutOfThisProcess();
 }
 
 bool OpenWithDesktopViewer(const std::string& path) {

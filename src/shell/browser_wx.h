@@ -28,6 +28,11 @@ namespace tarvik {
 // false when the desktop knows none.
 bool OpenWithDesktopViewer(const std::string& path);
 
+// Sets the toolkit's and WebKit's drawing path from the machine's graphics
+// devices. Takes full effect before the display is opened (GDK probes for GL
+// as it opens one) and before the first web view.
+void ChooseDrawingPath();
+
 class WxBrowser : public Browser {
   public:
     // Creates the web view as a child of parent; Ready() tells whether that worked.

@@ -82,5 +82,38 @@ TEST_F(SuggestionsTest, LongLinesArriveInPieces) {
     EXPECT_EQ((*list)[0].size(), 179u);
 }
 
+// Thousands of lines before an umlaut's words are passed in the read buffer:
+// each still counts as a read, a line over a read's length still arrives in
+// pieces, and lines across the reader's chunks still compare whole.
+TEST_F(SuggestionsTest, ManyLinesBeforeThePrefix) {
+    auto words = [](int before, int ys) {
+        std::string text;
+        for (int i = 0; i < before; ++i) text += "La" + std::to_string(10000 + i) + "=1\r\n";
+        if (ys > 0) text += "La" + std::string(ys, 'y') + "=1\r\n";
+        return text + "L\xE4rm=12\r\nLa=3\r\nl\xE4rmschutz=5\r\n";
+    };
+    fx.Write("index/words.idx", IndexFixture::Directory(std::vector<int32_t>(kBucketCount, -1)));
+    // Each line is one read of at most 25000: the last ones counted cut the list.
+    const std::vector<std::pair<int, Lines>> limits = {
+        {24997, {"L\xE4rm\t12", "l\xE4rmschutz\t5"}},
+        {24998, {"L\xE4rm\t12"}},
+        {24999, {"L\xE4rm\t12"}},
+        {25000, {}},
+    };
+    for (const auto& [before, expected] : limits) {
+        fx.Write("../daten/index/words.dat", words(before, 0));
+        EXPECT_EQ(Refresh("L\xE4"), expected) << before;
+    }
+    // A long line's second piece begins with "y", after "l\xE4": it is listed.
+    for (int ys : {180, 300}) {
+        for (int before : {0, 1, 2978, 2979, 3000}) {
+            fx.Write("../daten/index/words.dat", words(before, ys));
+            EXPECT_EQ(Refresh("l\xE4"), (Lines{std::string(ys - 177, 'y') + "\t1", "L\xE4rm\t12",
+                                               "l\xE4rmschutz\t5"}))
+                << before << " " << ys;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #include "index_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <thread>
 
@@ -64,11 +65,14 @@ void IndexBuilder::AddWord(std::string_view word, uint64_t hash, uint8_t classes
     const uint32_t form = forms_.Intern(word, hash, inserted);
     if (inserted) {
         const std::string lowered = LowerCopy(word);
-        const uint32_t key = keys_.Intern(SearchKeyOf(lowered), inserted);
+        // The key of the lowered word: lowering it again would change nothing.
+        std::string searchKey = lowered;
+        MakeSearchKey(searchKey);
+        const uint32_t key = keys_.Intern(searchKey, inserted);
         if (inserted) keyMask_.push_back(0);
         formKey_.push_back(key);
         formCount_.push_back(0);
-        formStop_.push_back(stopWords_.count(lowered) != 0);
+        formStop_.push_back(!stopWords_.empty() && stopWords_.count(lowered) != 0);
     }
     // Stop words count only in titles and headings (classes 5 to 7).
     if (formStop_[form]) classes &= kTitleAndHeadingClasses;
@@ -106,8 +110,12 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page,
     std::string text = JoinRegulationCodes(page.text);
     prepared.words.reserve(text.size() / 2);
     // Each distinct word once, with its classes and count: a small table of
-    // its own per page.
-    std::vector<uint32_t> slots(256, 0);  // entry index + 1
+    // its own per page, sized for about a word in 16 bytes of text, which
+    // most pages stay under.
+    size_t slotCount = 256;
+    while (slotCount < text.size() / 8) slotCount *= 2;
+    thread_local std::vector<uint32_t> slots;  // entry index + 1
+    slots.assign(slotCount, 0);
     auto& entries = prepared.entries;
     SplitWords(text, [&](std::string_view word, uint8_t cls) {
         const uint64_t h = StringTable::Hash(word);
@@ -115,7 +123,8 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page,
         size_t slot = h & mask;
         for (; slots[slot] != 0; slot = (slot + 1) & mask) {
             PreparedPage::Word& e = entries[slots[slot] - 1];
-            if (std::string_view(prepared.words).substr(e.offset, e.length) == word) {
+            if (e.hash == h &&
+                std::string_view(prepared.words).substr(e.offset, e.length) == word) {
                 e.classes |= static_cast<uint8_t>(1u << cls);
                 ++e.count;
                 return;
@@ -130,9 +139,7 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page,
             mask = slots.size() - 1;
             for (uint32_t k = 0; k < entries.size(); ++k) {
                 const auto& e = entries[k];
-                size_t s =
-                    StringTable::Hash(std::string_view(prepared.words).substr(e.offset, e.length)) &
-                    mask;
+                size_t s = e.hash & mask;
                 while (slots[s] != 0) s = (s + 1) & mask;
                 slots[s] = k + 1;
             }
@@ -149,12 +156,29 @@ void IndexBuilder::AddPage(std::string pathLine, const PageText& page,
 void IndexBuilder::AddPage(PreparedPage page) {
     documents_.push_back({std::move(page.pathLine), std::move(page.titleLine)});
     const auto document = static_cast<uint64_t>(documents_.size());
-    // The table's slots are fetched a few words ahead: the lookups of the
-    // rarer words would otherwise each wait for memory.
-    constexpr size_t kAhead = 8;
+    // Each lookup would wait for memory three times (the slot, the entry, the
+    // bytes), so they are fetched in stages ahead of it: the slot, then the
+    // entry of the id it holds, then that entry's bytes and counts.
+    constexpr size_t kSlotAhead = 12, kEntryAhead = 8, kBytesAhead = 4;
+    std::array<uint32_t, kSlotAhead> candidate;  // by word index % kSlotAhead
+    candidate.fill(StringTable::NoId());
     const auto& entries = page.entries;
-    for (size_t k = 0; k < entries.size(); ++k) {
-        if (k + kAhead < entries.size()) forms_.Prefetch(entries[k + kAhead].hash);
+    const size_t n = entries.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + kSlotAhead < n) forms_.Prefetch(entries[k + kSlotAhead].hash);
+        if (k + kEntryAhead < n) {
+            const uint32_t id = forms_.Candidate(entries[k + kEntryAhead].hash);
+            candidate[(k + kEntryAhead) % kSlotAhead] = id;
+            if (id != StringTable::NoId()) forms_.PrefetchEntry(id);
+        }
+        if (k + kBytesAhead < n) {
+            const uint32_t id = candidate[(k + kBytesAhead) % kSlotAhead];
+            if (id != StringTable::NoId()) {
+                forms_.PrefetchBytes(id);
+                __builtin_prefetch(&formKey_[id]);
+                __builtin_prefetch(&formCount_[id]);
+            }
+        }
         const PreparedPage::Word& e = entries[k];
         AddWord(std::string_view(page.words).substr(e.offset, e.length), e.hash, e.classes,
                 e.count);

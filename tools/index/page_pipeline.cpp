@@ -44,12 +44,16 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
                          const std::function<void(size_t, PreparedPage&&)>& add,
                          std::string& failure) {
     // Page k waits in ring[k % kPagesAhead] until it is added; a worker takes
-    // a page only when its place is free.
+    // a page only when its place is free. Each side wakes the other only when
+    // it is known to wait: a wake-up per page costs more than the hand-over.
     std::vector<std::optional<Slot>> ring(kPagesAhead);
     std::mutex mutex;
-    std::condition_variable changed;
-    size_t nextToTake = 0;  // the next page a worker reads
-    size_t nextToAdd = 0;   // the next page added
+    std::condition_variable pageReady;  // the adding thread waits for page waitedFor
+    std::condition_variable roomFree;   // workers wait for a free place
+    size_t nextToTake = 0;              // the next page a worker reads
+    size_t nextToAdd = 0;               // pages before it are added
+    size_t waitedFor = SIZE_MAX;
+    unsigned idleWorkers = 0;
     bool stop = false;
 
     auto work = [&] {
@@ -58,45 +62,61 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
             size_t k;
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] {
-                    return stop || nextToTake >= pages.size() ||
-                           nextToTake < nextToAdd + kPagesAhead;
-                });
+                while (
+                    !(stop || nextToTake >= pages.size() || nextToTake < nextToAdd + kPagesAhead)) {
+                    ++idleWorkers;
+                    roomFree.wait(lock);
+                    --idleWorkers;
+                }
                 if (stop || nextToTake >= pages.size()) return;
                 k = nextToTake++;
             }
             Slot slot = Prepare(pages[k], bytes);
             std::lock_guard lock(mutex);
             ring[k % kPagesAhead] = std::move(slot);
-            changed.notify_all();
+            if (waitedFor == k) pageReady.notify_one();
         }
     };
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < std::max(1u, workers); ++w) threads.emplace_back(work);
 
+    // Pages are taken out in runs of what is ready, so that the lock is held
+    // once per run; the room they leave is handed back a run later.
+    constexpr size_t kRun = kPagesAhead / 4;
+    std::vector<Slot> run;
+    run.reserve(kRun);
     bool ok = true;
-    for (size_t k = 0; k < pages.size(); ++k) {
-        Slot slot;
+    size_t k = 0;
+    while (ok && k < pages.size()) {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return ring[k % kPagesAhead].has_value(); });
-            slot = std::move(*ring[k % kPagesAhead]);
-            ring[k % kPagesAhead].reset();
+            nextToAdd = k;
+            if (idleWorkers > 0) roomFree.notify_all();
+            waitedFor = k;
+            pageReady.wait(lock, [&] { return ring[k % kPagesAhead].has_value(); });
+            waitedFor = SIZE_MAX;
+            for (size_t j = k; j < pages.size() && run.size() < kRun; ++j) {
+                std::optional<Slot>& place = ring[j % kPagesAhead];
+                if (!place) break;
+                run.push_back(std::move(*place));
+                place.reset();
+            }
         }
-        if (!slot.failure.Ok()) {
-            failure = slot.failure.Message();
-            ok = false;
-            break;
+        for (Slot& slot : run) {
+            if (!slot.failure.Ok()) {
+                failure = slot.failure.Message();
+                ok = false;
+                break;
+            }
+            add(k, std::move(slot.page));
+            ++k;
         }
-        add(k, std::move(slot.page));
-        std::lock_guard lock(mutex);
-        nextToAdd = k + 1;
-        changed.notify_all();
+        run.clear();
     }
     {
         std::lock_guard lock(mutex);
         stop = true;
-        changed.notify_all();
+        roomFree.notify_all();
     }
     for (std::thread& t : threads) t.join();
     return ok;

@@ -13,7 +13,7 @@
 namespace tarvik::index {
 
 // Prepared pages waiting to be added, at most, whatever the threads.
-inline constexpr size_t kPagesAhead = 64;
+inline constexpr size_t kPagesAhead = 256;
 
 // Calls add for each page in order with the page prepared. workers: threads
 // that read and cut pages (at least 1). Stops at the first page (in order)

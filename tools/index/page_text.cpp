@@ -35,6 +35,9 @@ class Extractor {
   public:
     Extractor(std::string_view page, Charset charset) : page_(page), charset_(charset) {
         out_.charset = charset;
+        // The text is about as long as the page's bytes: grown, it would be
+        // copied a dozen times.
+        out_.text.reserve(page.size());
     }
 
     PageText Run() {

@@ -45,6 +45,18 @@ class StringTable {
     // Asks the processor to fetch the slot a later Intern of hash h starts at.
     void Prefetch(uint64_t h) const { __builtin_prefetch(&slots_[h & (slots_.size() - 1)]); }
 
+    // The id a later Intern of hash h will likely find, to fetch ahead; NoId()
+    // when none. Reads only the slots, which Prefetch(h) fetched.
+    uint32_t Candidate(uint64_t h) const {
+        const auto tag = static_cast<uint32_t>(h >> 32);
+        const size_t mask = slots_.size() - 1;
+        for (size_t slot = h & mask;; slot = (slot + 1) & mask) {
+            const Slot entry = slots_[slot];
+            if (entry.id == kEmpty || entry.tag == tag) return entry.id;
+        }
+    }
+    static constexpr uint32_t NoId() { return kEmpty; }
+
     // Fetch ahead for a later Get(id): first the entry, later its bytes.
     void PrefetchEntry(uint32_t id) const { __builtin_prefetch(&offsets_[id]); }
     void PrefetchBytes(uint32_t id) const { __builtin_prefetch(arena_.data() + offsets_[id]); }

@@ -59,19 +59,34 @@ void SplitWords(std::string_view text, Sink&& sink) {
             ++i;
             continue;
         }
-        word.clear();
+        // The word is a view of the text unless a class mark stands inside
+        // it; then its bytes are copied into word without the marks.
+        const size_t begin = i;
+        size_t length = 0;
+        bool copied = false;
+        auto last = [&]() -> unsigned char {
+            return static_cast<unsigned char>(copied ? word.back() : text[begin + length - 1]);
+        };
+        auto append = [&](unsigned char c) {
+            if (copied) word += static_cast<char>(c);
+            ++length;
+        };
         size_t parts = 0;
         bool tooLong = false;
         uint8_t wordClass = cls;
         while (i < n) {
             const unsigned char c = at(i);
             if (IsClassMark(c)) {
+                if (!copied) {
+                    word.assign(text.substr(begin, length));
+                    copied = true;
+                }
                 cls = static_cast<uint8_t>(c - kClassMark);
                 ++i;
                 continue;
             }
             if (IsWordByte(c)) {
-                word += static_cast<char>(c);
+                append(c);
                 wordClass = std::max(wordClass, cls);
                 ++i;
                 continue;
@@ -81,24 +96,24 @@ void SplitWords(std::string_view text, Sink&& sink) {
             while (IsClassMark(at(j))) ++j;
             const unsigned char after = at(j);
             if (!IsWordByte(after)) break;
-            if (c == ',' && !(IsDigit(static_cast<unsigned char>(word.back())) && IsDigit(after)))
-                break;
+            if (c == ',' && !(IsDigit(last()) && IsDigit(after))) break;
             if (c != '_') {
-                if (parts < kMaxWordBytes) partEnds[parts++] = static_cast<uint16_t>(word.size());
+                if (parts < kMaxWordBytes) partEnds[parts++] = static_cast<uint16_t>(length);
             }
-            word += static_cast<char>(c);
+            append(c);
             ++i;
-            if (word.size() > kMaxWordBytes) tooLong = true;
+            if (length > kMaxWordBytes) tooLong = true;
         }
-        if (word.size() > kMaxWordBytes) tooLong = true;
-        if (!tooLong) sink(std::string_view(word), wordClass);
+        const std::string_view whole = copied ? std::string_view(word) : text.substr(begin, length);
+        if (whole.size() > kMaxWordBytes) tooLong = true;
+        if (!tooLong) sink(whole, wordClass);
         if (parts > 0) {
-            size_t begin = 0;
+            size_t from = 0;
             for (size_t p = 0; p <= parts; ++p) {
-                const size_t end = p < parts ? partEnds[p] : word.size();
-                if (end - begin <= kMaxWordBytes && end > begin)
-                    sink(std::string_view(word).substr(begin, end - begin), wordClass);
-                begin = end + 1;
+                const size_t end = p < parts ? partEnds[p] : whole.size();
+                if (end - from <= kMaxWordBytes && end > from)
+                    sink(whole.substr(from, end - from), wordClass);
+                from = end + 1;
             }
         }
     }
