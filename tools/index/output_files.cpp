@@ -29,6 +29,8 @@ OutFile::OutFile(AtomicFile* file) : file_(file) {
 }
 
 void OutFile::Write(std::string_view bytes) {
+    // An empty view may point nowhere, which memcpy must not be given.
+    if (bytes.empty()) return;
     if (file_ != nullptr && bytes.size() >= kFlushBytes) {
         Flush();
         offset_ += bytes.size();
