@@ -86,7 +86,9 @@ std::optional<std::vector<std::string>> RefreshSuggestions(Dialogs& dialogs,
         ShowError(dialogs, "Indexdatei INDEX\\WORDS.IDX nicht gefunden");
         return std::nullopt;
     }
-    std::optional<FileLineReader> words = FileLineReader::Open(programDir + kWordsDat);
+    // Most lists lie within a few KB of the bucket's start: a small first read,
+    // doubled as the scan goes on, copies less than the reader's usual 32 KB.
+    std::optional<FileLineReader> words = FileLineReader::Open(programDir + kWordsDat, 4096);
     if (!words) {
         ShowError(dialogs, "Indexdatei INDEX\\WORDS.DAT nicht gefunden");
         return std::nullopt;
