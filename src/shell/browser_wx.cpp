@@ -6,6 +6,7 @@
 #include <wx/toplevel.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/paths.h"
 #include "shell/acceleration.h"
@@ -117,9 +118,6 @@ namespace {
 // a list of the person's own stays.
 void KeepGlOutOfThisProcess() {
     static constexpr const char* kDriverList = "__EGL_VENDOR_LIBRARY_FILENAMES";
-    static bool done = false;
-    if (done) return;
-    done = true;
     if (getenv(kDriverList) || !getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) return;
     setenv(kDriverList, "/dev/null", 1);
     eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -129,6 +127,9 @@ void KeepGlOutOfThisProcess() {
 }  // namespace
 
 void ChooseDrawingPath() {
+    // The environment is the process's: chosen once, at the first call.
+    static bool chosen = false;
+    if (std::exchange(chosen, true)) return;
     if (AccelerationFor(FolderEntries(kGraphicsDeviceFolder)) != BrowserAcceleration::Never) return;
     // WebKit takes the choice only before its first page: the policy set on a
     // view that exists already leaves it blank. A choice of the person's own
