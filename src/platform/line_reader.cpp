@@ -133,8 +133,6 @@ bool LineReader::Read(std::string_view& line, size_t maxBytes, LineStop* stop) {
     return true;
 }
 
-namespace {}  // namespace
-
 std::optional<FileLineReader> FileLineReader::Open(const std::string& path, size_t firstChunk,
                                                    ReadBuffer* buffer, Status* failure) {
     Status opened;

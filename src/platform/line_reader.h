@@ -66,6 +66,13 @@ class LineReader {
     // Reads at most maxBytes bytes. False when nothing is left to read.
     bool Read(std::string_view& line, size_t maxBytes, LineStop* stop = nullptr);
 
+    // The bytes from the position on; Skip(n) moves past n of them, as reads
+    // of the lines they hold would (the same pair as FileLineReader's).
+    std::string_view Buffered() const {
+        return pos_ < data_.size() ? data_.substr(static_cast<size_t>(pos_)) : std::string_view();
+    }
+    void Skip(size_t n) { pos_ += n; }
+
   private:
     std::string_view data_;
     uint64_t pos_ = 0;

@@ -62,14 +62,6 @@ IndexSetLock::~IndexSetLock() {
     if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
 }
 
-bool IndexFiles::Identity::operator==(const Identity& o) const {
-    auto same = [](const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           same(modified, o.modified) && same(changed, o.changed);
-}
-
 IndexFiles::IndexFiles(std::string programDir, int lockWaitMs)
     : programDir_(std::move(programDir)), lockWaitMs_(lockWaitMs) {
     fds_.fill(-1);
@@ -81,17 +73,14 @@ IndexFiles::~IndexFiles() {
 
 IndexFiles::Identities IndexFiles::LookAtAll() const {
     Identities all{};
-    auto note = [&all](size_t k, const struct stat& st) {
-        all[k] = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    };
     struct stat st {};
     for (size_t k = 0; k < std::size(kFolders); ++k) {
-        if (::stat((programDir_ + kFolders[k]).c_str(), &st) == 0) note(k, st);
+        all[k] = FileIdentity::OfPath(programDir_ + kFolders[k]);
     }
     // A file rewritten in place keeps its folder as it was.
     for (size_t k = 0; k <= kFileCount; ++k) {
         const int fd = k < kFileCount ? fds_[k] : documentOffsetsFile_;
-        if (fd >= 0 && ::fstat(fd, &st) == 0) note(std::size(kFolders) + k, st);
+        if (fd >= 0 && ::fstat(fd, &st) == 0) all[std::size(kFolders) + k] = FileIdentity::Of(st);
     }
     return all;
 }

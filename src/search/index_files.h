@@ -11,11 +11,11 @@
 
 #include <array>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
 #include "platform/line_reader.h"
 #include "search/index_format.h"
 #include "search/sparse_key_index.h"
@@ -80,21 +80,11 @@ class IndexFiles {
     uint64_t Generation() const { return generation_; }
 
   private:
-    // What tells a file's version apart: where it lies and when it changed.
-    struct Identity {
-        bool exists = false;
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        timespec modified{};
-        timespec changed{};
-        bool operator==(const Identity&) const;
-    };
     // The three folders (program, its index folder, the pages' index folder),
     // then the files: a size that changed in place would leave a mapping
     // short or past the end.
     static constexpr size_t kWatched = 3 + kFileCount + 1;
-    using Identities = std::array<Identity, kWatched>;
+    using Identities = std::array<FileIdentity, kWatched>;
     Identities LookAtAll() const;
     void ReadSet();
     void CloseAll();

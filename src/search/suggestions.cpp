@@ -1,12 +1,16 @@
 #include "search/suggestions.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <mutex>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "platform/file_identity.h"
 #include "platform/line_reader.h"
 #include "search/collation.h"
 #include "search/index_records.h"
@@ -37,12 +41,12 @@ uint64_t LineFeeds(const char* p, size_t n) {
     return mask;
 }
 
-// Moves the reader past the whole lines ahead of it in its buffer that sort
-// before the prefix, at most maxLines of them; how many it passed. A line the
-// buffer does not hold whole, or one longer than a read takes, is left to
-// Read. Thousands of words may precede an umlaut's (a bucket folds it to its
-// base letter): the line ends of a block are found at once, not line by line.
-int SkipLinesBefore(FileLineReader& reader, std::string_view prefix, int maxLines) {
+// Moves the reader past the whole lines ahead of it that sort before the
+// prefix, at most maxLines of them; how many it passed. A last line without
+// its line end, or one longer than a read takes, is left to Read. Thousands of words may precede an
+// umlaut's (a bucket folds it to its base letter): the line ends of a block are found at once, not
+// line by line.
+int SkipLinesBefore(LineReader& reader, std::string_view prefix, int maxLines) {
     const Collation& rank = CollationTable();
     const std::string_view bytes = reader.Buffered();
     size_t at = 0;     // start of the line looked at
@@ -52,7 +56,7 @@ int SkipLinesBefore(FileLineReader& reader, std::string_view prefix, int maxLine
     while (skipped < maxLines) {
         while (feeds == 0) {
             block += kBlock;
-            // Past the buffer, or a line longer than a read: Read takes it.
+            // Past the end, or a line longer than a read: Read takes it.
             if (block >= bytes.size() || block - at >= kWordLineRead) {
                 reader.Skip(at);
                 return skipped;
@@ -70,6 +74,40 @@ int SkipLinesBefore(FileLineReader& reader, std::string_view prefix, int maxLine
     return skipped;
 }
 
+// The word files, held between lists while their paths still name the files
+// that were read: a key press then costs two looks at the folder entries, not
+// opening and reading both files. Both are mapped, so that a file rewritten in
+// place shows its new bytes even where its identity looks unchanged.
+struct HeldWordFiles {
+    struct Held {
+        FileIdentity identity;
+        std::optional<ByteFile> bytes;
+    };
+    std::mutex lock;
+    Held directory;
+    Held words;
+
+    // Another work's file is another file: its identity tells it apart.
+    static const ByteFile* Look(Held& held, const std::string& path) {
+        const FileIdentity now = FileIdentity::OfPath(path);
+        if (!held.bytes || !(now == held.identity)) {
+            held.identity = now;  // before reading: a change meanwhile is seen next time
+            held.bytes.reset();
+            const int fd = OpenForReading(path);
+            if (fd >= 0) {
+                held.bytes = ByteFile::OfDescriptor(fd, true);
+                ::close(fd);
+            }
+        }
+        return held.bytes ? &*held.bytes : nullptr;
+    }
+};
+
+HeldWordFiles& WordFiles() {
+    static HeldWordFiles files;
+    return files;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> RefreshSuggestions(Dialogs& dialogs,
@@ -81,20 +119,22 @@ std::optional<std::vector<std::string>> RefreshSuggestions(Dialogs& dialogs,
     const unsigned char second = prefix.size() > 1 ? static_cast<unsigned char>(prefix[1]) : 0;
     const int bucket = BucketNumber(FoldLetter(first), FoldLetter(second));
 
-    const std::optional<int64_t> start = FindStartOffset(programDir + kWordsIdx, bucket);
-    if (!start) {
+    HeldWordFiles& files = WordFiles();
+    std::unique_lock<std::mutex> held(files.lock);  // never kept while a message shows
+    const ByteFile* directory = HeldWordFiles::Look(files.directory, programDir + kWordsIdx);
+    if (!directory) {
+        held.unlock();
         ShowError(dialogs, "Indexdatei INDEX\\WORDS.IDX nicht gefunden");
         return std::nullopt;
     }
-    // Most lists lie within a few KB of the bucket's start: a small first read,
-    // doubled as the scan goes on, copies less than the reader's usual 32 KB.
-    std::optional<FileLineReader> words = FileLineReader::Open(programDir + kWordsDat, 4096);
+    const ByteFile* words = HeldWordFiles::Look(files.words, programDir + kWordsDat);
     if (!words) {
+        held.unlock();
         ShowError(dialogs, "Indexdatei INDEX\\WORDS.DAT nicht gefunden");
         return std::nullopt;
     }
-    FileLineReader& reader = *words;
-    reader.Seek(*start);
+    LineReader reader(words->Bytes());
+    reader.Seek(FindStartOffsetIn(directory->Bytes(), bucket));
 
     const bool withAnnotation = CutAtZero(areaFilter).empty();
     std::vector<std::string> list;

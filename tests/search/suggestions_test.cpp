@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fixture.h"
 #include "recording_dialogs.h"
 
@@ -71,6 +73,29 @@ TEST_F(SuggestionsTest, MissingFilesShowTheirMessageAndKeepTheList) {
     EXPECT_FALSE(Refresh("ab"));
     EXPECT_EQ(dialogs.shown, (Lines{"Fehler: Indexdatei INDEX\\WORDS.IDX nicht gefunden",
                                     "Fehler: Indexdatei INDEX\\WORDS.DAT nicht gefunden"}));
+}
+
+// The files are held between lists: later lists still see files replaced or
+// rewritten in place, and another work's files.
+TEST_F(SuggestionsTest, LaterListsSeeReplacedFilesAndOtherWorks) {
+    Words();
+    ASSERT_EQ(Refresh("z"), (Lines{"Zange\t2"}));
+    // Put in place by renaming, as the index builder does.
+    fx.Write("../daten/index/words.new", "Zange=2\r\nZwinge=1\r\n");
+    std::filesystem::rename(fx.ProgramDir() + "../daten/index/words.new",
+                            fx.ProgramDir() + "../daten/index/words.dat");
+    fx.Write("index/words.idx", IndexFixture::Directory(std::vector<int32_t>(kBucketCount, -1)));
+    EXPECT_EQ(Refresh("z"), (Lines{"Zange\t2", "Zwinge\t1"}));
+    // Rewritten in place to the same size.
+    fx.Write("../daten/index/words.dat", "Zange=2\r\nZwinge=7\r\n");
+    EXPECT_EQ(Refresh("z"), (Lines{"Zange\t2", "Zwinge\t7"}));
+    IndexFixture other;
+    other.KeyIndex("words", {"Zahl=5"}, true);
+    EXPECT_EQ(RefreshSuggestions(dialogs, "z", "", other.ProgramDir()), (Lines{"Zahl\t5"}));
+    EXPECT_EQ(Refresh("z"), (Lines{"Zange\t2", "Zwinge\t7"}));
+    fx.Remove("index/words.idx");
+    EXPECT_FALSE(Refresh("z"));
+    EXPECT_EQ(dialogs.shown, (Lines{"Fehler: Indexdatei INDEX\\WORDS.IDX nicht gefunden"}));
 }
 
 TEST_F(SuggestionsTest, LongLinesArriveInPieces) {
