@@ -24,7 +24,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 15;
+// A page load here takes 15 or 60 ms by chance: enough pairs that their median holds still.
+constexpr int kRuns = 41;
 
 void Pump() {
     if (auto* loop = wxEventLoopBase::GetActive()) {
