@@ -37,7 +37,7 @@ Slot Prepare(const PageFile& page, std::string& bytes) {
 
 unsigned DefaultPageWorkers() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
+    return cores <= 1 ? 1 : cores - 1;
 }
 
 bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
@@ -85,6 +85,7 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
     constexpr size_t kRun = kPagesAhead / 4;
     std::vector<Slot> run;
     run.reserve(kRun);
+    std::string bytes;
     bool ok = true;
     size_t k = 0;
     while (ok && k < pages.size()) {
@@ -92,6 +93,17 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
             std::unique_lock lock(mutex);
             nextToAdd = k;
             if (idleWorkers > 0) roomFree.notify_all();
+            // Rather than wait for the next page, the adding thread reads one
+            // itself: adding takes less time than reading, and a thread more
+            // than the cores would take turns with the adding thread instead.
+            while (!ring[k % kPagesAhead] && nextToTake < pages.size() &&
+                   nextToTake < k + kPagesAhead) {
+                const size_t j = nextToTake++;
+                lock.unlock();
+                Slot slot = Prepare(pages[j], bytes);
+                lock.lock();
+                ring[j % kPagesAhead] = std::move(slot);
+            }
             waitedFor = k;
             pageReady.wait(lock, [&] { return ring[k % kPagesAhead].has_value(); });
             waitedFor = SIZE_MAX;

@@ -16,13 +16,14 @@ namespace tarvik::index {
 inline constexpr size_t kPagesAhead = 256;
 
 // Calls add for each page in order with the page prepared. workers: threads
-// that read and cut pages (at least 1). Stops at the first page (in order)
+// that read and cut pages (at least 1) beside the calling thread, which reads
+// one too when the next page is not ready. Stops at the first page (in order)
 // that cannot be read; false then, with failure saying why.
 bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
                          const std::function<void(size_t, PreparedPage&&)>& add,
                          std::string& failure);
 
-// The readers for a build: one per core, at least one.
+// The readers for a build beside the adding thread: one per core but one, at least one.
 unsigned DefaultPageWorkers();
 
 }  // namespace tarvik::index
