@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,9 @@ Run TimeCommand(const std::vector<std::string>& command) {
     std::vector<char*> argv;
     for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // What the run before left for the disk to write (FTS5 leaves its whole
+    // database to the kernel) is written before this one starts, not during it.
+    ::sync();
     const auto start = std::chrono::steady_clock::now();
     pid_t pid;
     Run run;
