@@ -19,11 +19,6 @@ constexpr int kSearchAreaSlots = 12;
 constexpr size_t kSearchAreaNameMax = 1099;
 constexpr size_t kAreaFilterMax = 1998;
 
-struct KnownKey {
-    std::string_view section;
-    std::string_view key;
-};
-
 void CheckIntegerSetting(const Work& work, const Profile::KeyLine& k, Findings& out) {
     const std::string& v = k.value;
     size_t i = (!v.empty() && (v[0] == '-' || v[0] == '+')) ? 1 : 0;
