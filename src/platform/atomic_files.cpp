@@ -169,6 +169,16 @@ bool AtomicFile::Write(std::string_view bytes) {
     return error_ == 0;
 }
 
+void AtomicFile::SyncEarly() {
+    if (error_ != 0 || fd_ < 0) return;
+    // Kept for the Commit: a later fsync of the same file would not report it again.
+    if (const int e = Injected(AtomicStep::Sync, path_)) {
+        error_ = e;
+    } else if (::fdatasync(fd_) != 0) {
+        error_ = errno;
+    }
+}
+
 AtomicFileSet::~AtomicFileSet() {
     if (!done_) Abandon();
 }

@@ -35,6 +35,9 @@ class AtomicFile {
     bool Write(std::string_view bytes);
     uint64_t Size() const { return size_; }
     const std::string& Path() const { return path_; }
+    // Waits until what was written is on disk: a file done long before the
+    // set's Commit need not hold the Commit up.
+    void SyncEarly();
 
   private:
     friend class AtomicFileSet;

@@ -111,6 +111,25 @@ TEST(AtomicFiles, AFailedWriteFailsTheWholeSet) {
     EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
 }
 
+// The system reports a failed sync once: an early sync's failure must fail
+// the Commit, whose own fsync of the file would then succeed.
+TEST(AtomicFiles, AFailedEarlySyncFailsTheCommit) {
+    TempDir dir;
+    dir.Write("one", "old one");
+    AtomicFileSet set;
+    AtomicFile* one = set.Add(dir.Path() + "one");
+    one->Write("new one");
+    SetAtomicStepHookForTesting(
+        [](AtomicStep step, const std::string&) { return step == AtomicStep::Sync ? EIO : 0; });
+    one->SyncEarly();
+    SetAtomicStepHookForTesting(nullptr);
+    one->Write("more");  // after a failure further writes do nothing
+    EXPECT_FALSE(set.Commit());
+    EXPECT_EQ(set.Error().error, EIO);
+    EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"one"}));
+}
+
 TEST(AtomicFiles, OneFileNeedsNoLinkToTheOldOne) {
     // File systems without hard links (FAT) refuse the link that keeps an old
     // file while a set is renamed; one file is replaced without it.

@@ -263,6 +263,9 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     std::thread wholeWords([&] {
         WritePhon0(keys, files[IndexOutput::kPhon0Dat], phon0Directory);
         WriteWords(keys, files[IndexOutput::kWordsDat], wordsDirectory);
+        // While fts is still being written: the Commit then waits for fts alone.
+        files[IndexOutput::kPhon0Dat].SyncEarly();
+        files[IndexOutput::kWordsDat].SyncEarly();
     });
     Directory ftsDirectory;
     WriteFts(keys, files[IndexOutput::kFtsDat], ftsDirectory, progress);

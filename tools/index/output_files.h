@@ -63,6 +63,11 @@ class OutFile {
     uint64_t Offset() const { return offset_; }
     // Hands what is buffered to the file.
     void Flush();
+    // Flushes and waits until the file's bytes are on disk.
+    void SyncEarly() {
+        Flush();
+        if (file_ != nullptr) file_->SyncEarly();
+    }
 
   private:
     static constexpr size_t kFlushBytes = 1 << 20;
