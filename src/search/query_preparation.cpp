@@ -85,7 +85,8 @@ std::string ExpandSynonyms(std::string_view query, const std::string& synonymFil
 }
 
 void NormalizeRegulationCodes(std::string& text) {
-    const std::string in = text;
+    // Read through a view: text is replaced only at the end.
+    const std::string_view in = text;
     auto at = [&in](size_t i) -> unsigned char {
         return i < in.size() ? static_cast<unsigned char>(in[i]) : 0;
     };
@@ -94,9 +95,21 @@ void NormalizeRegulationCodes(std::string& text) {
             if (static_cast<unsigned char>(*set) == b) return true;
         return false;
     };
+    // The bytes a rule begins with, and the zero byte that ends the text.
+    auto starts = [](unsigned char b) {
+        return b == 0 || b == 0xA7 || b == 'V' || b == 'v' || b == 'B' || b == 'b';
+    };
     std::string out;
     out.reserve(in.size());
     for (size_t r = 0; r < in.size(); ++r) {
+        // Other bytes are copied a run at a time.
+        size_t run = r;
+        while (run < in.size() && !starts(static_cast<unsigned char>(in[run]))) ++run;
+        if (run > r) {
+            out.append(in, r, run - r);
+            r = run;
+            if (r == in.size()) break;
+        }
         const unsigned char b = at(r);
         if (b == 0) break;
         out += static_cast<char>(b);

@@ -80,12 +80,19 @@ TEST(RegulationCodes, Joined) {
         {"VBG", "VBG"},
         {"bgv A", "bgv_A"},
         {"BGV a1", "BGV_a1"},
+        // Codes among plain text, and text that only looks like their start.
+        {"Abgabe nach BGV A1, \xA7 5 und VBG 7 (vbg)", "Abgabe nach BGV_A1, PG5 und VBG_7 (vbg)"},
+        {"Verb bbb bg", "Verb bbb bg"},
     };
     for (const Case& c : cases) {
         std::string t = c.in;
         NormalizeRegulationCodes(t);
         EXPECT_EQ(t, c.out) << c.in;
     }
+    // A zero byte ends the text.
+    std::string zero("L\xE4rm\0BGV A1", 11);
+    NormalizeRegulationCodes(zero);
+    EXPECT_EQ(zero, "L\xE4rm");
 }
 
 }  // namespace

@@ -239,6 +239,14 @@ class Extractor {
         out.reserve(out.size() + raw.size());
         size_t i = 0;
         while (i < raw.size()) {
+            // Printable ASCII other than '&' stays as it is: taken a run at a time.
+            size_t run = i;
+            while (run < raw.size() && IsPlainAscii(static_cast<unsigned char>(raw[run]))) ++run;
+            if (run > i) {
+                out.append(raw, i, run - i);
+                i = run;
+                if (i == raw.size()) break;
+            }
             const auto b = static_cast<unsigned char>(raw[i]);
             if (b == '&') {
                 char32_t cp;
@@ -274,6 +282,8 @@ class Extractor {
             ++i;
         }
     }
+
+    static bool IsPlainAscii(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '&'; }
 
     static char32_t Latin9ToCodePoint(unsigned char b) {
         switch (b) {
