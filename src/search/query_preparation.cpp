@@ -1,5 +1,6 @@
 #include "search/query_preparation.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -96,9 +97,13 @@ void NormalizeRegulationCodes(std::string& text) {
         return false;
     };
     // The bytes a rule begins with, and the zero byte that ends the text.
-    auto starts = [](unsigned char b) {
-        return b == 0 || b == 0xA7 || b == 'V' || b == 'v' || b == 'B' || b == 'b';
-    };
+    static constexpr auto kStarts = [] {
+        std::array<bool, 256> starts{};
+        constexpr int kBytes[] = {0x00, 0xA7, 'V', 'v', 'B', 'b'};
+        for (int b : kBytes) starts[static_cast<unsigned char>(b)] = true;
+        return starts;
+    }();
+    auto starts = [](unsigned char b) { return kStarts[b]; };
     std::string out;
     out.reserve(in.size());
     for (size_t r = 0; r < in.size(); ++r) {
