@@ -86,8 +86,13 @@ std::string ExpandSynonyms(std::string_view query, const std::string& synonymFil
 }
 
 void NormalizeRegulationCodes(std::string& text) {
-    // Read through a view: text is replaced only at the end.
-    const std::string_view in = text;
+    std::string out;
+    out.reserve(text.size());
+    AppendJoiningRegulationCodes(text, out);
+    text = std::move(out);
+}
+
+void AppendJoiningRegulationCodes(std::string_view in, std::string& out) {
     auto at = [&in](size_t i) -> unsigned char {
         return i < in.size() ? static_cast<unsigned char>(in[i]) : 0;
     };
@@ -104,8 +109,6 @@ void NormalizeRegulationCodes(std::string& text) {
         return starts;
     }();
     auto starts = [](unsigned char b) { return kStarts[b]; };
-    std::string out;
-    out.reserve(in.size());
     for (size_t r = 0; r < in.size(); ++r) {
         // Other bytes are copied a run at a time.
         size_t run = r;
@@ -138,7 +141,6 @@ void NormalizeRegulationCodes(std::string& text) {
             }
         }
     }
-    text = std::move(out);
 }
 
 }  // namespace tarvik

@@ -21,6 +21,8 @@ std::string ExpandSynonyms(std::string_view queryText,
 // Joins regulation codes ("BGV A1" -> "BGV_A1", "VBG 100" -> "VBG_100") and
 // turns "§ " into "PG", in place; the text never grows.
 void NormalizeRegulationCodes(std::string& text);
+// The same for in, appended to out (no longer than in).
+void AppendJoiningRegulationCodes(std::string_view in, std::string& out);
 
 // Whether a byte belongs to a word for the synonym expansion.
 bool IsSynonymWordChar(unsigned char byte);

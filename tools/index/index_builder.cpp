@@ -95,10 +95,10 @@ std::string JoinRegulationCodes(std::string_view text) {
             break;
     }
     if (start + 1 >= text.size()) return std::string(text);
-    std::string rest(text.substr(start));
-    NormalizeRegulationCodes(rest);
-    std::string joined(text.substr(0, start));
-    joined += rest;
+    std::string joined;
+    joined.reserve(text.size());
+    joined.append(text, 0, start);
+    AppendJoiningRegulationCodes(text.substr(start), joined);
     return joined;
 }
 
@@ -117,6 +117,7 @@ PreparedPage PreparePage(std::string pathLine, const PageText& page,
     thread_local std::vector<uint32_t> slots;  // entry index + 1
     slots.assign(slotCount, 0);
     auto& entries = prepared.entries;
+    entries.reserve(slotCount / 2);
     SplitWords(text, [&](std::string_view word, uint8_t cls) {
         const uint64_t h = StringTable::Hash(word);
         size_t mask = slots.size() - 1;
