@@ -1,5 +1,7 @@
 #include "key_file_writer.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "search/collation.h"
@@ -9,10 +11,21 @@ namespace tarvik::index {
 namespace {
 constexpr size_t kMaxHexDigits = 8;
 
+constexpr std::array<char, 512> kHexPairs = [] {
+    std::array<char, 512> pairs{};
+    for (int b = 0; b < 256; ++b) {
+        pairs[2 * b] = "0123456789ABCDEF"[b >> 4];
+        pairs[2 * b + 1] = "0123456789ABCDEF"[b & 15];
+    }
+    return pairs;
+}();
+
+// Upper-case hex without leading zeros, two digits at a time from the end.
 size_t PutHex(char* out, uint32_t v) {
-    size_t n = 1;
-    while (n < kMaxHexDigits && (v >> (4 * n)) != 0) ++n;
-    for (size_t k = n; k > 0; --k, v >>= 4) out[k - 1] = "0123456789ABCDEF"[v & 15];
+    const size_t n = v == 0 ? 1 : (static_cast<size_t>(std::bit_width(v)) + 3) / 4;
+    size_t k = n;
+    for (; k >= 2; k -= 2, v >>= 8) std::memcpy(out + k - 2, &kHexPairs[2 * (v & 0xFF)], 2);
+    if (k == 1) out[0] = "0123456789ABCDEF"[v & 15];
     return n;
 }
 }  // namespace
@@ -54,8 +67,8 @@ void KeyLineWriter::Write(std::string_view key, const uint32_t* postings, size_t
     constexpr size_t kRoom = kMaxHexDigits + 1 + kLineEndBytes;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t base = (postings[i] >> 8) * kClassesPerDocument;
-        for (uint32_t bits = postings[i] & 0xFF, cls = 0; bits != 0; bits >>= 1, ++cls) {
-            if ((bits & 1) == 0) continue;
+        for (uint32_t bits = postings[i] & 0xFF; bits != 0; bits &= bits - 1) {
+            const auto cls = static_cast<uint32_t>(std::countr_zero(bits));
             if (used + kRoom > kMaxKeyLineBytes) {
                 Emit(bucket, line, used);
                 begin();
