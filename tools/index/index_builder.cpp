@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "key_order.h"
 #include "search/collation.h"
@@ -24,15 +25,42 @@ std::string LowerCopy(std::string_view word) {
     return s;
 }
 
-// Counting sort of (group, value) pairs into per-group runs, stable.
+// Counting sort of (group, value) pairs into per-group runs, stable. The
+// pairs are split among the threads in order: each counts and places its
+// part, behind the parts before it in every group.
 void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, std::vector<uint32_t>& start,
-             LargeVector<uint32_t>& values) {
+             LargeVector<uint32_t>& values, unsigned threads) {
+    // Small sets are not worth a thread.
+    if (pairs.size() < (1u << 16)) threads = 1;
+    const size_t parts = std::max(1u, threads);
+    auto partOf = [&](size_t t) {
+        return std::pair(pairs.size() * t / parts, pairs.size() * (t + 1) / parts);
+    };
+    auto onThreads = [parts](const auto& job) {
+        std::vector<std::thread> helpers;
+        for (size_t t = 1; t < parts; ++t) helpers.emplace_back(job, t);
+        job(size_t{0});
+        for (std::thread& h : helpers) h.join();
+    };
+    std::vector<std::vector<uint32_t>> fill(parts, std::vector<uint32_t>(groups, 0));
+    onThreads([&](size_t t) {
+        const auto [from, to] = partOf(t);
+        for (size_t k = from; k < to; ++k) ++fill[t][pairs[k] >> 32];
+    });
     start.assign(groups + 1, 0);
-    for (uint64_t p : pairs) ++start[(p >> 32) + 1];
-    for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
+    uint32_t at = 0;
+    for (size_t g = 0; g < groups; ++g) {
+        start[g] = at;
+        for (size_t t = 0; t < parts; ++t) at += std::exchange(fill[t][g], at);
+    }
+    start[groups] = at;
     values.resize(pairs.size());
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (uint64_t p : pairs) values[fill[p >> 32]++] = static_cast<uint32_t>(p);
+    onThreads([&](size_t t) {
+        const auto [from, to] = partOf(t);
+        std::vector<uint32_t>& place = fill[t];
+        for (size_t k = from; k < to; ++k)
+            values[place[pairs[k] >> 32]++] = static_cast<uint32_t>(pairs[k]);
+    });
 }
 
 }  // namespace
@@ -255,7 +283,7 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
         return false;
     }
     KeyPostings keys;
-    GroupBy(keys_.Size(), postings_, keys.start, keys.postings);
+    GroupBy(keys_.Size(), postings_, keys.start, keys.postings, threads_);
 
     // phon0 and words.dat on a second thread while this one does fts; they
     // share only data that no longer changes.
