@@ -57,6 +57,24 @@ TEST(PageFiles, NamesOutsideWindows1252AreReportedByName) {
     EXPECT_NE(found.unstorable[0].find(work.Daten("kap1/\xC4\x81.htm") + ": "), std::string::npos);
 }
 
+// A page is read whole in one call when its size is known; whatever its size,
+// the bytes are the file's, and a pipe is read to its end.
+TEST(PageFiles, PagesAreReadWhole) {
+    TempWork work;
+    for (size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{200000}}) {
+        std::string page(size, 'x');
+        for (size_t k = 0; k < size; ++k) page[k] = static_cast<char>('a' + k % 23);
+        work.Page("p.htm", page);
+        std::string bytes = "left from before";
+        ASSERT_TRUE(ReadPageFile(work.Daten("p.htm"), bytes).Ok()) << size;
+        EXPECT_TRUE(bytes == page) << size;
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadPageFile("/proc/self/status", bytes).Ok());  // size 0 to stat, not empty
+    EXPECT_NE(bytes.find("Name:"), std::string::npos);
+    EXPECT_EQ(ReadPageFile(work.Daten("missing.htm"), bytes).error, ENOENT);
+}
+
 TEST(PageFiles, AFolderThatVanishesDuringTheWalkFailsIt) {
     TempWork work;
     work.Page("kap1/a.htm", "<title>A</title>");

@@ -160,10 +160,16 @@ Status ReadPageFile(const std::string& path, std::string& bytes) {
         ::close(fd);
         return Status::Failure("read", path, saved);
     }
-    if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    char chunk[1 << 16];
+    // Read into place, asking for a byte more than the file's size: a read
+    // that then falls short has met the end, and no further call is needed.
+    const bool regular = S_ISREG(st.st_mode);
+    const auto size = regular && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    size_t want = size > 0 ? size + 1 : 1 << 16;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const size_t had = bytes.size();
+        bytes.resize(had + want);
+        const ssize_t n = ::read(fd, bytes.data() + had, want);
+        bytes.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
         if (n < 0) {
             if (errno == EINTR) continue;
             const int saved = errno;
@@ -171,7 +177,8 @@ Status ReadPageFile(const std::string& path, std::string& bytes) {
             return Status::Failure("read", path, saved);
         }
         if (n == 0) break;
-        bytes.append(chunk, static_cast<size_t>(n));
+        if (regular && bytes.size() >= size && static_cast<size_t>(n) < want) break;
+        want = 1 << 16;
     }
     ::close(fd);
     return {};
