@@ -43,9 +43,9 @@ uint64_t LineFeeds(const char* p, size_t n) {
 
 // Moves the reader past the whole lines ahead of it that sort before the
 // prefix, at most maxLines of them; how many it passed. A last line without
-// its line end, or one longer than a read takes, is left to Read. Thousands of words may precede an
-// umlaut's (a bucket folds it to its base letter): the line ends of a block are found at once, not
-// line by line.
+// its line end, or one longer than a read takes, is left to Read. Thousands
+// of words may precede an umlaut's (a bucket folds it to its base letter):
+// the line ends of a block are found at once, not line by line.
 int SkipLinesBefore(LineReader& reader, std::string_view prefix, int maxLines) {
     const Collation& rank = CollationTable();
     const std::string_view bytes = reader.Buffered();

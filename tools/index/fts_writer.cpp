@@ -2,11 +2,11 @@
 #include <array>
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "index_builder.h"
 #include "key_order.h"
+#include "on_threads.h"
 #include "search/collation.h"
 
 namespace tarvik::index {
@@ -169,14 +169,8 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         return std::pair(static_cast<uint32_t>(keyCount * t / threads),
                          static_cast<uint32_t>(keyCount * (t + 1) / threads));
     };
-    auto onThreads = [threads](const auto& job) {
-        std::vector<std::thread> helpers;
-        for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(job, t);
-        job(0u);
-        for (std::thread& h : helpers) h.join();
-    };
     std::vector<std::vector<size_t>> place(threads, std::vector<size_t>(kDigits, 0));
-    onThreads([&](unsigned t) {
+    OnThreads(threads, [&](unsigned t) {
         std::vector<size_t>& count = place[t];
         for (auto [key, to] = keysOf(t); key < to; ++key) {
             if (entries[key].count == 0) continue;
@@ -210,7 +204,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         }
     }
     LargeVector<KeyRef> suffixes(total);
-    onThreads([&](unsigned t) {
+    OnThreads(threads, [&](unsigned t) {
         std::vector<size_t>& at = place[t];
         for (auto [key, to] = keysOf(t); key < to; ++key) {
             if (entries[key].count == 0) continue;
@@ -376,7 +370,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         }
         writing = false;
     };
-    onThreads([&](unsigned) {
+    OnThreads(threads, [&](unsigned) {
         std::vector<KeyRef> scratch;
         std::vector<uint8_t> documentBits(documentCount + 1, 0);
         for (size_t p; (p = nextPiece.fetch_add(1)) < pieceCount;) {

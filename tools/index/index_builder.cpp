@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "key_order.h"
+#include "on_threads.h"
 #include "search/collation.h"
 #include "search/query_preparation.h"
 #include "search/search_key.h"
@@ -32,18 +33,12 @@ void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, std::vector<uint
              LargeVector<uint32_t>& values, unsigned threads) {
     // Small sets are not worth a thread.
     if (pairs.size() < (1u << 16)) threads = 1;
-    const size_t parts = std::max(1u, threads);
-    auto partOf = [&](size_t t) {
+    const unsigned parts = std::max(1u, threads);
+    auto partOf = [&](unsigned t) {
         return std::pair(pairs.size() * t / parts, pairs.size() * (t + 1) / parts);
     };
-    auto onThreads = [parts](const auto& job) {
-        std::vector<std::thread> helpers;
-        for (size_t t = 1; t < parts; ++t) helpers.emplace_back(job, t);
-        job(size_t{0});
-        for (std::thread& h : helpers) h.join();
-    };
     std::vector<std::vector<uint32_t>> fill(parts, std::vector<uint32_t>(groups, 0));
-    onThreads([&](size_t t) {
+    OnThreads(parts, [&](unsigned t) {
         const auto [from, to] = partOf(t);
         for (size_t k = from; k < to; ++k) ++fill[t][pairs[k] >> 32];
     });
@@ -51,11 +46,11 @@ void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, std::vector<uint
     uint32_t at = 0;
     for (size_t g = 0; g < groups; ++g) {
         start[g] = at;
-        for (size_t t = 0; t < parts; ++t) at += std::exchange(fill[t][g], at);
+        for (unsigned t = 0; t < parts; ++t) at += std::exchange(fill[t][g], at);
     }
     start[groups] = at;
     values.resize(pairs.size());
-    onThreads([&](size_t t) {
+    OnThreads(parts, [&](unsigned t) {
         const auto [from, to] = partOf(t);
         std::vector<uint32_t>& place = fill[t];
         for (size_t k = from; k < to; ++k)
