@@ -50,7 +50,7 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
     std::mutex mutex;
     std::condition_variable pageReady;  // the adding thread waits for page waitedFor
     std::condition_variable roomFree;   // workers wait for a free place
-    size_t nextToTake = 0;              // the next page a worker reads
+    size_t nextToTake = 0;              // the next page to read
     size_t nextToAdd = 0;               // pages before it are added
     size_t waitedFor = SIZE_MAX;
     unsigned idleWorkers = 0;
