@@ -144,17 +144,56 @@ mode_t NewFileMode(const std::string& path) {
 // fsync then has little left to wait for.
 constexpr uint64_t kWritebackStep = 8 << 20;
 
+// Sets or clears O_DIRECT on fd; false when the file system refuses it.
+bool SetDirect(int fd, bool direct) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return false;
+    return ::fcntl(fd, F_SETFL, direct ? flags | O_DIRECT : flags & ~O_DIRECT) == 0;
+}
+
 }  // namespace
 
 void SetAtomicStepHookForTesting(AtomicStepHook hook) {
     stepHook.store(hook);
 }
 
+bool AtomicFile::WriteDirect(std::string_view bytes) {
+    if (!direct_ && !directRefused_ && error_ == 0) {
+        direct_ = SetDirect(fd_, true);
+        directRefused_ = !direct_;
+    }
+    while (direct_ && !bytes.empty() && error_ == 0) {
+        const int injected = Injected(AtomicStep::Write, path_);
+        const ssize_t n =
+            injected != 0 ? (errno = injected, -1)
+                          : ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
+        if (n < 0 && errno == EINVAL) {
+            // Not aligned as the device needs, or a file system that takes
+            // the flag and refuses the write: the page cache from here on.
+            directRefused_ = true;
+            break;
+        }
+        if (n < 0) {
+            if (errno != EINTR) error_ = errno;
+            continue;
+        }
+        size_ += static_cast<uint64_t>(n);
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return Write(bytes);
+}
+
 bool AtomicFile::Write(std::string_view bytes) {
+    if (direct_ && !bytes.empty() && error_ == 0) {
+        // A descriptor that cannot drop the flag again would refuse this write.
+        if (!SetDirect(fd_, false)) error_ = errno;
+        direct_ = false;
+    }
     while (!bytes.empty() && error_ == 0) {
         const int injected = Injected(AtomicStep::Write, path_);
         const ssize_t n =
-            injected != 0 ? (errno = injected, -1) : ::write(fd_, bytes.data(), bytes.size());
+            injected != 0 ? (errno = injected, -1)
+                          : ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
         if (n < 0) {
             if (errno != EINTR) error_ = errno;
             continue;

@@ -38,6 +38,12 @@ class AtomicFile {
     // Waits until what was written is on disk: a file done long before the
     // set's Commit need not hold the Commit up.
     void SyncEarly();
+    // The same as Write, past the page cache where the file system allows it:
+    // for large files written once, whose bytes the writer will not read
+    // again. Only whole blocks go that way: bytes that start at a multiple of
+    // kDirectBlock in memory and in the file, and as many as a multiple of it.
+    static constexpr size_t kDirectBlock = 4096;
+    bool WriteDirect(std::string_view bytes);
 
   private:
     friend class AtomicFileSet;
@@ -45,7 +51,9 @@ class AtomicFile {
     std::string path_;
     std::string temp_;
     int fd_ = -1;
-    int slot_ = -1;  // in the signal clean-up table
+    bool direct_ = false;         // fd_ has O_DIRECT set
+    bool directRefused_ = false;  // the file system refused it: only Write
+    int slot_ = -1;               // in the signal clean-up table
     int error_ = 0;
     uint64_t size_ = 0;
     bool existed_ = false;

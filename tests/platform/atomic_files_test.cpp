@@ -1,16 +1,23 @@
 #include "platform/atomic_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fakes/temp_dir.h"
 
@@ -128,6 +135,56 @@ TEST(AtomicFiles, AFailedEarlySyncFailsTheCommit) {
     EXPECT_EQ(set.Error().error, EIO);
     EXPECT_EQ(TempDir::Read(dir.Path() + "one"), "old one");
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"one"}));
+}
+
+// Pages of path in the page cache, of its first pages.
+size_t CachedPages(const std::string& path, size_t pages) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    void* map = ::mmap(nullptr, pages * 4096, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    std::vector<unsigned char> resident(pages);
+    ::mincore(map, pages * 4096, resident.data());
+    ::munmap(map, pages * 4096);
+    size_t cached = 0;
+    for (unsigned char r : resident) cached += r & 1;
+    return cached;
+}
+
+// Whatever the file system allows and however the bytes lie, the file gets
+// them in order; where it takes direct writes, whole blocks skip the cache.
+TEST(AtomicFiles, DirectWritesKeepEveryByteInOrder) {
+    TempDir dir;
+    constexpr size_t kBlock = AtomicFile::kDirectBlock;
+    char* blocks = static_cast<char*>(std::aligned_alloc(kBlock, 4 * kBlock));
+    for (size_t k = 0; k < 4 * kBlock; ++k) blocks[k] = static_cast<char>('a' + k % 23);
+    const std::string_view all(blocks, 4 * kBlock);
+    AtomicFileSet set;
+    AtomicFile* file = set.Add(dir.Path() + "data");
+    ASSERT_NE(file, nullptr);
+    std::string expected;
+    auto direct = [&](std::string_view bytes) {
+        EXPECT_TRUE(file->WriteDirect(bytes));
+        expected += bytes;
+    };
+    direct(all.substr(0, 2 * kBlock));  // whole blocks
+    const bool skipped = CachedPages(dir.Path() + *std::prev(Entries(dir.Path()).end()), 2) == 0;
+    direct(all.substr(1, kBlock));  // not aligned in memory
+    EXPECT_TRUE(file->Write("tail"));
+    expected += "tail";
+    direct(all.substr(0, kBlock));  // not aligned in the file
+    direct(all.substr(0, 2 * kBlock));
+    EXPECT_EQ(file->Size(), expected.size());
+    ASSERT_TRUE(set.Commit()) << set.Error().Describe();
+    EXPECT_EQ(TempDir::Read(dir.Path() + "data"), expected);
+    std::free(blocks);
+    // Memory file systems take the flag but keep every page in the cache.
+    struct statfs fs {};
+    ASSERT_EQ(::statfs(dir.Path().c_str(), &fs), 0);
+    const int probe = ::open((dir.Path() + "probe").c_str(), O_CREAT | O_WRONLY | O_DIRECT, 0600);
+    if (probe >= 0 && fs.f_type != TMPFS_MAGIC && fs.f_type != RAMFS_MAGIC) {
+        EXPECT_TRUE(skipped) << "a file system that takes direct writes";
+    }
+    if (probe >= 0) ::close(probe);
 }
 
 TEST(AtomicFiles, OneFileNeedsNoLinkToTheOldOne) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "search/index_files.h"
 #include "search/index_format.h"
@@ -29,29 +30,39 @@ OutFile::OutFile(AtomicFile* file) : file_(file) {
 }
 
 void OutFile::Write(std::string_view bytes) {
-    // An empty view may point nowhere, which memcpy must not be given.
-    if (bytes.empty()) return;
-    if (file_ != nullptr && bytes.size() >= kFlushBytes) {
-        Flush();
-        offset_ += bytes.size();
-        file_->Write(bytes);
-        return;
+    // Through the buffer in steps, so that it stays small and aligned.
+    while (!bytes.empty()) {
+        const size_t n = std::min(bytes.size(), kFlushBytes);
+        std::memcpy(Room(n), bytes.data(), n);
+        Commit(n);
+        bytes.remove_prefix(n);
     }
-    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
-    Commit(bytes.size());
 }
 
 void OutFile::MakeRoom(size_t bytes) {
     if (file_ != nullptr) Flush();
     if (used_ + bytes <= memory_.capacity) return;
-    const size_t capacity = std::max(used_ + bytes, memory_.capacity * 2);
+    constexpr size_t kBlock = AtomicFile::kDirectBlock;
+    const size_t capacity =
+        (std::max(used_ + bytes, memory_.capacity * 2) + kBlock - 1) & ~(kBlock - 1);
     // Not zeroed: every byte is written before it is read.
-    auto grown = std::unique_ptr<char[]>(new char[capacity]);
+    decltype(OutMemory::bytes) grown(static_cast<char*>(std::aligned_alloc(kBlock, capacity)));
+    if (grown == nullptr) throw std::bad_alloc();
     if (used_ > 0) std::memcpy(grown.get(), memory_.bytes.get(), used_);
     memory_ = {std::move(grown), capacity};
 }
 
 void OutFile::Flush() {
+    if (file_ == nullptr) return;
+    const size_t whole = used_ & ~(AtomicFile::kDirectBlock - 1);
+    if (whole == 0) return;
+    file_->WriteDirect({memory_.bytes.get(), whole});
+    std::memmove(memory_.bytes.get(), memory_.bytes.get() + whole, used_ - whole);
+    used_ -= whole;
+}
+
+void OutFile::Finish() {
+    Flush();
     if (file_ == nullptr || used_ == 0) return;
     file_->Write(Memory());
     used_ = 0;
@@ -70,7 +81,7 @@ Status IndexOutput::Open(const IndexPaths& paths) {
 }
 
 Status IndexOutput::Commit() {
-    for (OutFile& f : files_) f.Flush();
+    for (OutFile& f : files_) f.Finish();
     // A search that looks meanwhile waits until the set is whole.
     const IndexSetLock lock = IndexSetLock::Exclusive(lockFolder_);
     if (set_.Commit()) return {};

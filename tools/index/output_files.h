@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,8 +25,12 @@ struct IndexPaths {
 };
 
 // The bytes an OutFile holds in memory; handed from one to the next for reuse.
+// Aligned for writes past the page cache.
 struct OutMemory {
-    std::unique_ptr<char[]> bytes;
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    std::unique_ptr<char[], Free> bytes;
     size_t capacity = 0;
 };
 
@@ -40,6 +45,9 @@ class OutFile {
     OutFile(OutFile&&) = default;
     OutFile& operator=(OutFile&&) = default;
 
+    // A file's bytes go past the page cache, whole blocks at a time: the
+    // index files are written once and read by another process later, and
+    // copying them into fresh cache pages costs more than the device's write.
     void Write(std::string_view bytes);
     // Room for at least bytes more, to be filled in place and then passed to
     // Commit; valid until the next call.
@@ -61,11 +69,13 @@ class OutFile {
     }
     void Reserve(size_t bytes) { Room(bytes); }
     uint64_t Offset() const { return offset_; }
-    // Hands what is buffered to the file.
+    // Hands what is buffered to the file, but for a last part block.
     void Flush();
-    // Flushes and waits until the file's bytes are on disk.
+    // Hands everything buffered to the file: its last bytes are written.
+    void Finish();
+    // Finishes and waits until the file's bytes are on disk.
     void SyncEarly() {
-        Flush();
+        Finish();
         if (file_ != nullptr) file_->SyncEarly();
     }
 
