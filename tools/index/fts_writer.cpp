@@ -52,7 +52,7 @@ void SortTies(KeyRef* refs, size_t n, const TextOf& textOf) {
 // its texts are equal. fetchEntry and fetchText ask for a ref's key entry and,
 // later, its text.
 template <typename TextOf, typename FetchEntry, typename FetchText, typename Done>
-void SortBucket(KeyRef* refs, size_t n, std::vector<KeyRef>& scratch, const TextOf& textOf,
+void SortBucket(KeyRef* refs, size_t n, LargeVector<KeyRef>& scratch, const TextOf& textOf,
                 const FetchEntry& fetchEntry, const FetchText& fetchText, const Done& done) {
     auto less = [&textOf](const KeyRef& a, const KeyRef& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
@@ -260,7 +260,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     // Sorts and writes the lines of one piece: one line (or more) per distinct
     // suffix with the documents of all words that end with it.
     auto writePiece = [&](Piece& piece, size_t begin, size_t pieceEnd, size_t firstDigit,
-                          size_t endDigit, std::vector<KeyRef>& scratch,
+                          size_t endDigit, LargeVector<KeyRef>& scratch,
                           std::vector<uint8_t>& documentBits) {
         {
             // Room for its lines up front: about 6 bytes a value.
@@ -371,7 +371,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         writing = false;
     };
     OnThreads(threads, [&](unsigned) {
-        std::vector<KeyRef> scratch;
+        LargeVector<KeyRef> scratch;
         std::vector<uint8_t> documentBits(documentCount + 1, 0);
         for (size_t p; (p = nextPiece.fetch_add(1)) < pieceCount;) {
             writePiece(pieces[p], bucketStart[pieceFirst[p]], bucketStart[pieceFirst[p + 1]],

@@ -29,7 +29,7 @@ std::string LowerCopy(std::string_view word) {
 // Counting sort of (group, value) pairs into per-group runs, stable. The
 // pairs are split among the threads in order: each counts and places its
 // part, behind the parts before it in every group.
-void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, std::vector<uint32_t>& start,
+void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, LargeVector<uint32_t>& start,
              LargeVector<uint32_t>& values, unsigned threads) {
     // Small sets are not worth a thread.
     if (pairs.size() < (1u << 16)) threads = 1;
@@ -37,7 +37,7 @@ void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, std::vector<uint
     auto partOf = [&](unsigned t) {
         return std::pair(pairs.size() * t / parts, pairs.size() * (t + 1) / parts);
     };
-    std::vector<std::vector<uint32_t>> fill(parts, std::vector<uint32_t>(groups, 0));
+    std::vector<LargeVector<uint32_t>> fill(parts, LargeVector<uint32_t>(groups, 0));
     OnThreads(parts, [&](unsigned t) {
         const auto [from, to] = partOf(t);
         for (size_t k = from; k < to; ++k) ++fill[t][pairs[k] >> 32];
@@ -52,7 +52,7 @@ void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, std::vector<uint
     values.resize(pairs.size());
     OnThreads(parts, [&](unsigned t) {
         const auto [from, to] = partOf(t);
-        std::vector<uint32_t>& place = fill[t];
+        LargeVector<uint32_t>& place = fill[t];
         for (size_t k = from; k < to; ++k)
             values[place[pairs[k] >> 32]++] = static_cast<uint32_t>(pairs[k]);
     });
@@ -225,7 +225,7 @@ void IndexBuilder::WritePhon0(const KeyPostings& keys, OutFile& out, Directory& 
 // Each key under the form most often written, with its number of documents.
 void IndexBuilder::WriteWords(const KeyPostings& keys, OutFile& out, Directory& directory) const {
     const size_t keyCount = keys_.Size();
-    std::vector<uint32_t> bestForm(keyCount, UINT32_MAX);
+    LargeVector<uint32_t> bestForm(keyCount, UINT32_MAX);
     for (uint32_t form = 0; form < forms_.Size(); ++form) {
         const uint32_t key = formKey_[form];
         const uint32_t best = bestForm[key];
@@ -234,7 +234,7 @@ void IndexBuilder::WriteWords(const KeyPostings& keys, OutFile& out, Directory& 
             (formCount_[form] == formCount_[best] && forms_.Get(form) < forms_.Get(best)))
             bestForm[key] = form;
     }
-    std::vector<uint32_t> listed;  // keys with documents
+    LargeVector<uint32_t> listed;  // keys with documents
     for (uint32_t key = 0; key < keyCount; ++key) {
         if (keys.Count(key) > 0 && bestForm[key] != UINT32_MAX) listed.push_back(key);
     }
@@ -279,6 +279,10 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     }
     KeyPostings keys;
     GroupBy(keys_.Size(), postings_, keys.start, keys.postings, threads_);
+    // Their memory serves the tables of the writing.
+    LargeVector<uint64_t>().swap(postings_);
+    forms_.EndInterning();
+    keys_.EndInterning();
 
     // phon0 and words.dat on a second thread while this one does fts; they
     // share only data that no longer changes.

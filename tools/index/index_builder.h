@@ -65,7 +65,7 @@ class IndexBuilder {
     size_t KeyCount() const { return keys_.Size(); }
 
     // Writes every file as one set: on failure the old files stay as they
-    // were and error names the file.
+    // were and error names the file. Once only: it frees what it has read.
     bool Write(const IndexPaths& paths, std::string& error, const ProgressFn& progress = {});
 
     // Title line of a page as stored: whitespace collapsed, cut to the limit.
@@ -74,7 +74,7 @@ class IndexBuilder {
   private:
     // The postings of each key: key k's run is postings[start[k], start[k + 1]).
     struct KeyPostings {
-        std::vector<uint32_t> start;
+        LargeVector<uint32_t> start;
         LargeVector<uint32_t> postings;  // document << 8 | class bits
         size_t Count(uint32_t key) const { return start[key + 1] - start[key]; }
         const uint32_t* Of(uint32_t key) const { return &postings[start[key]]; }
@@ -95,11 +95,11 @@ class IndexBuilder {
 
     std::unordered_set<std::string> stopWords_;  // lowered
     StringTable forms_;                          // words as written
-    std::vector<uint32_t> formKey_;
-    std::vector<uint32_t> formCount_;
-    std::vector<uint8_t> formStop_;
+    LargeVector<uint32_t> formKey_;
+    LargeVector<uint32_t> formCount_;
+    LargeVector<uint8_t> formStop_;
     StringTable keys_;                // search keys of the words (phon0)
-    std::vector<uint8_t> keyMask_;    // class bits of the current document
+    LargeVector<uint8_t> keyMask_;    // class bits of the current document
     std::vector<uint32_t> touched_;   // keys with bits in keyMask_
     LargeVector<uint64_t> postings_;  // key << 32 | document << 8 | class bits
     std::vector<Document> documents_;

@@ -44,12 +44,12 @@ uint64_t RankPrefix(std::string_view key) {
     return k == 0 ? 0 : prefix << (8 * (8 - k));
 }
 
-void SortKeyRefs(std::vector<KeyRef>& refs,
+void SortKeyRefs(LargeVector<KeyRef>& refs,
                  const std::function<std::string_view(const KeyRef&)>& textOf) {
     // LSD radix sort on the 64-bit prefix, 16 bits per pass; stable, so equal
     // prefixes keep the order of their ids when the caller gave them ascending.
     constexpr size_t kDigits = 1 << 16;
-    std::vector<KeyRef> scratch(refs.size());
+    LargeVector<KeyRef> scratch(refs.size());
     std::vector<uint32_t> count(kDigits);
     for (int pass = 0; pass < 4; ++pass) {
         const int shift = 16 * pass;
@@ -108,12 +108,12 @@ void SortKeyRefs(std::vector<KeyRef>& refs,
     }
 }
 
-std::vector<uint32_t> SortedIds(size_t count,
+LargeVector<uint32_t> SortedIds(size_t count,
                                 const std::function<std::string_view(uint32_t)>& keyOf) {
-    std::vector<KeyRef> refs(count);
+    LargeVector<KeyRef> refs(count);
     for (uint32_t id = 0; id < count; ++id) refs[id] = {RankPrefix(keyOf(id)), id, 0};
     SortKeyRefs(refs, [&keyOf](const KeyRef& r) { return keyOf(r.id); });
-    std::vector<uint32_t> ids(count);
+    LargeVector<uint32_t> ids(count);
     for (size_t k = 0; k < count; ++k) ids[k] = refs[k].id;
     return ids;
 }

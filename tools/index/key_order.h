@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "large_allocator.h"
+
 namespace tarvik::index {
 
 // The ranks of a key as the readers compare it: a byte of rank 0 (byte 255,
@@ -36,11 +38,11 @@ struct KeyRef {
 // Sorts refs by CompareKeys of textOf(ref), stable (refs of equal texts keep
 // their order): a radix sort on the prefixes, comparisons only among refs with
 // equal prefixes.
-void SortKeyRefs(std::vector<KeyRef>& refs,
+void SortKeyRefs(LargeVector<KeyRef>& refs,
                  const std::function<std::string_view(const KeyRef&)>& textOf);
 
 // The ids 0..count-1 sorted by CompareKeys of keyOf(id).
-std::vector<uint32_t> SortedIds(size_t count,
+LargeVector<uint32_t> SortedIds(size_t count,
                                 const std::function<std::string_view(uint32_t)>& keyOf);
 
 }  // namespace tarvik::index

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
+#include "large_allocator.h"
 #include "search/index_files.h"
 #include "search/index_format.h"
 
@@ -42,12 +42,10 @@ void OutFile::Write(std::string_view bytes) {
 void OutFile::MakeRoom(size_t bytes) {
     if (file_ != nullptr) Flush();
     if (used_ + bytes <= memory_.capacity) return;
-    constexpr size_t kBlock = AtomicFile::kDirectBlock;
-    const size_t capacity =
-        (std::max(used_ + bytes, memory_.capacity * 2) + kBlock - 1) & ~(kBlock - 1);
+    const size_t capacity = std::max(used_ + bytes, memory_.capacity * 2);
     // Not zeroed: every byte is written before it is read.
-    decltype(OutMemory::bytes) grown(static_cast<char*>(std::aligned_alloc(kBlock, capacity)));
-    if (grown == nullptr) throw std::bad_alloc();
+    decltype(OutMemory::bytes) grown(
+        static_cast<char*>(AllocateLarge(capacity, AtomicFile::kDirectBlock)));
     if (used_ > 0) std::memcpy(grown.get(), memory_.bytes.get(), used_);
     memory_ = {std::move(grown), capacity};
 }

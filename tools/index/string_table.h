@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "large_allocator.h"
+
 namespace tarvik::index {
 
 class StringTable {
@@ -30,7 +32,7 @@ class StringTable {
             }
         }
         const auto id = static_cast<uint32_t>(offsets_.size() - 1);
-        arena_.append(s);
+        arena_.insert(arena_.end(), s.begin(), s.end());
         offsets_.push_back(arena_.size());
         hashes_.push_back(h);
         if (Size() * 2 > slots_.size()) {
@@ -60,6 +62,13 @@ class StringTable {
     // Fetch ahead for a later Get(id): first the entry, later its bytes.
     void PrefetchEntry(uint32_t id) const { __builtin_prefetch(&offsets_[id]); }
     void PrefetchBytes(uint32_t id) const { __builtin_prefetch(arena_.data() + offsets_[id]); }
+
+    // Gives up the memory that only Intern needs: after this, only Get and
+    // Size may be called.
+    void EndInterning() {
+        LargeVector<uint64_t>().swap(hashes_);
+        LargeVector<Slot>().swap(slots_);
+    }
 
     std::string_view Get(uint32_t id) const {
         return std::string_view(arena_.data() + offsets_[id], offsets_[id + 1] - offsets_[id]);
@@ -101,10 +110,10 @@ class StringTable {
         for (uint32_t id = 0; id < Size(); ++id) Place(id, hashes_[id]);
     }
 
-    std::string arena_;
-    std::vector<size_t> offsets_{0};
-    std::vector<uint64_t> hashes_;  // of each string, so that growing reads no string
-    std::vector<Slot> slots_;
+    LargeVector<char> arena_;
+    LargeVector<size_t> offsets_{0};
+    LargeVector<uint64_t> hashes_;  // of each string, so that growing reads no string
+    LargeVector<Slot> slots_;
 };
 
 }  // namespace tarvik::index
