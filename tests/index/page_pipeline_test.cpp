@@ -1,6 +1,6 @@
 // Pages read on several threads are added in page order, and the part-of-word
-// lines are sorted and written in pieces on several threads: the files are the
-// same whatever the number of threads.
+// lines are sorted and written in pieces on several threads, in passes of a
+// few pieces: the files are the same whatever the number of threads and passes.
 #include <gtest/gtest.h>
 
 #include "index_test_util.h"
@@ -51,6 +51,7 @@ TEST(PagePipeline, OneThreadAndManyWriteTheSameFiles) {
     ASSERT_EQ(RunIndexer(options), 0);
     options.programDir = many.ProgramDir();
     options.workers = 4;
+    options.suffixesPerPass = 5000;  // many passes
     ASSERT_EQ(RunIndexer(options), 0);
     for (const char* file : kIndexFiles) {
         const std::string a = one.Read(file), b = many.Read(file);

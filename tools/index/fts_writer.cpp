@@ -19,6 +19,8 @@ constexpr size_t kDigits = 1 << 16;
 // Pieces of the file made apart and written in order: enough that the threads
 // stay busy to the end and that the pieces waiting in memory stay small.
 constexpr size_t kPieces = 64;
+// Suffixes sorted in one pass at most, unless one piece has more.
+constexpr size_t kPassSuffixes = 4 << 20;
 // In KeyRef::extra beside the suffix's beginning: the prefix alone gives the
 // text (at most eight bytes, each the first of its rank), so refs
 // with this bit and equal prefixes have equal texts.
@@ -203,35 +205,50 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
             if (r != 0 && !seen[r]) decisive[b] = seen[r] = true;
         }
     }
-    LargeVector<KeyRef> suffixes(total);
-    OnThreads(threads, [&](unsigned t) {
-        std::vector<size_t>& at = place[t];
-        for (auto [key, to] = keysOf(t); key < to; ++key) {
-            if (entries[key].count == 0) continue;
-            const std::string_view k = suffixText({0, key, 0});
-            // Each suffix's prefix follows from the one before: one rank more.
-            const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
-                return rank[static_cast<unsigned char>(c)] == 0;
-            });
-            // Suffixes beginning here or later have only bytes that are the
-            // first of their rank.
-            size_t decisiveFrom = k.size();
-            while (decisiveFrom > 0 && decisive[static_cast<unsigned char>(k[decisiveFrom - 1])])
-                --decisiveFrom;
-            uint64_t prefix = RankPrefix(k.substr(1));
-            for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
-                if (!plain) prefix = RankPrefix(k.substr(begin));
-                const bool settled = begin >= decisiveFrom && k.size() - begin <= 8;
-                suffixes[at[prefix >> 48]++] = {
-                    prefix, key, static_cast<uint32_t>(begin) | (settled ? kSettled : 0)};
-                if (plain) {
-                    const size_t next = begin + 1 + 7;
-                    prefix = prefix << 8 |
-                             (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
+    // The suffixes of the buckets [firstDigit, endDigit), from position base
+    // on: each thread puts those of its keys where the count left room.
+    LargeVector<KeyRef> suffixes;
+    auto placeSuffixes = [&](size_t firstDigit, size_t endDigit, size_t base) {
+        OnThreads(threads, [&](unsigned t) {
+            std::vector<size_t>& at = place[t];
+            for (auto [key, to] = keysOf(t); key < to; ++key) {
+                if (entries[key].count == 0) continue;
+                const std::string_view k = suffixText({0, key, 0});
+                // Each suffix's prefix follows from the one before: one rank more.
+                const bool plain = std::none_of(k.begin(), k.end(), [&rank](char c) {
+                    return rank[static_cast<unsigned char>(c)] == 0;
+                });
+                // Suffixes beginning here or later have only bytes that are the
+                // first of their rank.
+                size_t decisiveFrom = k.size();
+                while (decisiveFrom > 0 &&
+                       decisive[static_cast<unsigned char>(k[decisiveFrom - 1])])
+                    --decisiveFrom;
+                uint64_t prefix = plain ? RankPrefix(k.substr(1)) : 0;
+                for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
+                    size_t digit;
+                    if (plain) {
+                        digit = prefix >> 48;
+                    } else {
+                        const uint8_t r0 = rank[static_cast<unsigned char>(k[begin])];
+                        digit =
+                            r0 == 0 ? 0 : r0 << 8 | rank[static_cast<unsigned char>(k[begin + 1])];
+                    }
+                    if (digit >= firstDigit && digit < endDigit) {
+                        if (!plain) prefix = RankPrefix(k.substr(begin));
+                        const bool settled = begin >= decisiveFrom && k.size() - begin <= 8;
+                        suffixes[at[digit]++ - base] = {
+                            prefix, key, static_cast<uint32_t>(begin) | (settled ? kSettled : 0)};
+                    }
+                    if (plain) {
+                        const size_t next = begin + 1 + 7;
+                        prefix = prefix << 8 |
+                                 (next < k.size() ? rank[static_cast<unsigned char>(k[next])] : 0);
+                    }
                 }
             }
-        }
-    });
+        });
+    };
 
     // Pieces of whole buckets with about the same number of suffixes each.
     std::vector<size_t> pieceFirst{0};  // first bucket of each piece, then kDigits
@@ -259,18 +276,27 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
 
     // Sorts and writes the lines of one piece: one line (or more) per distinct
     // suffix with the documents of all words that end with it.
-    auto writePiece = [&](Piece& piece, size_t begin, size_t pieceEnd, size_t firstDigit,
-                          size_t endDigit, LargeVector<KeyRef>& scratch,
-                          std::vector<uint8_t>& documentBits) {
+    // The suffixes of the piece's buckets are in place, from position base on.
+    auto writePiece = [&](Piece& piece, size_t firstDigit, size_t endDigit, size_t base,
+                          LargeVector<KeyRef>& scratch, std::vector<uint8_t>& documentBits) {
         {
+            const size_t begin = bucketStart[firstDigit] - base;
+            const size_t pieceEnd = bucketStart[endDigit] - base;
             // Room for its lines up front: about 6 bytes a value.
             size_t estimate = 0;
             for (size_t k = begin; k < pieceEnd; ++k)
                 estimate += entries[suffixes[k].id].count * 6 + 16;
             std::unique_lock lock(mutex);
-            if (!spare.empty()) {
-                piece.lines = OutFile(std::move(spare.back()));
-                spare.pop_back();
+            // The smallest that holds it: a smaller one would have to grow.
+            auto fits = spare.end();
+            for (auto s = spare.begin(); s != spare.end(); ++s) {
+                if (s->capacity >= estimate &&
+                    (fits == spare.end() || s->capacity < fits->capacity))
+                    fits = s;
+            }
+            if (fits != spare.end()) {
+                piece.lines = OutFile(std::move(*fits));
+                spare.erase(fits);
             }
             lock.unlock();
             piece.lines.Reserve(estimate);
@@ -338,8 +364,8 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
             }
         };
         for (size_t d = firstDigit; d < endDigit; ++d) {
-            const size_t bucket = bucketStart[d];
-            end = bucketStart[d + 1];
+            const size_t bucket = bucketStart[d] - base;
+            end = bucketStart[d + 1] - base;
             SortBucket(suffixes.data() + bucket, end - bucket, scratch, suffixText, fetchEntry,
                        fetchText, [&](size_t from, size_t to, bool same) {
                            writeLines(bucket + from, bucket + to, same);
@@ -366,21 +392,54 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
             if (progress) progress(written, total);
             lock.lock();
             spare.push_back(std::move(memory));
+            // Pieces that waited for one slow one leave more than the next
+            // need: the smallest go.
+            if (spare.size() > threads + 1) {
+                spare.erase(std::min_element(spare.begin(), spare.end(),
+                                             [](const OutMemory& a, const OutMemory& b) {
+                                                 return a.capacity < b.capacity;
+                                             }));
+            }
             ++nextToWrite;
         }
         writing = false;
     };
-    OnThreads(threads, [&](unsigned) {
-        LargeVector<KeyRef> scratch;
-        std::vector<uint8_t> documentBits(documentCount + 1, 0);
-        for (size_t p; (p = nextPiece.fetch_add(1)) < pieceCount;) {
-            writePiece(pieces[p], bucketStart[pieceFirst[p]], bucketStart[pieceFirst[p + 1]],
-                       pieceFirst[p], pieceFirst[p + 1], scratch, documentBits);
-            std::unique_lock lock(mutex);
-            pieces[p].done = true;
-            writeFinished(lock);
+    // The suffixes in passes of whole pieces, each placed while the memory
+    // of the one before is still warm: all at once would take a table of
+    // 16 bytes a suffix, several times the size of the files' lines in flight.
+    const size_t passSuffixes = suffixesPerPass_ != 0 ? suffixesPerPass_ : kPassSuffixes;
+    std::vector<size_t> passFirst{0};  // first piece of each pass, then pieceCount
+    size_t largestPass = 0;
+    for (size_t p = 1; p <= pieceCount; ++p) {
+        const size_t inPass =
+            bucketStart[pieceFirst[p]] - bucketStart[pieceFirst[passFirst.back()]];
+        const size_t withNext = p < pieceCount ? bucketStart[pieceFirst[p + 1]] -
+                                                     bucketStart[pieceFirst[passFirst.back()]]
+                                               : 0;
+        if (p == pieceCount || withNext > passSuffixes) {
+            passFirst.push_back(p);
+            largestPass = std::max(largestPass, inPass);
         }
-    });
+    }
+    suffixes.resize(largestPass);
+    std::vector<LargeVector<KeyRef>> scratch(threads);
+    std::vector<std::vector<uint8_t>> documentBits(threads,
+                                                   std::vector<uint8_t>(documentCount + 1, 0));
+    for (size_t pass = 0; pass + 1 < passFirst.size(); ++pass) {
+        const size_t firstPiece = passFirst[pass], endPiece = passFirst[pass + 1];
+        const size_t base = bucketStart[pieceFirst[firstPiece]];
+        placeSuffixes(pieceFirst[firstPiece], pieceFirst[endPiece], base);
+        nextPiece = firstPiece;
+        OnThreads(threads, [&](unsigned t) {
+            for (size_t p; (p = nextPiece.fetch_add(1)) < endPiece;) {
+                writePiece(pieces[p], pieceFirst[p], pieceFirst[p + 1], base, scratch[t],
+                           documentBits[t]);
+                std::unique_lock lock(mutex);
+                pieces[p].done = true;
+                writeFinished(lock);
+            }
+        });
+    }
     // A thread may have finished its last piece while another was writing.
     std::unique_lock lock(mutex);
     writeFinished(lock);

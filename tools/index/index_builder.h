@@ -59,6 +59,9 @@ class IndexBuilder {
     // Threads that sort and write the fts lines; 0: one per core. The files
     // are the same for any number.
     void SetThreads(unsigned threads) { threads_ = threads; }
+    // Suffixes the fts writing sorts in one pass at most (16 bytes each);
+    // 0: its own measure. The files are the same for any number.
+    void SetSuffixesPerPass(size_t suffixes) { suffixesPerPass_ = suffixes; }
 
     size_t PageCount() const { return documents_.size(); }
     // Distinct search keys (phon0 lines' keys) so far.
@@ -104,6 +107,7 @@ class IndexBuilder {
     LargeVector<uint64_t> postings_;  // key << 32 | document << 8 | class bits
     std::vector<Document> documents_;
     unsigned threads_ = 0;
+    size_t suffixesPerPass_ = 0;
 };
 
 }  // namespace tarvik::index

@@ -110,6 +110,7 @@ int RunIndexer(const IndexOptions& options) {
     }
 
     builder.SetThreads(options.workers);
+    builder.SetSuffixesPerPass(options.suffixesPerPass);
     Progress bar(options.progress);
     bar.Stage("reading pages", pages.size());
     std::string failure;
