@@ -17,6 +17,7 @@
 // old or all new files and no temporary ones. SIGKILL cannot be caught.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,7 +37,8 @@ class AtomicFile {
     uint64_t Size() const { return size_; }
     const std::string& Path() const { return path_; }
     // Waits until what was written is on disk: a file done long before the
-    // set's Commit need not hold the Commit up.
+    // set's Commit need not hold the Commit up. May run on another thread
+    // while this file is written: it waits for what was written before it.
     void SyncEarly();
     // The same as Write, past the page cache where the file system allows it:
     // for large files written once, whose bytes the writer will not read
@@ -54,7 +56,7 @@ class AtomicFile {
     bool direct_ = false;         // fd_ has O_DIRECT set
     bool directRefused_ = false;  // the file system refused it: only Write
     int slot_ = -1;               // in the signal clean-up table
-    int error_ = 0;
+    std::atomic<int> error_{0};
     uint64_t size_ = 0;
     bool existed_ = false;
     std::string backup_;  // hard link to the old file during Commit

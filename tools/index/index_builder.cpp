@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -288,15 +291,32 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     // share only data that no longer changes.
     Directory phon0Directory;
     Directory wordsDirectory;
+    std::mutex ftsMutex;
+    std::condition_variable ftsWritten;
+    bool ftsDone = false;
     std::thread wholeWords([&] {
         WritePhon0(keys, files[IndexOutput::kPhon0Dat], phon0Directory);
         WriteWords(keys, files[IndexOutput::kWordsDat], wordsDirectory);
         // While fts is still being written: the Commit then waits for fts alone.
         files[IndexOutput::kPhon0Dat].SyncEarly();
         files[IndexOutput::kWordsDat].SyncEarly();
+        // And for the last of the fts lines alone: the disk's wait grows with
+        // what it has not yet made safe.
+        std::unique_lock lock(ftsMutex);
+        while (!ftsDone) {
+            lock.unlock();
+            files[IndexOutput::kFtsDat].SyncWritten();
+            lock.lock();
+            ftsWritten.wait_for(lock, std::chrono::milliseconds(20), [&] { return ftsDone; });
+        }
     });
     Directory ftsDirectory;
     WriteFts(keys, files[IndexOutput::kFtsDat], ftsDirectory, progress);
+    {
+        std::lock_guard lock(ftsMutex);
+        ftsDone = true;
+    }
+    ftsWritten.notify_one();
     wholeWords.join();
     WriteDocuments(files[IndexOutput::kDocumentIdx], files[IndexOutput::kDocumentDat]);
 

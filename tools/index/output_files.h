@@ -73,6 +73,11 @@ class OutFile {
     void Flush();
     // Hands everything buffered to the file: its last bytes are written.
     void Finish();
+    // Waits until the bytes handed to the file so far are on disk; may run on
+    // another thread while this one writes.
+    void SyncWritten() const {
+        if (file_ != nullptr) file_->SyncEarly();
+    }
     // Finishes and waits until the file's bytes are on disk.
     void SyncEarly() {
         Finish();
