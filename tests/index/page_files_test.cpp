@@ -120,5 +120,30 @@ TEST(PageFiles, AnExcludedFolderIsNotEntered) {
     EXPECT_EQ(found.leftOut.size(), 2u);
 }
 
+// However the pages folder is written, the pages' paths below it are the same.
+TEST(PageFiles, RelativePathsDoNotDependOnHowTheFolderIsWritten) {
+    TempWork work;
+    work.Page("a.htm", "<title>A</title>");
+    work.Page("kap1/b.HTML", "<title>B</title>");
+    work.Page("kap1/teil/c.htm", "<title>C</title>");
+    std::string daten = work.Daten("");
+    while (!daten.empty() && daten.back() == '/') daten.pop_back();
+    const std::string program = work.ProgramDir();
+    for (const std::string& folder :
+         {daten, daten + "/", program + "../daten", program + "/../daten/"}) {
+        FoundPages found;
+        ASSERT_TRUE(FindPages(folder, {}, found).Ok()) << folder;
+        std::vector<std::string> relatives, lines;
+        for (const PageFile& p : found.pages) {
+            relatives.push_back(p.relative);
+            lines.push_back(p.pathLine);
+        }
+        EXPECT_EQ(relatives, (std::vector<std::string>{"a.htm", "kap1/b.HTML", "kap1/teil/c.htm"}))
+            << folder;
+        EXPECT_EQ(lines, (std::vector<std::string>{"a.htm", "kap1\\b.HTML", "kap1\\teil\\c.htm"}))
+            << folder;
+    }
+}
+
 }  // namespace
 }  // namespace tarvik::index

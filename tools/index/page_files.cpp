@@ -55,21 +55,21 @@ bool ExcludesFolder(const std::vector<std::string>& excludes, const std::string&
     return false;
 }
 
-void TakePage(const std::string& path, const std::string& relative, bool atTop,
-              const std::vector<std::string>& excludes, FoundPages& found) {
-    const std::string name = fs::path(path).filename().string();
-    if (!IsHtmlName(name)) return;
+// name: the last part of relative, an .htm/.html name.
+void TakePage(const std::string& path, std::string_view relativeText, std::string_view name,
+              bool atTop, const std::vector<std::string>& excludes, FoundPages& found) {
     if (atTop && IsStartPage(name)) {
         found.leftOut.push_back(path + ": a start page");
         return;
     }
+    std::string relative(relativeText);
     if (const std::string* pattern = Excluding(excludes, relative)) {
         found.leftOut.push_back(path + ": excluded by " + *pattern);
         return;
     }
-    PageFile page{path, {}, relative};
+    PageFile page{path, {}, std::move(relative)};
     std::string why;
-    if (!MakePathLine(relative, page.pathLine, why)) {
+    if (!MakePathLine(page.relative, page.pathLine, why)) {
         found.unstorable.push_back(path + ": " + why);
         return;
     }
@@ -118,29 +118,37 @@ Status FindPages(const std::string& datenDir, const std::vector<std::string>& ex
     const fs::path root(datenDir);
     fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
     if (ec) return Status::Failure("read the pages folder", datenDir, ec.value());
+    std::string reading;  // the folder the walk reads next, for its error
     while (it != fs::recursive_directory_iterator()) {
         const fs::directory_entry& entry = *it;
-        const std::string name = entry.path().filename().string();
-        const std::string relative = entry.path().lexically_relative(root).generic_string();
+        const std::string& path = entry.path().native();
+        // The walk joins each name to the text of the root: below it is the
+        // rest, as lexically_relative would give it (30,000 pages are worth
+        // no path objects each).
+        std::string_view relative(path);
+        relative.remove_prefix(std::min(root.native().size(), relative.size()));
+        if (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
+        const std::string_view name = relative.substr(relative.rfind('/') + 1);
         std::error_code typeError;
         const bool folder = entry.is_directory(typeError);
         // The folder the walk reads next: the one it enters, else the one it is in.
-        std::string reading = entry.path().parent_path().string();
+        std::string_view next = std::string_view(path).substr(0, path.rfind('/'));
         if (folder) {
             std::string excludedBy;
             if (it.depth() == 0 && name == "index") {
-                found.leftOut.push_back(entry.path().string() + "/: the index folder");
+                found.leftOut.push_back(path + "/: the index folder");
                 it.disable_recursion_pending();
-            } else if (ExcludesFolder(excludes, relative, excludedBy)) {
-                found.leftOut.push_back(entry.path().string() + "/: excluded by " + excludedBy);
+            } else if (ExcludesFolder(excludes, std::string(relative), excludedBy)) {
+                found.leftOut.push_back(path + "/: excluded by " + excludedBy);
                 it.disable_recursion_pending();
             } else {
-                reading = entry.path().string();
-                if (enteringFolder) enteringFolder(reading);
+                next = path;
+                if (enteringFolder) enteringFolder(path);
             }
-        } else {
-            TakePage(entry.path().string(), relative, it.depth() == 0, excludes, found);
+        } else if (IsHtmlName(name)) {
+            TakePage(path, relative, name, it.depth() == 0, excludes, found);
         }
+        if (next != reading) reading.assign(next);
         // An error ends the iterator: it is looked at before the loop's test.
         it.increment(ec);
         if (ec) return Status::Failure("read the folder", reading, ec.value());
