@@ -14,7 +14,14 @@ namespace tarvik::index {
 
 class StringTable {
   public:
-    StringTable() { slots_.assign(kInitialSlots, Slot{0, kEmpty}); }
+    StringTable() {
+        // Grown from a huge page's size on: the steps below it would each be
+        // faulted in anew, 4 KiB at a time.
+        arena_.reserve(kInitialBytes);
+        offsets_.reserve(kInitialBytes / sizeof(size_t));
+        hashes_.reserve(kInitialBytes / sizeof(uint64_t));
+        slots_.assign(kInitialBytes / sizeof(Slot), Slot{0, kEmpty});
+    }
 
     // The id of s; inserted is set when s was new.
     uint32_t Intern(std::string_view s, bool& inserted) { return Intern(s, Hash(s), inserted); }
@@ -97,7 +104,7 @@ class StringTable {
         uint32_t id;
     };
     static constexpr uint32_t kEmpty = UINT32_MAX;
-    static constexpr size_t kInitialSlots = 1 << 16;
+    static constexpr size_t kInitialBytes = 1 << 20;
 
     void Place(uint32_t id, uint64_t h) {
         const size_t mask = slots_.size() - 1;
