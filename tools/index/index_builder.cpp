@@ -32,7 +32,7 @@ std::string LowerCopy(std::string_view word) {
 // Counting sort of (group, value) pairs into per-group runs, stable. The
 // pairs are split among the threads in order: each counts and places its
 // part, behind the parts before it in every group.
-void GroupBy(size_t groups, const LargeVector<uint64_t>& pairs, LargeVector<uint32_t>& start,
+void GroupBy(size_t groups, const GrowingArray<uint64_t>& pairs, LargeVector<uint32_t>& start,
              LargeVector<uint32_t>& values, unsigned threads) {
     // Small sets are not worth a thread.
     if (pairs.size() < (1u << 16)) threads = 1;
@@ -283,7 +283,7 @@ bool IndexBuilder::Write(const IndexPaths& paths, std::string& error, const Prog
     KeyPostings keys;
     GroupBy(keys_.Size(), postings_, keys.start, keys.postings, threads_);
     // Their memory serves the tables of the writing.
-    LargeVector<uint64_t>().swap(postings_);
+    postings_ = {};
     forms_.EndInterning();
     keys_.EndInterning();
 

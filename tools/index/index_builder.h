@@ -98,13 +98,13 @@ class IndexBuilder {
 
     std::unordered_set<std::string> stopWords_;  // lowered
     StringTable forms_;                          // words as written
-    LargeVector<uint32_t> formKey_;
-    LargeVector<uint32_t> formCount_;
-    LargeVector<uint8_t> formStop_;
-    StringTable keys_;                // search keys of the words (phon0)
-    LargeVector<uint8_t> keyMask_;    // class bits of the current document
-    std::vector<uint32_t> touched_;   // keys with bits in keyMask_
-    LargeVector<uint64_t> postings_;  // key << 32 | document << 8 | class bits
+    GrowingArray<uint32_t> formKey_;
+    GrowingArray<uint32_t> formCount_;
+    GrowingArray<uint8_t> formStop_;
+    StringTable keys_;                 // search keys of the words (phon0)
+    GrowingArray<uint8_t> keyMask_;    // class bits of the current document
+    std::vector<uint32_t> touched_;    // keys with bits in keyMask_
+    GrowingArray<uint64_t> postings_;  // key << 32 | document << 8 | class bits
     std::vector<Document> documents_;
     unsigned threads_ = 0;
     size_t suffixesPerPass_ = 0;

@@ -17,6 +17,7 @@ class StringTable {
     StringTable() {
         // Grown from a huge page's size on: the steps below it would each be
         // faulted in anew, 4 KiB at a time.
+        offsets_.push_back(0);
         arena_.reserve(kInitialBytes);
         offsets_.reserve(kInitialBytes / sizeof(size_t));
         hashes_.reserve(kInitialBytes / sizeof(uint64_t));
@@ -39,7 +40,7 @@ class StringTable {
             }
         }
         const auto id = static_cast<uint32_t>(offsets_.size() - 1);
-        arena_.insert(arena_.end(), s.begin(), s.end());
+        arena_.append(s.data(), s.size());
         offsets_.push_back(arena_.size());
         hashes_.push_back(h);
         if (Size() * 2 > slots_.size()) {
@@ -73,7 +74,7 @@ class StringTable {
     // Gives up the memory that only Intern needs: after this, only Get and
     // Size may be called.
     void EndInterning() {
-        LargeVector<uint64_t>().swap(hashes_);
+        hashes_ = {};
         LargeVector<Slot>().swap(slots_);
     }
 
@@ -117,9 +118,9 @@ class StringTable {
         for (uint32_t id = 0; id < Size(); ++id) Place(id, hashes_[id]);
     }
 
-    LargeVector<char> arena_;
-    LargeVector<size_t> offsets_{0};
-    LargeVector<uint64_t> hashes_;  // of each string, so that growing reads no string
+    GrowingArray<char> arena_;
+    GrowingArray<size_t> offsets_;
+    GrowingArray<uint64_t> hashes_;  // of each string, so that growing reads no string
     LargeVector<Slot> slots_;
 };
 
