@@ -157,16 +157,21 @@ void SetAtomicStepHookForTesting(AtomicStepHook hook) {
     stepHook.store(hook);
 }
 
+ssize_t AtomicFile::WriteOnce(std::string_view bytes) {
+    if (const int injected = Injected(AtomicStep::Write, path_)) {
+        errno = injected;
+        return -1;
+    }
+    return ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
+}
+
 bool AtomicFile::WriteDirect(std::string_view bytes) {
     if (!direct_ && !directRefused_ && error_ == 0) {
         direct_ = SetDirect(fd_, true);
         directRefused_ = !direct_;
     }
     while (direct_ && !bytes.empty() && error_ == 0) {
-        const int injected = Injected(AtomicStep::Write, path_);
-        const ssize_t n =
-            injected != 0 ? (errno = injected, -1)
-                          : ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
+        const ssize_t n = WriteOnce(bytes);
         if (n < 0 && errno == EINVAL) {
             // Not aligned as the device needs, or a file system that takes
             // the flag and refuses the write: the page cache from here on.
@@ -190,10 +195,7 @@ bool AtomicFile::Write(std::string_view bytes) {
         direct_ = false;
     }
     while (!bytes.empty() && error_ == 0) {
-        const int injected = Injected(AtomicStep::Write, path_);
-        const ssize_t n =
-            injected != 0 ? (errno = injected, -1)
-                          : ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(size_));
+        const ssize_t n = WriteOnce(bytes);
         if (n < 0) {
             if (errno != EINTR) error_ = errno;
             continue;

@@ -17,6 +17,8 @@
 // old or all new files and no temporary ones. SIGKILL cannot be caught.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -49,6 +51,8 @@ class AtomicFile {
 
   private:
     friend class AtomicFileSet;
+    // One write call at the end of what is written (or the injected failure).
+    ssize_t WriteOnce(std::string_view bytes);
     AtomicFile() = default;
     std::string path_;
     std::string temp_;

@@ -81,7 +81,7 @@ class OutFile {
     // Finishes and waits until the file's bytes are on disk.
     void SyncEarly() {
         Finish();
-        if (file_ != nullptr) file_->SyncEarly();
+        SyncWritten();
     }
 
   private:
