@@ -171,18 +171,20 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
         return std::pair(static_cast<uint32_t>(keyCount * t / threads),
                          static_cast<uint32_t>(keyCount * (t + 1) / threads));
     };
+    // The bucket of the suffix of k from begin on: its first two ranks, as
+    // RankPrefix has them.
+    auto digitAt = [&rank](std::string_view k, size_t begin) -> size_t {
+        const uint8_t r0 = rank[static_cast<unsigned char>(k[begin])];
+        return r0 == 0 ? 0 : r0 << 8 | rank[static_cast<unsigned char>(k[begin + 1])];
+    };
     std::vector<std::vector<size_t>> place(threads, std::vector<size_t>(kDigits, 0));
     OnThreads(threads, [&](unsigned t) {
         std::vector<size_t>& count = place[t];
         for (auto [key, to] = keysOf(t); key < to; ++key) {
             if (entries[key].count == 0) continue;
             const std::string_view k = suffixText({0, key, 0});
-            for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
-                // The first two ranks, as RankPrefix has them.
-                const uint8_t r0 = rank[static_cast<unsigned char>(k[begin])];
-                const uint8_t r1 = r0 == 0 ? 0 : rank[static_cast<unsigned char>(k[begin + 1])];
-                ++count[r0 << 8 | r1];
-            }
+            for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin)
+                ++count[digitAt(k, begin)];
         }
     });
     // Buckets in order, and within a bucket the threads in order: the layout
@@ -226,14 +228,7 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
                     --decisiveFrom;
                 uint64_t prefix = plain ? RankPrefix(k.substr(1)) : 0;
                 for (size_t begin = 1; begin + kMinSuffixBytes <= k.size(); ++begin) {
-                    size_t digit;
-                    if (plain) {
-                        digit = prefix >> 48;
-                    } else {
-                        const uint8_t r0 = rank[static_cast<unsigned char>(k[begin])];
-                        digit =
-                            r0 == 0 ? 0 : r0 << 8 | rank[static_cast<unsigned char>(k[begin + 1])];
-                    }
+                    const size_t digit = plain ? prefix >> 48 : digitAt(k, begin);
                     if (digit >= firstDigit && digit < endDigit) {
                         if (!plain) prefix = RankPrefix(k.substr(begin));
                         const bool settled = begin >= decisiveFrom && k.size() - begin <= 8;
@@ -411,14 +406,11 @@ void IndexBuilder::WriteFts(const KeyPostings& keys, OutFile& out, Directory& di
     std::vector<size_t> passFirst{0};  // first piece of each pass, then pieceCount
     size_t largestPass = 0;
     for (size_t p = 1; p <= pieceCount; ++p) {
-        const size_t inPass =
-            bucketStart[pieceFirst[p]] - bucketStart[pieceFirst[passFirst.back()]];
-        const size_t withNext = p < pieceCount ? bucketStart[pieceFirst[p + 1]] -
-                                                     bucketStart[pieceFirst[passFirst.back()]]
-                                               : 0;
-        if (p == pieceCount || withNext > passSuffixes) {
+        // A pass ends before piece p when p would take it past the measure.
+        const size_t passBegin = bucketStart[pieceFirst[passFirst.back()]];
+        if (p == pieceCount || bucketStart[pieceFirst[p + 1]] - passBegin > passSuffixes) {
+            largestPass = std::max(largestPass, bucketStart[pieceFirst[p]] - passBegin);
             passFirst.push_back(p);
-            largestPass = std::max(largestPass, inPass);
         }
     }
     suffixes.resize(largestPass);

@@ -16,11 +16,12 @@
 
 namespace tarvik::index {
 
+inline constexpr size_t kHugePage = 2 << 20;
+// Smaller tables would waste most of a huge page.
+inline constexpr size_t kHugeFrom = kHugePage / 2;
+
 // bytes at a multiple of alignment (a power of two); freed with std::free.
 inline void* AllocateLarge(size_t bytes, size_t alignment) {
-    constexpr size_t kHugePage = 2 << 20;
-    // Smaller ones would waste most of a huge page.
-    constexpr size_t kHugeFrom = kHugePage / 2;
     if (bytes >= kHugeFrom) alignment = std::max(alignment, kHugePage);
     alignment = std::max(alignment, alignof(std::max_align_t));
     const size_t rounded = (std::max<size_t>(bytes, 1) + alignment - 1) & ~(alignment - 1);
@@ -76,7 +77,6 @@ class GrowingArray {
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    size_t capacity() const { return capacity_; }
     T* data() { return data_; }
     const T* data() const { return data_; }
     T& operator[](size_t i) { return data_[i]; }
@@ -108,9 +108,9 @@ class GrowingArray {
   private:
     void Grow(size_t atLeast) {
         // Huge pages for what is worth one; the first steps in small ones.
-        constexpr size_t kPage = 4096, kHugePage = 2 << 20;
+        constexpr size_t kPage = 4096;
         const size_t want = std::max(atLeast, capacity_ * 2) * sizeof(T);
-        const size_t unit = want >= kHugePage / 2 ? kHugePage : kPage;
+        const size_t unit = want >= kHugeFrom ? kHugePage : kPage;
         const size_t bytes = (want + unit - 1) & ~(unit - 1);
         void* p = data_ == nullptr ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
