@@ -78,7 +78,7 @@ SearchDialogWx::~SearchDialogWx() {
 void SearchDialogWx::Build(const DialogTemplate& t) {
     std::vector<std::pair<wxStaticText*, int>> labels;  // a label and the control it names
     for (const ControlTemplate& c : t.controls) {
-        const wxRect rect = ControlRect(this, c);
+        const wxRect rect = ControlRect(this, t, c);
         const wxPoint pos = rect.GetPosition();
         const wxSize size = rect.GetSize();
         const int id = c.id < 0 ? wxID_ANY : c.id;

@@ -28,7 +28,7 @@ wxBitmap IconBitmap(const IconImage& image) {
 CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, WxText(kAboutCaption)) {
     const DialogTemplate& t = AboutDialogTemplate();
     for (const ControlTemplate& c : t.controls) {
-        const wxRect rect = ControlRect(this, c);
+        const wxRect rect = ControlRect(this, t, c);
         const int id = c.kind == ControlKind::DefaultButton ? wxID_OK : wxID_ANY;
         switch (c.kind) {
             case ControlKind::Icon: {
