@@ -6,6 +6,8 @@
 #include "platform/diagnostics.h"
 #include "platform/process.h"
 #include "shell/browser_wx.h"
+#include "shell/json.h"
+#include "shell/print_file.h"
 
 namespace tarvik {
 namespace {
@@ -34,6 +36,31 @@ void PrintJobFailed(WebKitPrintOperation*, GError* error, gpointer) {
 }
 
 }  // namespace
+
+// "In Datei drucken" offers the reader's documents folder and the page's
+// title, not the working folder (the work's program folder) and "Ausgabe".
+void WxBrowser::ProposePrintFile(void* operation) {
+    auto* op = static_cast<WebKitPrintOperation*>(operation);
+    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    if (!folder || !g_file_test(folder, G_FILE_TEST_IS_DIR)) folder = g_get_home_dir();
+    std::string name = PrintFileName(printTitle_);
+    printTitle_.clear();
+    GtkPrintSettings* settings = webkit_print_operation_get_print_settings(op);
+    settings = settings ? gtk_print_settings_copy(settings) : gtk_print_settings_new();
+    gchar* path = g_build_filename(folder, name.c_str(), nullptr);
+    gchar* uri = g_filename_to_uri(path, nullptr, nullptr);
+    gchar* folderUri = g_filename_to_uri(folder, nullptr, nullptr);
+    name.resize(name.size() - 4);  // without ".pdf"
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    if (folderUri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folderUri);
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.c_str());
+    if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    webkit_print_operation_set_print_settings(op, settings);
+    g_object_unref(settings);
+    g_free(folderUri);
+    g_free(uri);
+    g_free(path);
+}
 
 void WxBrowser::ConnectPrinting(void* webView) {
     g_signal_connect(static_cast<WebKitWebView*>(webView), "print", G_CALLBACK(PrintRequested),
@@ -64,6 +91,13 @@ void WxBrowser::StartPrint(DocumentRef document, bool withBackgrounds, PrintMode
     // The document's own print() hands the browser's print operation for
     // exactly that document (a frame's, too) to OnPrintRequested.
     pendingPrint_ = mode;
+    printTitle_.clear();
+    if (mode == PrintMode::Dialog && printOutputFile_.empty()) {
+        const auto title = Evaluate(
+            document == DocumentRef::Top ? "document.title" : "window.frames[0].document.title");
+        const auto parsed = title ? ParseJson(*title) : std::nullopt;
+        if (const std::string* text = parsed ? JsonText(*parsed) : nullptr) printTitle_ = *text;
+    }
     const char* script =
         document == DocumentRef::Top ? "window.print()" : "window.frames[0].print()";
     webkit_web_view_evaluate_javascript(native, script, -1, nullptr, nullptr, nullptr, nullptr,
@@ -87,6 +121,7 @@ bool WxBrowser::OnPrintRequested(void* operation) {
         previewFiles_.push_back(preview);
     }
     if (target.empty()) {
+        ProposePrintFile(op);
         webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow()));
         return true;
     }

@@ -124,6 +124,8 @@ class WxBrowser : public Browser {
 
     enum class PrintMode { Dialog, Preview };
     void StartPrint(DocumentRef document, bool withBackgrounds, PrintMode mode);
+    // The print dialog's file: the documents folder and the page's title.
+    void ProposePrintFile(void* operation);
     void* TopLevelWindow() const;
 
     // Runs a script (UTF-8) in the top document that evaluates to a value;
@@ -152,6 +154,7 @@ class WxBrowser : public Browser {
     void* commandAction_ = nullptr;  // GSimpleAction of the context menu's own items
     std::optional<PrintMode> pendingPrint_;
     std::string printOutputFile_;
+    std::string printTitle_;  // UTF-8, of the document the dialog prints
     int printsFinished_ = 0;
     std::function<void(const std::string& path)> previewHandler_;
     std::vector<std::string> previewFiles_;
