@@ -69,6 +69,7 @@ void WxBrowser::FilterContextMenu(void* contextMenu, void* hitTest) {
         facts.hasSelection = webkit_hit_test_result_context_is_selection(hit);
         facts.editable = webkit_hit_test_result_context_is_editable(hit);
     }
+    if (facts.hasSelection) facts.selection = SelectedText();
     facts.canGoBack = view_ && view_->CanGoBack();
     facts.canGoForward = view_ && view_->CanGoForward();
     facts.inFrame = !contextFrameUrl_.empty() &&

@@ -35,6 +35,12 @@ std::string FrameByNameExpression(const std::string& name) {
     return Call(FindFrameScript(), JsStringLiteral(name));
 }
 
+std::string MenuCmdProbe(const std::string& frameName) {
+    return "(function (f) { return !f || typeof f.menu_cmd === 'function' ? null : "
+           "String(f.location.href); })(" +
+           FrameByNameExpression(frameName) + ")";
+}
+
 std::string NavigateFrameExpression(const std::string& frameName, const std::string& url) {
     return Call(NavigateFrameScript(),
                 FrameByNameExpression(frameName) + ", " + JsStringLiteral(url));

@@ -23,6 +23,9 @@ std::string RunInFrameExpression(const std::string& frameName, const std::string
 std::string RunAsPageExpression(const std::string& frameName, const std::string& code);
 // The value of code run in the frame at that path, which must show a local file.
 std::string RunAtPathExpression(const std::vector<int>& framePath, const std::string& code);
+// Run in the top document: the address of the named frame's page when that
+// page has no menu_cmd function, else null (also without the frame).
+std::string MenuCmdProbe(const std::string& frameName);
 // The selected text of the first frame that has one, or ''.
 std::string SelectedTextExpression();
 // The form's first maxElements elements as {kind, name, value}, or null.

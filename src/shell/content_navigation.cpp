@@ -2,6 +2,7 @@
 
 #include "platform/diagnostics.h"
 #include "platform/url_text.h"
+#include "shell/browser_scripts.h"
 #include "shell/json.h"
 #include "shell/navigation_events.h"
 
@@ -54,9 +55,10 @@ void ContentNavigation::SendPageCommand(int command) {
     // A page without menu_cmd drops the command without a trace; once a run
     // stderr says where, so that a reader's report can be traced to the page.
     if (!missingMenuCmdReported_) {
-        const auto answer =
-            browser_.RunScript(state_.contentFrameName,
-                               "typeof menu_cmd === 'function' ? null : String(location.href)");
+        // Asked in the top document: without the frame (a page that replaced
+        // the frameset) the command goes into the frameset shown anew, so
+        // there is nothing to report.
+        const auto answer = browser_.RunScript("", MenuCmdProbe(state_.contentFrameName));
         const auto value = answer ? ParseJson(*answer) : std::nullopt;
         const std::string* url = value ? JsonText(*value) : nullptr;
         if (url) {

@@ -150,7 +150,7 @@ Answer WxDialogs::ShowMessage(const Message& message) {
     }
     wxMessageDialog dialog(parent, text, caption, style);
     const wxString yes = wxString::FromUTF8("&Ja"), no = wxString::FromUTF8("&Nein");
-    const wxString cancel = wxString::FromUTF8("Abbrechen"), ok = wxString::FromUTF8("OK");
+    const wxString cancel = wxString::FromUTF8("&Abbrechen"), ok = wxString::FromUTF8("OK");
     if (message.buttons == Buttons::YesNoCancel)
         dialog.SetYesNoCancelLabels(yes, no, cancel);
     else if (message.buttons == Buttons::YesNo)

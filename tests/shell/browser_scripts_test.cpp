@@ -86,6 +86,15 @@ TEST(BrowserScripts, FramesAreFoundByNameAndPathAndRunWhatTheyAreGiven) {
               "1\"ran x in inner\"\n0\n1true\n1\"chosen\"\n1null\n0\n");
 }
 
+TEST(BrowserScripts, TheMenuCmdProbeNamesOnlyAPageWithoutTheFunction) {
+    if (!HaveNode()) GTEST_SKIP() << "node is not installed";
+    const std::string out =
+        RunNode(std::string(kWindows) + "content.location.href = 'file:///w/k.htm';\n" +
+                Show(MenuCmdProbe("content")) + Show(MenuCmdProbe("missing")) +
+                "content.menu_cmd = function () {};\n" + Show(MenuCmdProbe("content")));
+    EXPECT_EQ(out, "1\"file:///w/k.htm\"\n1null\n1null\n");
+}
+
 TEST(BrowserScripts, FormElementsAreReadByKindAndOnlyHiddenOnesSet) {
     if (!HaveNode()) GTEST_SKIP() << "node is not installed";
     const std::string out = RunNode(

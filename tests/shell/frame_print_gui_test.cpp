@@ -77,7 +77,11 @@ TEST_F(Frame, APreviewWithoutAViewerSaysSoAndItsFileGoesAtTheEnd) {
             ASSERT_TRUE(WaitFor([&] { return !seen.empty(); }));
         },
         Seen(&seen));
-    EXPECT_EQ(seen, "Fehler|Keine Anwendung zum Anzeigen der Druckvorschau gefunden");
+    EXPECT_EQ(seen,
+              wxString::FromUTF8(
+                  "Fehler|Keine Anwendung zum Anzeigen der Druckvorschau gefunden. Installieren "
+                  "Sie ein Programm zum Anzeigen von PDF-Dateien, oder drucken Sie die Seite "
+                  "mit \u201EIn Datei drucken\u201C in eine PDF-Datei."));
     ASSERT_EQ(noViewer.documents.size(), 1u);
     const std::string pdf = noViewer.documents[0];
     EXPECT_TRUE(EndsWith(pdf, ".pdf")) << pdf;

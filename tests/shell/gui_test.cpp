@@ -416,7 +416,7 @@ TEST(Dialogs, MessageBoxesAnswerAsThePersonChose) {
     wxTEST_DIALOG(answer = dialogs.ShowMessage(question), AnswerMessage(wxID_NO, &seen));
     EXPECT_EQ(answer, Answer::No);
     seen.Replace("_", "&");  // GTK keeps the mnemonics in its own notation
-    EXPECT_EQ(seen, "Hinweis|Eingaben speichern?|&Ja|&Nein|Abbrechen");
+    EXPECT_EQ(seen, "Hinweis|Eingaben speichern?|&Ja|&Nein|&Abbrechen");
     wxTEST_DIALOG(answer = dialogs.ShowMessage(question), AnswerMessage(wxID_CANCEL, &seen));
     EXPECT_EQ(answer, Answer::Cancel);
     Message note{"Datei \xE4nderung", "Fehler", Buttons::Ok, Icon::Error, Owner::None};

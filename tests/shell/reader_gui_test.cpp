@@ -373,9 +373,10 @@ TEST_F(ContextMenu, ASelectionIsSearchedInTheWork) {
     Open("kapitel1/arbeitsschutzgesetz.htm");
     InContent("getSelection().selectAllChildren(document.querySelector('h2:nth-of-type(2)'))");
     ASSERT_TRUE(RightClick("h2:nth-of-type(2)"));
-    EXPECT_EQ(labels, (std::vector<std::string>{"Kopieren", "\u201e\u2026\u201c im Werk suchen",
-                                                "Lesezeichen hinzuf\u00fcgen", "Drucken\u2026"}));
-    Choose("\u201e\u2026\u201c im Werk suchen");
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Kopieren", "\u201eGrundpflichten\u201c im Werk suchen",
+                                        "Lesezeichen hinzuf\u00fcgen", "Drucken\u2026"}));
+    Choose("\u201eGrundpflichten\u201c im Werk suchen");
     // The search runs at once with the selection, as the pages' preset search does.
     ASSERT_TRUE(WaitFor([] { return theApp->Search()->Hits().Window() != nullptr; }));
     EXPECT_EQ(theApp->Search()->State().queryText, "Grundpflichten");
