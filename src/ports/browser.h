@@ -51,6 +51,8 @@ class Browser {
                                                    const std::string& code) = 0;
 
     virtual bool GoBack() = 0;
+    // Whether the view has a page to go back to.
+    virtual bool CanGoBack() const = 0;
     virtual bool GoForward() = 0;
     virtual void SetTextSize(TextSize size) = 0;
     virtual void SetZoomPercent(int percent) = 0;

@@ -6,6 +6,7 @@
 #include <wx/toplevel.h>
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include "platform/paths.h"
@@ -65,8 +66,25 @@ WxBrowser::~WxBrowser() {
     }
 }
 
-bool WxBrowser::GoBack() {
+bool WxBrowser::CanGoBack() const {
     if (!view_ || !view_->CanGoBack()) return false;
+    // The empty page the view is created with is no page of the reader's.
+    auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
+    WebKitBackForwardList* list = native ? webkit_web_view_get_back_forward_list(native) : nullptr;
+    if (!list) return true;
+    GList* back = webkit_back_forward_list_get_back_list(list);
+    bool real = false;
+    for (GList* item = back; item && !real; item = item->next) {
+        const char* uri =
+            webkit_back_forward_list_item_get_uri(WEBKIT_BACK_FORWARD_LIST_ITEM(item->data));
+        real = uri && std::string_view(uri) != "about:blank";
+    }
+    g_list_free(back);
+    return real;
+}
+
+bool WxBrowser::GoBack() {
+    if (!CanGoBack()) return false;
     view_->GoBack();
     return true;
 }

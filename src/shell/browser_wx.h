@@ -65,6 +65,7 @@ class WxBrowser : public Browser {
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override;
     bool GoBack() override;
+    bool CanGoBack() const override;
     bool GoForward() override;
     void SetTextSize(TextSize size) override;
     void SetZoomPercent(int percent) override;

@@ -43,23 +43,34 @@ class ReadableStatusBar : public wxStatusBar {
     }
 };
 
-wxArtID ToolArt(int command) {
-    switch (command) {
-        case cmd::kHome:
-            return wxART_GO_HOME;
-        case cmd::kBack:
-            return wxART_GO_BACK;
-        case cmd::kPreviousPage:
-            return wxART_GO_UP;
-        case cmd::kNextPage:
-            return wxART_GO_DOWN;
-        case page_cmd::kSearch:
-            return wxART_FIND;
-        case cmd::kPrintWithBackground:
-            return wxART_PRINT;
-        default:
-            return wxART_MISSING_IMAGE;
+constexpr int kToolIconSize = 24;
+
+// The theme's picture at the sizes of scale 1 and 2, so that it is drawn
+// crisp at either: its symbolic form in the bar's own text colour (light on
+// a dark theme) where it has one, else its coloured one, else the program's
+// own drawing.
+wxBitmapBundle ToolBitmap(int command, GtkWidget* bar) {
+    const auto icon = ToolbarIconOf(command);
+    if (!icon) return wxArtProvider::GetBitmapBundle(wxART_MISSING_IMAGE, wxART_TOOLBAR);
+    GtkIconTheme* theme = gtk_icon_theme_get_default();
+    const std::string symbolic = std::string(icon->themeName) + "-symbolic";
+    wxVector<wxBitmap> bitmaps;
+    for (const char* name : {symbolic.c_str(), icon->themeName}) {
+        if (!theme || !gtk_icon_theme_has_icon(theme, name)) continue;
+        for (int scale : {1, 2}) {
+            GtkIconInfo* info = gtk_icon_theme_lookup_icon_for_scale(
+                theme, name, kToolIconSize, scale, GTK_ICON_LOOKUP_FORCE_SIZE);
+            if (!info) continue;
+            GdkPixbuf* pixbuf = name == symbolic.c_str() && bar
+                                    ? gtk_icon_info_load_symbolic_for_context(
+                                          info, gtk_widget_get_style_context(bar), nullptr, nullptr)
+                                    : gtk_icon_info_load_icon(info, nullptr);
+            g_object_unref(info);
+            if (pixbuf) bitmaps.push_back(wxBitmap(pixbuf));  // takes the pixbuf
+        }
+        if (!bitmaps.empty()) return wxBitmapBundle::FromBitmaps(bitmaps);
     }
+    return wxBitmapBundle::FromSVG(icon->svg, wxSize(kToolIconSize, kToolIconSize));
 }
 
 }  // namespace
@@ -73,9 +84,7 @@ void CMainFrame::CreateBars() {
         }
         auto texts = CommandStrings(command);
         const wxString tip = texts ? WxText(texts->tooltip) : wxString();
-        toolbar->AddTool(command, tip,
-                         wxArtProvider::GetBitmap(ToolArt(command), wxART_TOOLBAR, wxSize(16, 16)),
-                         tip);
+        toolbar->AddTool(command, tip, ToolBitmap(command, toolbar->GetHandle()), tip);
         toolbar->SetToolLongHelp(command, Prompt(command));
         commandIds_.insert(command);
     }

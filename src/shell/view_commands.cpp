@@ -42,6 +42,8 @@ int ChoiceGroupOf(int id) {
 bool ViewCommands::IsEnabled(int id) const {
     if (id == cmd::kNextPage) return pageStep_.enabled.next;
     if (id == cmd::kPreviousPage) return pageStep_.enabled.previous;
+    // "Zurück" looks as it acts: at the first page of the run it does nothing.
+    if (id == cmd::kBack) return browser_.CanGoBack();
     if (id == reader_cmd::kFind || id == reader_cmd::kFindNext || id == reader_cmd::kFindPrevious)
         return static_cast<bool>(find_);
     return HasCommandHandler(id);

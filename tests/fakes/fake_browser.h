@@ -61,6 +61,7 @@ class FakeBrowser : public Browser {
         commands.push_back("back");
         return canGoBack;
     }
+    bool CanGoBack() const override { return canGoBack; }
     bool GoForward() override {
         commands.push_back("forward");
         return true;

@@ -1,9 +1,11 @@
 // Every dialog laid out from a template, as the toolkit draws it: no two
-// controls overlap and every text fits its place. Registered twice, at scale
-// 1 and at GDK_SCALE=2.
+// controls overlap and every text fits its place; and the toolbar's own
+// pictures. Registered twice, at scale 1 and at GDK_SCALE=2.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/bmpbndl.h>
+#include <wx/image.h>
 #include <wx/stattext.h>
 
 #include <memory>
@@ -13,6 +15,7 @@
 #include "fakes/fake_dialogs.h"
 #include "gui_support/gui_support.h"
 #include "reading/reading_dialogs_view.h"
+#include "resources/frame_resources.h"
 #include "searchui/result_window_view.h"
 #include "searchui/search_dialog_view.h"
 #include "searchui_fakes.h"
@@ -116,6 +119,31 @@ TEST_F(DialogLayout, HistoryBookmarkResultAndAbout) {
     ExpectLaidOutCleanly(*about);
     about->Destroy();
     for (int i = 0; i < 10; ++i) Pump();
+}
+
+// The toolbar's own drawings stand in where the icon theme lacks a name:
+// each must draw something at the sizes of scale 1 and 2.
+TEST(ToolbarIcons, TheProgramsOwnDrawingsRenderAtBothScales) {
+    for (int command : ToolbarButtons()) {
+        if (command == kToolbarSeparator) continue;
+        SCOPED_TRACE(command);
+        const auto icon = ToolbarIconOf(command);
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(std::string(icon->themeName).find(' ') == std::string::npos);
+        const wxBitmapBundle bundle = wxBitmapBundle::FromSVG(icon->svg, wxSize(24, 24));
+        ASSERT_TRUE(bundle.IsOk());
+        for (int size : {24, 48}) {
+            const wxImage image = bundle.GetBitmap(wxSize(size, size)).ConvertToImage();
+            ASSERT_EQ(image.GetWidth(), size);
+            int inked = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (image.HasAlpha() && image.GetAlpha(x, y) > 128) ++inked;
+            // A picture, neither empty nor a filled square.
+            EXPECT_GT(inked, size * size / 10);
+            EXPECT_LT(inked, size * size * 7 / 10);
+        }
+    }
 }
 
 }  // namespace

@@ -99,6 +99,10 @@ TEST_F(Commands, BrowserCommands) {
         EXPECT_TRUE(commands.Execute(id)) << id;
         EXPECT_EQ(LastBrowserCommand(), expected) << id;
     }
+    // "Zurück" is enabled exactly when the view has a page to go back to.
+    EXPECT_TRUE(commands.IsEnabled(181));
+    browser.canGoBack = false;
+    EXPECT_FALSE(commands.IsEnabled(181));
     // The hash command's zoom: any other value is 100 percent.
     for (int id : {0, 249, 258, -1}) {
         commands.PageZoom(id);
