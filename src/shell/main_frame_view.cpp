@@ -11,6 +11,9 @@
 #include "reading/reading_dialogs_view.h"
 #include "shell/dialogs_wx.h"
 #include "shell/find_bar_view.h"
+#include "shell/notes_view.h"
+#include "shell/reader_keys.h"
+#include "shell/shell_texts.h"
 
 namespace tarvik {
 namespace {
@@ -95,6 +98,16 @@ void CMainFrame::Setup(const FrameServices& services) {
     BuildMenuFromFile();
     bookmarks_->SetMenuChanged([this] { ShowBookmarkItems(); });
     bookmarks_->LoadBookmarks();
+    dialogs_ = &services.dialogs;
+    notes_ = std::make_unique<Notes>(state.userIniPath);
+    notes_->Load();
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    noteCommands_ = std::make_unique<NoteCommands>(
+        history_, *bookmarks_, *notes_, services.dialogs,
+        NoteCommands::Context{
+            [this] { return CoreTextOf(state_->contentRoot); },
+            [this](const std::string& url) { view_->Content().NavigateContent(url); },
+            CoreTextOf(documents ? documents : g_get_home_dir())});
     services.addExitStep([bookmarks = bookmarks_, ini = state.userIniPath] {
         if (!bookmarks->SaveBookmarks())
             ReportDiagnosticUtf8(ini + ": die Lesezeichen konnten nicht gespeichert werden");
@@ -128,6 +141,7 @@ void CMainFrame::Setup(const FrameServices& services) {
         [this](const std::string& url) { commands_->UpdatePageOrder(url); },
         [this](const std::string& url, const std::string& title) {
             history_.RecordVisit(url, title);
+            ShowNoteOfPage();
         },
     });
     closing_->SetCloseRequest([this] { CloseWhenFree(); });
@@ -138,14 +152,52 @@ void CMainFrame::Setup(const FrameServices& services) {
 void CMainFrame::ShowHistoryDialog() {
     HistoryDialog logic(history_,
                         [this](const std::string& url) { view_->Content().NavigateContent(url); });
+    logic.MarkNotes([this](const std::string& url) {
+        return notes_->NoteOf(noteCommands_->PageOf(url)) != nullptr;
+    });
     HistoryDialogView dialog(ActiveOwner(this), logic);
     dialog.ShowModal();
 }
 
 void CMainFrame::ShowBookmarkDialog() {
     BookmarkDialog logic(*bookmarks_);
+    logic.MarkNotes([this](const std::string& file) { return notes_->NoteOf(file) != nullptr; });
     BookmarkDialogView dialog(ActiveOwner(this), logic);
     dialog.ShowModal();
+}
+
+void CMainFrame::RunNoteCommand(int command) {
+    switch (command) {
+        case reader_cmd::kNote: {
+            const auto page = noteCommands_->NotePage();
+            if (!page) {
+                ShowError(*dialogs_, kNoNotePageText, "Notiz");
+                return;
+            }
+            const Note* note = notes_->NoteOf(page->file);
+            const auto text = EditNote(ActiveOwner(this), page->title, note ? note->text : "");
+            if (text) notes_->SetNote(page->file, page->title, *text);
+            break;
+        }
+        case reader_cmd::kNotesDialog:
+            ShowNotes(ActiveOwner(this), *notes_, *noteCommands_);
+            break;
+        case reader_cmd::kExportReadingAids:
+            noteCommands_->Export();
+            break;
+        case reader_cmd::kImportReadingAids:
+            noteCommands_->Import();
+            break;
+        default:
+            return;
+    }
+    ShowNoteOfPage();
+}
+
+void CMainFrame::ShowNoteOfPage() {
+    if (!GetStatusBar() || !noteCommands_) return;
+    const std::string note = noteCommands_->StatusText();
+    SetStatusText(note.empty() ? WxText(kIdleStatusText) : wxString::FromUTF8(note), 0);
 }
 
 }  // namespace tarvik

@@ -19,6 +19,8 @@
 #include "ports/dialogs.h"
 #include "reading/bookmarks.h"
 #include "reading/history.h"
+#include "reading/note_commands.h"
+#include "reading/notes.h"
 #include "resources/menu_model.h"
 #include "shell/browser_wx.h"
 #include "shell/close_handling.h"
@@ -108,6 +110,9 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void RequestClose() override;
     void ShowHistoryDialog() override;
     void ShowBookmarkDialog() override;
+    void RunNoteCommand(int command) override;
+    // The page's note in the status bar, or the idle text.
+    void ShowNoteOfPage();
 
     // The prompt of a command shown in the status bar.
     static wxString Prompt(int command);
@@ -140,6 +145,9 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     NavigationEvents* events_ = nullptr;
     History history_;
     std::shared_ptr<Bookmarks> bookmarks_;
+    Dialogs* dialogs_ = nullptr;
+    std::unique_ptr<Notes> notes_;
+    std::unique_ptr<NoteCommands> noteCommands_;
     std::unique_ptr<ViewCommands> commands_;
     std::unique_ptr<CloseHandling> closing_;
     // Menu items whose command id the toolkit cannot take as its own id.

@@ -13,6 +13,9 @@ namespace tarvik {
 namespace reader_cmd {
 inline constexpr int kFind = 420, kFindNext = 421, kFindPrevious = 422, kForward = 423,
                      kReload = 424, kZoomIn = 425, kZoomOut = 426, kZoomReset = 427;
+// The notes of a page and the transfer file, for the menu file to offer.
+inline constexpr int kNote = 430, kNotesDialog = 431, kExportReadingAids = 432,
+                     kImportReadingAids = 433;
 }  // namespace reader_cmd
 
 // Virtual-key codes of the keys the accelerator table does not name.

@@ -78,6 +78,10 @@ bool HasCommandHandler(int id) {
         case cmd::kToggleStatusBar:
         case cmd::kFileSave:
         case cmd::kFileSaveAs:
+        case reader_cmd::kNote:
+        case reader_cmd::kNotesDialog:
+        case reader_cmd::kExportReadingAids:
+        case reader_cmd::kImportReadingAids:
         case reader_cmd::kForward:
         case reader_cmd::kReload:
         case reader_cmd::kZoomIn:
@@ -168,6 +172,12 @@ bool ViewCommands::Execute(int id) {
             return true;
         case cmd::kHistoryDialog:
             frame_.ShowHistoryDialog();
+            return true;
+        case reader_cmd::kNote:
+        case reader_cmd::kNotesDialog:
+        case reader_cmd::kExportReadingAids:
+        case reader_cmd::kImportReadingAids:
+            frame_.RunNoteCommand(id);
             return true;
         case cmd::kExit:
             frame_.RequestClose();

@@ -43,6 +43,8 @@ class FrameActions {
     virtual void RequestClose() = 0;
     virtual void ShowHistoryDialog() = 0;
     virtual void ShowBookmarkDialog() = 0;
+    // "Notiz...", "Notizen verwalten...", the export and the import.
+    virtual void RunNoteCommand(int command) = 0;
 };
 
 // The page-by-page state.

@@ -13,6 +13,8 @@
 #include "platform/atomic_files.h"
 #include "platform/profile.h"
 #include "reading/bookmarks.h"
+#include "reading/note_commands.h"
+#include "reading/reading_dialogs.h"
 #include "reading/transfer.h"
 
 namespace tarvik {
@@ -269,6 +271,85 @@ TEST_F(NoteTable, ImportedBookmarksAreAddedOnceAndOnlyWhileThereIsRoom) {
     reread.LoadBookmarks();
     EXPECT_EQ(reread.Records(), bookmarks.Records());
     EXPECT_EQ(reread.Records().size(), 20u);
+}
+
+// The menu's commands: the page a note goes to, the status bar's text, the
+// dialogs' markers, and an export read back on a fresh user folder.
+TEST_F(NoteTable, ExportedBookmarksAndNotesComeBackOnAFreshUserFolder) {
+    History history;
+    testing::FakeDialogs dialogs;
+    const std::string root = dir.Path() + "werk/";
+    std::vector<std::string> opened;
+    Bookmarks bookmarks(history, dialogs, Bookmarks::Context{ini, [&] { return root; }, {}});
+    Notes notes(ini);
+    NoteCommands commands(
+        history, bookmarks, notes, dialogs,
+        {[&] { return root; }, [&](const std::string& url) { opened.push_back(url); }, dir.Path()});
+    history.RecordVisit("https://example.org/a.htm", "Fremd");
+    EXPECT_FALSE(commands.NotePage());  // outside the work
+    history.RecordVisit("file://" + root + "daten/l%C3%A4rm.htm#oben", "L\xE4rm");
+    const auto page = commands.NotePage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->file, "daten/l\xE4rm.htm");
+    EXPECT_EQ(commands.StatusText(), "");
+    bookmarks.AddBookmark();
+    ASSERT_TRUE(notes.SetNote(page->file, page->title, "Erste Zeile\nzweite"));
+    EXPECT_EQ(commands.StatusText(), "Notiz: Erste Zeile");
+    HistoryDialog historyDialog(history, {});
+    historyDialog.MarkNotes(
+        [&](const std::string& url) { return notes.NoteOf(commands.PageOf(url)) != nullptr; });
+    EXPECT_EQ(historyDialog.Lines(), (std::vector<std::string>{"L\xE4rm  [Notiz]", "Fremd"}));
+    BookmarkDialog bookmarkDialog(bookmarks);
+    bookmarkDialog.MarkNotes([&](const std::string& f) { return notes.NoteOf(f) != nullptr; });
+    EXPECT_EQ(bookmarkDialog.Lines(), (std::vector<std::string>{"L\xE4rm  [Notiz]"}));
+
+    const std::string exported = dir.Path() + "aus \xE4.txt";  // a core text name
+    dialogs.fileAnswers.push_back(exported);
+    commands.Export();
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].startFolder, dir.Path());
+    EXPECT_EQ(dialogs.saveRequests[0].fileName, "tarvik-Lesezeichen.txt");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "1 Lesezeichen und 1 Notiz wurden gespeichert in " + exported + ".");
+
+    // Another computer: a fresh user folder.
+    TempDir other;
+    const std::string otherIni = other.Path() + "tarvik.ini";
+    Bookmarks fresh(history, dialogs, Bookmarks::Context{otherIni, [&] { return root; }, {}});
+    Notes freshNotes(otherIni);
+    NoteCommands freshCommands(history, fresh, freshNotes, dialogs,
+                               {[&] { return root; }, {}, other.Path()});
+    for (int round = 0; round < 2; ++round) {
+        dialogs.fileAnswers.push_back(exported);
+        freshCommands.Import();
+    }
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[1].text,
+              "1 Lesezeichen und 1 Notiz wurden \xFC"
+              "bernommen; was schon da war, blieb, wie es war.");
+    EXPECT_EQ(dialogs.messages[2].text,
+              "0 Lesezeichen und 0 Notizen wurden \xFC"
+              "bernommen; was schon da war, blieb, wie es war.");
+    Bookmarks reread(history, dialogs, Bookmarks::Context{otherIni, [&] { return root; }, {}});
+    reread.LoadBookmarks();
+    EXPECT_EQ(reread.Records(), bookmarks.Records());
+    Notes rereadNotes(otherIni);
+    rereadNotes.Load();
+    EXPECT_EQ(rereadNotes.All(), notes.All());
+
+    // A file of another kind is refused with its name.
+    dir.Write("fremd.txt", "[Optionen]\n");
+    dialogs.fileAnswers.push_back(dir.Path() + "fremd.txt");
+    freshCommands.Import();
+    EXPECT_EQ(
+        dialogs.messages.back().text,
+        dir.Path() + "fremd.txt: Die Datei enth\xE4lt keine Lesezeichen und Notizen von tarvik.");
+    EXPECT_EQ(dialogs.messages.back().caption, "Fehler");
+    // "Öffnen" of the notes' list shows the page as a bookmark would.
+    commands.OpenPage("daten/l\xE4rm.htm");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "file://" + root + "daten/l%C3%A4rm.htm");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct NoFrame : FrameActions {
     void RequestClose() override {}
     void ShowHistoryDialog() override {}
     void ShowBookmarkDialog() override {}
+    void RunNoteCommand(int) override {}
 };
 struct NoBookmarks : BookmarkCommands {
     void AddBookmark() override {}

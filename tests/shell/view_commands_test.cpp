@@ -20,6 +20,9 @@ struct RecordingFrame : FrameActions {
     void RequestClose() override { calls.push_back("close"); }
     void ShowHistoryDialog() override { calls.push_back("history"); }
     void ShowBookmarkDialog() override { calls.push_back("bookmarks"); }
+    void RunNoteCommand(int command) override {
+        calls.push_back("note " + std::to_string(command));
+    }
 };
 
 struct RecordingBookmarks : BookmarkCommands {
@@ -175,9 +178,11 @@ TEST_F(Commands, PageStepsWaitForTheNextDocumentAndFollowTheOrder) {
 }
 
 TEST_F(Commands, FrameAndReadingCommands) {
-    for (int id : {103, 104, 107, 1500, 1599, 57665}) EXPECT_TRUE(commands.Execute(id)) << id;
+    for (int id : {103, 104, 107, 1500, 1599, 57665, 430, 431, 432, 433})
+        EXPECT_TRUE(commands.Execute(id)) << id;
     EXPECT_EQ(bookmarks.calls, (std::vector<std::string>{"add", "open 1500", "open 1599"}));
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"bookmarks", "history", "close"}));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"bookmarks", "history", "close", "note 430",
+                                                     "note 431", "note 432", "note 433"}));
     EXPECT_TRUE(commands.IsChecked(59392));
     commands.Execute(59392);
     EXPECT_FALSE(frame.toolbar);
