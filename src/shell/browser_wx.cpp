@@ -66,6 +66,24 @@ WxBrowser::~WxBrowser() {
     }
 }
 
+void FocusWebPage(wxWebView* view) {
+    auto* native = view ? static_cast<GtkWidget*>(view->GetNativeBackend()) : nullptr;
+    if (!native) {
+        if (view) view->SetFocus();
+        return;
+    }
+    gtk_widget_grab_focus(native);
+    // A frameset itself cannot scroll: while none of its frames has the
+    // keyboard, the first frame (the content) gets it, down to a page.
+    constexpr const char* kFocusFirstFrame =
+        "(function () { var w = window; try {"
+        " while (w.document.activeElement && w.document.activeElement.tagName === 'FRAMESET'"
+        " && w.frames.length) w = w.frames[0];"
+        " if (w !== window) w.focus(); } catch (e) {} })()";
+    webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(native), kFocusFirstFrame, -1, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr);
+}
+
 bool WxBrowser::CanGoBack() const {
     if (!view_ || !view_->CanGoBack()) return false;
     // The empty page the view is created with is no page of the reader's.

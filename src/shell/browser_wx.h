@@ -164,4 +164,8 @@ class WxBrowser : public Browser {
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
+// Gives the keyboard to the page itself, not to the scroll pane around it,
+// where the keys would reach neither the page nor the program.
+void FocusWebPage(wxWebView* view);
+
 }  // namespace tarvik

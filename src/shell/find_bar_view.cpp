@@ -13,6 +13,7 @@
 
 #include "platform/script_text.h"
 #include "resources/accessible_wx.h"
+#include "shell/browser_wx.h"
 
 namespace tarvik {
 namespace {
@@ -233,6 +234,26 @@ FindBarView::FindBarView(wxWindow* parent, wxWebView* view)
 
 FindBarView::~FindBarView() {
     logicForFinder_ = nullptr;
+    if (matchStyle_) webkit_user_style_sheet_unref(static_cast<WebKitUserStyleSheet*>(matchStyle_));
+}
+
+// The current match is the selection, which the page draws pale while the
+// keyboard is in the bar; while the bar is open it is drawn as browsers draw
+// the current match: orange, above the yellow of the others, in light and dark
+// pages alike.
+void FindBarView::ShowCurrentMatch(bool show) {
+    auto* native = view_ ? static_cast<WebKitWebView*>(view_->GetNativeBackend()) : nullptr;
+    if (!native) return;
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(native);
+    if (!matchStyle_)
+        matchStyle_ = webkit_user_style_sheet_new(
+            "::selection { background-color: #ff9632 !important; color: #000 !important; }",
+            WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+    auto* sheet = static_cast<WebKitUserStyleSheet*>(matchStyle_);
+    if (show)
+        webkit_user_content_manager_add_style_sheet(content, sheet);
+    else
+        webkit_user_content_manager_remove_style_sheet(content, sheet);
 }
 
 void FindBarView::OnKey(wxKeyEvent& event) {
@@ -252,6 +273,7 @@ void FindBarView::Open() {
     if (!IsShown()) {
         Show();
         GetParent()->Layout();
+        ShowCurrentMatch(true);
         // A search left open when the bar closed is shown again.
         if (!logic_->Text().empty()) logic_->SetText(logic_->Text());
     }
@@ -273,9 +295,10 @@ void FindBarView::Close() {
     if (!IsShown()) return;
     logic_->Close();
     ShowStatus();
+    ShowCurrentMatch(false);
     Hide();
     GetParent()->Layout();
-    if (view_) view_->SetFocus();
+    FocusWebPage(view_);
 }
 
 void FindBarView::PageChanged() {

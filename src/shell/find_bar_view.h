@@ -40,6 +40,8 @@ class FindBarView : public wxPanel {
     void OnKey(wxKeyEvent& event);
 
     wxWebView* view_;
+    void* matchStyle_ = nullptr;  // WebKitUserStyleSheet while the bar is open
+    void ShowCurrentMatch(bool show);
     FindInPage* logicForFinder_ = nullptr;  // the finder's reports go here while it lives
     std::unique_ptr<PageFinder> finder_;
     std::unique_ptr<FindInPage> logic_;

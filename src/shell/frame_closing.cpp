@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
+#include "shell/find_bar_view.h"
 #include "shell/main_frame_view.h"
 
 namespace tarvik {
@@ -75,6 +76,17 @@ int CMainFrame::Enter(wxDialog*) {
 void CMainFrame::Exit(wxDialog*) {
     --modalDepth_;
     CloseIfAsked();
+    // Back from the last dialog the keys go to the page again, once the
+    // dialog has gone and the frame is active.
+    if (modalDepth_ == 0)
+        CallAfter([self = wxWeakRef<CMainFrame>(this)] {
+            if (self) self->FocusPage();
+        });
+}
+
+void CMainFrame::FocusPage() {
+    if (!view_ || modalDepth_ > 0 || (findBar_ && findBar_->HasFocusInside())) return;
+    FocusWebPage(view_->Browser().View());
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

@@ -130,8 +130,13 @@ void CMainFrame::Setup(const FrameServices& services) {
     findBar_ = new FindBarView(this, browser.View());
     GetSizer()->Add(findBar_, 0, wxEXPAND);
     commands_->SetFindCommand([this](int command) { RunFindCommand(command); });
-    events_->AddLoadObserver([self = wxWeakRef<CMainFrame>(this)](const DocumentLoad&) {
+    events_->AddLoadObserver([self = wxWeakRef<CMainFrame>(this)](const DocumentLoad& load) {
         if (self && self->findBar_) self->findBar_->PageChanged();
+        // At start the first page has the keyboard, so that the keys scroll it.
+        if (self && load.isTop && !self->pageFocusedAtStart_) {
+            self->pageFocusedAtStart_ = true;
+            self->FocusPage();
+        }
     });
 
     events_->SetDocumentCompleteHandlers({

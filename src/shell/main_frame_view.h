@@ -113,6 +113,8 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void RunNoteCommand(int command) override;
     // The page's note in the status bar, or the idle text.
     void ShowNoteOfPage();
+    // The keyboard to the page, unless the find bar or a dialog has it.
+    void FocusPage();
 
     // The prompt of a command shown in the status bar.
     static wxString Prompt(int command);
@@ -160,6 +162,7 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     int modalDepth_ = 0;
     int commandDepth_ = 0;
     bool closeWhenFree_ = false;
+    bool pageFocusedAtStart_ = false;
 };
 
 }  // namespace tarvik

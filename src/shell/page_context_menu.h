@@ -38,7 +38,7 @@ struct ContextFacts {
     bool editable = false;  // a text field of a form
     bool canGoBack = false;
     bool canGoForward = false;
-    bool inFrame = false;   // the page under the pointer is a frame's own page
+    bool inFrame = false;     // the page under the pointer is a frame's own page
     std::string selection{};  // the selected text, Windows-1252, when there is one
 };
 

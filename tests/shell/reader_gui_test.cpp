@@ -194,19 +194,32 @@ TEST_F(Reader, CtrlFFindsInTheContentFrameAndStepsThroughTheMatches) {
     Key(WXK_TAB);
     Key(WXK_SPACE);
     EXPECT_TRUE(StatusBecomes("1 von " + std::to_string(exact) + " Treffern"));
-    // Escape closes the bar and gives the page the focus again.
+    // Escape closes the bar and gives the page itself the focus again (not
+    // the scroll pane around it).
     Key(WXK_ESCAPE);
     EXPECT_TRUE(WaitFor([&] { return !Bar().IsShown(); }));
-    EXPECT_EQ(wxWindow::FindFocus(), TheBrowser().View());
+    EXPECT_TRUE(
+        gtk_widget_has_focus(static_cast<GtkWidget*>(TheBrowser().View()->GetNativeBackend())));
     EXPECT_EQ(Bar().Status(), "");  // a reopened bar shows no count of before
     // F3 in the page opens the bar again with the last search.
     FocusPage();
     Key(WXK_F3);
     ASSERT_TRUE(WaitFor([&] { return Bar().IsShown(); }));
     EXPECT_TRUE(StatusBecomes("1 von " + std::to_string(exact) + " Treffern"));
+    // The current match is drawn orange while the bar is open, the page's
+    // own selections as before once it is closed.
+    const char* selection = "getComputedStyle(document.body, '::selection').backgroundColor";
+    EXPECT_EQ(InContent(selection), "\"rgb(255, 150, 50)\"");
     // What the page does not hold.
     sim.Text("xq");
     EXPECT_TRUE(StatusBecomes("Nicht gefunden"));
+    // After Escape the reader's keys work at once: Alt+Left goes back.
+    Key(WXK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return !Bar().IsShown(); }));
+    EXPECT_NE(InContent(selection), "\"rgb(255, 150, 50)\"");
+    const size_t before = loads.size();
+    Key(WXK_LEFT, wxMOD_ALT);
+    EXPECT_TRUE(gui::WaitForLoad(loads, "/daten/index.htm", before));
 }
 
 // WebKit searches on from the caret where the reader clicked: the count says
@@ -381,6 +394,30 @@ TEST_F(ContextMenu, ASelectionIsSearchedInTheWork) {
     ASSERT_TRUE(WaitFor([] { return theApp->Search()->Hits().Window() != nullptr; }));
     EXPECT_EQ(theApp->Search()->State().queryText, "Grundpflichten");
     EXPECT_FALSE(theApp->Search()->State().results.empty());
+}
+
+// The page has the keyboard from the start and again after a dialog, so
+// that PageDown scrolls the page at once.
+TEST_F(Reader, ThePageHasTheKeyboardAtStartAndAfterADialog) {
+    auto* page = static_cast<GtkWidget*>(TheBrowser().View()->GetNativeBackend());
+    const auto scrolled = [&] {
+        const auto y = InContent("String(window.scrollY > 0)");
+        return y && *y == "\"true\"";
+    };
+    const auto pageFocused = [&] {
+        return gtk_widget_has_focus(page) && InContent("document.hasFocus()") == "true";
+    };
+    // The frameset's content frame, where the keys scroll the page.
+    ASSERT_TRUE(WaitFor(pageFocused));
+    Key(WXK_PAGEDOWN);
+    EXPECT_TRUE(WaitFor(scrolled));
+    InContent("window.scrollTo(0, 0)");
+    WhenShown<HistoryDialogView> dialog([&](HistoryDialogView*) { Key(WXK_ESCAPE); });
+    Click(MenuItem("Lesezeichen", "Verlauf..."));
+    EXPECT_TRUE(dialog.Done());
+    ASSERT_TRUE(WaitFor(pageFocused));
+    Key(WXK_PAGEDOWN);
+    EXPECT_TRUE(WaitFor(scrolled));
 }
 
 TEST_F(Reader, TheBookmarkDialogDeletesWithTheDeleteKey) {
