@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libstemmer-dev
   nlohmann-json3-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev libegl-dev zlib1g-dev
-  xvfb xauth xdotool imagemagick openbox
+  xvfb xauth xdotool imagemagick openbox poppler-utils
   desktop-file-utils appstream
 )
 

@@ -21,14 +21,65 @@ struct PrintJob {
     std::weak_ptr<char> alive;
     WxBrowser* browser;
     std::string previewFile;  // shown when done
+    GtkWidget* printWindow;   // the window of the copy printed, gone when done; or null
 };
 
 void PrintJobEnded(WebKitPrintOperation* operation, gpointer data) {
     auto* job = static_cast<PrintJob*>(data);
     if (!job->alive.expired()) job->browser->OnPrintFinished(job->previewFile);
     g_signal_handlers_disconnect_by_data(operation, data);
+    if (job->printWindow) gtk_widget_destroy(job->printWindow);
     delete job;
     g_object_unref(operation);
+}
+
+// The document to print as it stands (its form inputs included) for a copy of
+// its own: a frame is laid out at its width on the screen and keeps that width
+// when it prints, so that the lines of a wide window run off the paper; the
+// copy, alone in a view of its own, is laid out for the paper. A frameset
+// gives the page of its first frame. {url, html} or null.
+constexpr const char* kSnapshotScript = R"JS(
+(function (w) {
+  var d = w.document;
+  while (d.body && d.body.tagName === 'FRAMESET' && w.frames.length) { w = w.frames[0]; d = w.document; }
+  var copy = d.documentElement.cloneNode(true);
+  var from = d.querySelectorAll('input, textarea, select'), to = copy.querySelectorAll('input, textarea, select');
+  for (var i = 0; i < from.length && i < to.length; i++) {
+    var a = from[i], b = to[i];
+    if (a.tagName === 'TEXTAREA') { b.textContent = a.value; continue; }
+    if (a.tagName === 'SELECT') {
+      for (var k = 0; k < a.options.length && k < b.options.length; k++)
+        if (a.options[k].selected) b.options[k].setAttribute('selected', ''); else b.options[k].removeAttribute('selected');
+      continue;
+    }
+    var type = (a.getAttribute('type') || '').toLowerCase();
+    if (type === 'checkbox' || type === 'radio') {
+      if (a.checked) b.setAttribute('checked', ''); else b.removeAttribute('checked');
+    } else if (type !== 'file' && type !== 'password') {
+      b.setAttribute('value', a.value);
+    }
+  }
+  var doctype = d.doctype ? new XMLSerializer().serializeToString(d.doctype) : '';
+  return {url: String(d.URL), html: doctype + copy.outerHTML};
+})
+)JS";
+
+struct CopyLoad {
+    std::weak_ptr<char> alive;
+    WxBrowser* browser;
+    GtkWidget* window;
+};
+
+void CopyLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    auto* load = static_cast<CopyLoad*>(data);
+    g_signal_handlers_disconnect_by_data(view, data);
+    if (load->alive.expired()) {
+        gtk_widget_destroy(load->window);
+    } else {
+        load->browser->PrintCopy(view, load->window);
+    }
+    delete load;
 }
 
 void PrintJobFailed(WebKitPrintOperation*, GError* error, gpointer) {
@@ -98,13 +149,55 @@ void WxBrowser::StartPrint(DocumentRef document, bool withBackgrounds, PrintMode
         const auto parsed = title ? ParseJson(*title) : std::nullopt;
         if (const std::string* text = parsed ? JsonText(*parsed) : nullptr) printTitle_ = *text;
     }
+    if (PrintAsCopy(document, withBackgrounds, mode)) return;
     const char* script =
         document == DocumentRef::Top ? "window.print()" : "window.frames[0].print()";
     webkit_web_view_evaluate_javascript(native, script, -1, nullptr, nullptr, nullptr, nullptr,
                                         nullptr);
 }
 
+bool WxBrowser::PrintAsCopy(DocumentRef document, bool withBackgrounds, PrintMode mode) {
+    auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
+    const auto snapshot =
+        Evaluate(std::string(kSnapshotScript) +
+                 (document == DocumentRef::Top ? "(window)" : "(window.frames[0])"));
+    const auto parsed = snapshot ? ParseJson(*snapshot) : std::nullopt;
+    if (!parsed || !parsed->is_object() || !parsed->contains("html") || !parsed->contains("url"))
+        return false;
+    const std::string* html = JsonText((*parsed)["html"]);
+    const std::string* url = JsonText((*parsed)["url"]);
+    if (!html || !url) return false;
+    // The copy needs no script of its own: it is the page as it stands.
+    WebKitWebView* copy =
+        WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(webkit_web_view_get_context(native)));
+    WebKitSettings* settings = webkit_web_view_get_settings(copy);
+    webkit_settings_set_enable_javascript(settings, FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+    webkit_settings_set_print_backgrounds(settings, withBackgrounds ? TRUE : FALSE);
+    // Off the screen: nothing flickers.
+    GtkWidget* window = gtk_offscreen_window_new();
+    gtk_widget_set_size_request(GTK_WIDGET(copy), 800, 600);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(copy));
+    gtk_widget_show_all(window);
+    pendingPrint_ = mode;
+    auto* load = new CopyLoad{alive_, this, window};
+    g_signal_connect(copy, "load-changed", G_CALLBACK(CopyLoadChanged), load);
+    webkit_web_view_load_html(copy, html->c_str(), url->c_str());
+    return true;
+}
+
+void WxBrowser::PrintCopy(void* webView, void* window) {
+    WebKitPrintOperation* op = webkit_print_operation_new(static_cast<WebKitWebView*>(webView));
+    if (!RunPrintOperation(op, window)) gtk_widget_destroy(static_cast<GtkWidget*>(window));
+    g_object_unref(op);
+}
+
 bool WxBrowser::OnPrintRequested(void* operation) {
+    RunPrintOperation(operation, nullptr);
+    return true;
+}
+
+bool WxBrowser::RunPrintOperation(void* operation, void* printWindow) {
     auto* op = static_cast<WebKitPrintOperation*>(operation);
     const PrintMode mode = pendingPrint_.value_or(PrintMode::Dialog);
     pendingPrint_.reset();
@@ -115,14 +208,25 @@ bool WxBrowser::OnPrintRequested(void* operation) {
     if (target.empty() && mode == PrintMode::Preview) {
         std::string pattern = std::string(g_get_tmp_dir()) + "/tarvik-vorschau-XXXXXX.pdf";
         int fd = mkstemps(pattern.data(), 4);
-        if (fd < 0) return true;
+        if (fd < 0) return false;
         close(fd);
         target = preview = pattern;
         previewFiles_.push_back(preview);
     }
     if (target.empty()) {
         ProposePrintFile(op);
-        webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow()));
+        auto* job = new PrintJob{alive_, this, "", static_cast<GtkWidget*>(printWindow)};
+        g_object_ref(op);
+        g_signal_connect(op, "finished", G_CALLBACK(PrintJobEnded), job);
+        g_signal_connect(op, "failed", G_CALLBACK(PrintJobFailed), job);
+        if (webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow())) ==
+            WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
+            // Nothing prints, nothing finishes.
+            g_signal_handlers_disconnect_by_data(op, job);
+            delete job;
+            g_object_unref(op);
+            return false;
+        }
         return true;
     }
     GtkPrintSettings* settings = gtk_print_settings_new();
@@ -133,7 +237,7 @@ bool WxBrowser::OnPrintRequested(void* operation) {
     if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
     webkit_print_operation_set_print_settings(op, settings);
     g_object_unref(settings);
-    auto* job = new PrintJob{alive_, this, preview};
+    auto* job = new PrintJob{alive_, this, preview, static_cast<GtkWidget*>(printWindow)};
     g_free(uri);
     g_object_ref(op);
     g_signal_connect(op, "finished", G_CALLBACK(PrintJobEnded), job);

@@ -113,6 +113,9 @@ class WxBrowser : public Browser {
     }
     // The browser asks to print a document (ours or the page's own print()).
     bool OnPrintRequested(void* operation);
+    // Prints the loaded copy (WebKitWebView*) in its offscreen window, which
+    // goes once the print is done.
+    void PrintCopy(void* webView, void* window);
     void OnPrintFinished(const std::string& previewFile);
 
   private:
@@ -125,6 +128,11 @@ class WxBrowser : public Browser {
 
     enum class PrintMode { Dialog, Preview };
     void StartPrint(DocumentRef document, bool withBackgrounds, PrintMode mode);
+    // Prints a copy of the document laid out for the paper; false when no
+    // copy could be taken (the document itself prints then).
+    bool PrintAsCopy(DocumentRef document, bool withBackgrounds, PrintMode mode);
+    // The dialog or the file print of an operation; false when nothing prints.
+    bool RunPrintOperation(void* operation, void* printWindow);
     // The print dialog's file: the documents folder and the page's title.
     void ProposePrintFile(void* operation);
     void* TopLevelWindow() const;

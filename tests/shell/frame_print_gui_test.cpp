@@ -1,4 +1,7 @@
 // Printing and previews.
+#include <cstdio>
+#include <cstdlib>
+
 #include "frame_fixture.h"
 
 namespace tarvik {
@@ -18,6 +21,62 @@ std::string PdfContent(const std::string& pdf) {
         at = end + 9;
     }
     return out;
+}
+
+// The words of a PDF's text as pdftotext reads them (empty without it).
+std::vector<std::string> PdfWords(const std::string& pdf) {
+    std::vector<std::string> words;
+    FILE* pipe = popen(("pdftotext -q '" + pdf + "' - 2>/dev/null").c_str(), "r");
+    if (!pipe) return words;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    pclose(pipe);
+    std::string word;
+    for (char c : text + " ") {
+        if (c == ' ' || c == '\n' || c == '\f' || c == '\t') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return words;
+}
+
+// A wide window lays the frame out wider than the paper: the print lays the
+// page out anew for the paper, so that every word of a long paragraph is
+// on the page, frames or not, with the window as wide as it gets.
+TEST_F(Frame, PrintsLayTheTextOutForThePaperAtAnyWindowWidth) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+    std::string paragraph;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 120; ++i) {
+        expected.push_back("Wort" + std::to_string(i) + (i % 7 == 6 ? "," : ""));
+        paragraph += expected.back() + " ";
+    }
+    Write("daten/kap/a.htm", "<!DOCTYPE html><html><head><title>Lang</title></head><body><p>" +
+                                 paragraph + "</p></body></html>");
+    for (const char* ini : {"", "[Optionen]\nframes=0\n"}) {
+        SCOPED_TRACE(ini);
+        ASSERT_TRUE(Start(ini));
+        if (!std::string(ini).empty())
+            theApp->View()->Content().NavigateContent(root + "daten/kap/a.htm");
+        ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
+        TheFrame().SetSize(2400, 700);
+        for (int i = 0; i < 50; ++i) Pump();
+        int n = 0;
+        for (int command : {240, 57607}) {
+            const std::string pdf = dir.Path() + "lang" + std::to_string(n++) + ".pdf";
+            const int before = TheBrowser().PrintsFinished();
+            TheBrowser().SetPrintOutputFile(pdf);
+            Click(command);
+            ASSERT_TRUE(WaitFor([&] { return TheBrowser().PrintsFinished() == before + 1; }));
+            EXPECT_EQ(PdfWords(pdf), expected) << command;
+        }
+        TheFrame().Destroy();
+        ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
+    }
 }
 
 TEST_F(Frame, PrintingWithAndWithoutBackgrounds) {
