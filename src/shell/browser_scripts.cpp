@@ -2,6 +2,7 @@
 
 #include "platform/script_text.h"
 #include "resources/page_scripts.h"
+#include "work/page_contract.h"
 
 namespace tarvik {
 namespace {
@@ -36,8 +37,8 @@ std::string FrameByNameExpression(const std::string& name) {
 }
 
 std::string MenuCmdProbe(const std::string& frameName) {
-    return "(function (f) { return !f || typeof f.menu_cmd === 'function' ? null : "
-           "String(f.location.href); })(" +
+    return std::string("(function (f) { return !f || typeof f.") + kPageCommandFunction +
+           " === 'function' ? null : String(f.location.href); })(" +
            FrameByNameExpression(frameName) + ")";
 }
 
@@ -57,6 +58,10 @@ std::string RunAsPageExpression(const std::string& frameName, const std::string&
 
 std::string RunAtPathExpression(const std::vector<int>& framePath, const std::string& code) {
     return Call(RunAtPathScript(), FramePathList(framePath) + ", " + JsStringLiteral(code));
+}
+
+std::string ReplaceAtPathExpression(const std::vector<int>& framePath, const std::string& url) {
+    return Call(ReplaceAtPathScript(), FramePathList(framePath) + ", " + JsStringLiteral(url));
 }
 
 std::string SelectedTextExpression() {

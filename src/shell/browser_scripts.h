@@ -26,6 +26,9 @@ std::string RunAtPathExpression(const std::vector<int>& framePath, const std::st
 // Run in the top document: the address of the named frame's page when that
 // page has no menu_cmd function, else null (also without the frame).
 std::string MenuCmdProbe(const std::string& frameName);
+// Replaces the document of the frame at that path by url: true, or false
+// without the frame.
+std::string ReplaceAtPathExpression(const std::vector<int>& framePath, const std::string& url);
 // The selected text of the first frame that has one, or ''.
 std::string SelectedTextExpression();
 // The form's first maxElements elements as {kind, name, value}, or null.

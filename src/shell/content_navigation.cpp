@@ -5,6 +5,8 @@
 #include "shell/browser_scripts.h"
 #include "shell/json.h"
 #include "shell/navigation_events.h"
+#include "shell/work_origin.h"
+#include "work/page_contract.h"
 
 namespace tarvik {
 
@@ -63,11 +65,13 @@ void ContentNavigation::SendPageCommand(int command) {
         const std::string* url = value ? JsonText(*value) : nullptr;
         if (url) {
             missingMenuCmdReported_ = true;
-            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " + *url +
-                                 ", which has no menu_cmd function: the page ignores it");
+            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " +
+                                 FromViewUrl(*url) + ", which has no " + kPageCommandFunction +
+                                 " function: the page ignores it");
         }
     }
-    NavigateContent("javascript:menu_cmd(" + std::to_string(command) + ")");
+    NavigateContent(std::string("javascript:") + kPageCommandFunction + "(" +
+                    std::to_string(command) + ")");
 }
 
 std::optional<DocumentRef> ContentNavigation::GetContentDocument() {
