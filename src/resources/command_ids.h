@@ -38,6 +38,8 @@ inline constexpr int kFind = 420, kFindNext = 421, kFindPrevious = 422, kForward
 // The notes of a page and the transfer file, for the menu file to offer.
 inline constexpr int kNote = 430, kNotesDialog = 431, kExportReadingAids = 432,
                      kImportReadingAids = 433;
+// Light, dark or the desktop's colours for the pages.
+inline constexpr int kColorsLight = 440, kColorsDark = 441, kColorsSystem = 442;
 }  // namespace reader_cmd
 
 }  // namespace tarvik

@@ -113,6 +113,8 @@ class WxBrowser : public Browser {
     // Prints and previews go into this PDF file, without a dialog (tests);
     // empty: the print dialog, and a preview opened with the desktop's viewer.
     void SetPrintOutputFile(std::string path) { printOutputFile_ = std::move(path); }
+    // The program's dark style sheet for the pages without dark styles of their own.
+    void ShowDarkPages(bool dark);
     int PrintsFinished() const { return printsFinished_; }
     // Shows a finished preview (its PDF's path); unset: the desktop's viewer
     // by xdg-open. The preview files go when this browser goes.
@@ -178,7 +180,9 @@ class WxBrowser : public Browser {
     int printsFinished_ = 0;
     std::function<void(const std::string& path)> previewHandler_;
     std::vector<std::string> previewFiles_;
-    void* pageSetup_ = nullptr;  // GtkPageSetup of the last page setup dialog
+    void* pageSetup_ = nullptr;   // GtkPageSetup of the last page setup dialog
+    void* darkSheet_ = nullptr;   // WebKitUserStyleSheet while pages are dark
+    void* darkScript_ = nullptr;  // WebKitUserScript that marks the pages it is for
     // Expires with this object, so a drain posted earlier does nothing after it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -99,6 +99,14 @@ void CMainFrame::CreateBars() {
     SetStatusText(WxText(kIdleStatusText), 0);
 }
 
+void CMainFrame::RefreshToolbarIcons() {
+    wxToolBar* toolbar = GetToolBar();
+    if (!toolbar) return;
+    for (int command : ToolbarButtons())
+        if (command != kToolbarSeparator)
+            toolbar->SetToolNormalBitmap(command, ToolBitmap(command, toolbar->GetHandle()));
+}
+
 wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id,
                                            const wxString& name) {
     auto* status = new ReadableStatusBar(this, id, style, name);

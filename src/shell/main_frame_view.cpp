@@ -1,6 +1,7 @@
 #include "shell/main_frame_view.h"
 
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
@@ -151,6 +152,7 @@ void CMainFrame::Setup(const FrameServices& services) {
         },
     });
     closing_->SetCloseRequest([this] { CloseWhenFree(); });
+    commands_->LoadColorScheme();
     InstallSignalHandlers();
     wxModalDialogHook::Register();
 }
@@ -198,6 +200,33 @@ void CMainFrame::RunNoteCommand(int command) {
             return;
     }
     ShowNoteOfPage();
+}
+
+void CMainFrame::ApplyColorScheme(ColorScheme scheme) {
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!settings) return;
+    if (!desktopDark_) {
+        gboolean prefers = FALSE;
+        gchar* theme = nullptr;
+        g_object_get(settings, "gtk-application-prefer-dark-theme", &prefers, "gtk-theme-name",
+                     &theme, nullptr);
+        const char* forced = g_getenv("GTK_THEME");
+        const auto darkName = [](const char* name) {
+            std::string lower = name ? name : "";
+            for (char& c : lower) c = g_ascii_tolower(c);
+            return lower.find("dark") != std::string::npos;
+        };
+        desktopPrefersDark_ = prefers;
+        desktopDark_ = prefers || darkName(theme) || darkName(forced);
+        g_free(theme);
+    }
+    const bool dark = ShowsDark(scheme, *desktopDark_);
+    // The toolkit's dark variant makes the pages' own dark styles apply
+    // (prefers-color-scheme) and the windows around them dark as well.
+    g_object_set(settings, "gtk-application-prefer-dark-theme",
+                 scheme == ColorScheme::System ? desktopPrefersDark_ : dark, nullptr);
+    view_->Browser().ShowDarkPages(dark);
+    RefreshToolbarIcons();
 }
 
 void CMainFrame::ShowNoteOfPage() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -111,6 +112,9 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     void ShowHistoryDialog() override;
     void ShowBookmarkDialog() override;
     void RunNoteCommand(int command) override;
+    void ApplyColorScheme(ColorScheme scheme) override;
+    // The toolbar's pictures anew, in the colours of the theme now shown.
+    void RefreshToolbarIcons();
     // The page's note in the status bar, or the idle text.
     void ShowNoteOfPage();
     // The keyboard to the page, unless the find bar or a dialog has it.
@@ -163,6 +167,9 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     int commandDepth_ = 0;
     bool closeWhenFree_ = false;
     bool pageFocusedAtStart_ = false;
+    // The desktop's own choice, read before the program changes it.
+    std::optional<bool> desktopDark_;
+    bool desktopPrefersDark_ = false;
 };
 
 }  // namespace tarvik

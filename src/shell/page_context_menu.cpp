@@ -1,8 +1,8 @@
 #include "shell/page_context_menu.h"
 
-#include "work/hash_commands.h"
 #include "shell/reader_keys.h"
 #include "shell/view_commands.h"
+#include "work/hash_commands.h"
 
 namespace tarvik {
 

@@ -14,13 +14,13 @@
 #include "ports/browser.h"
 #include "ports/dialogs.h"
 #include "shell/content_navigation.h"
-#include "work/hash_commands.h"
 #include "shell/navigation_events.h"
 #include "shell/navigation_failure.h"
 #include "shell/new_window.h"
 #include "shell/page_bridge.h"
 #include "shell/program_launcher.h"
 #include "shell/startup.h"
+#include "work/hash_commands.h"
 
 namespace tarvik {
 

@@ -37,6 +37,7 @@ std::string CoreFolder(const std::string& folder) {
 int ChoiceGroupOf(int id) {
     if (InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast)) return 1;
     if (InRange(id, cmd::kZoomFirst, cmd::kZoomLast)) return 2;
+    if (InRange(id, reader_cmd::kColorsLight, reader_cmd::kColorsSystem)) return 3;
     return 0;
 }
 
@@ -55,7 +56,14 @@ bool ViewCommands::IsChecked(int id) const {
     if (id == cmd::kToggleStatusBar) return frame_.StatusBarShown();
     if (InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast)) return id == textSizeCommand_;
     if (InRange(id, cmd::kZoomFirst, cmd::kZoomLast)) return id == zoomCommand_;
+    if (InRange(id, reader_cmd::kColorsLight, reader_cmd::kColorsSystem))
+        return id - reader_cmd::kColorsLight == static_cast<int>(colorScheme_);
     return false;
+}
+
+void ViewCommands::LoadColorScheme() {
+    colorScheme_ = ReadColorScheme(state_.userIniPath);
+    frame_.ApplyColorScheme(colorScheme_);
 }
 
 bool ViewCommands::Execute(int id) {
@@ -128,6 +136,15 @@ bool ViewCommands::Execute(int id) {
         case reader_cmd::kExportReadingAids:
         case reader_cmd::kImportReadingAids:
             frame_.RunNoteCommand(id);
+            return true;
+        case reader_cmd::kColorsLight:
+        case reader_cmd::kColorsDark:
+        case reader_cmd::kColorsSystem:
+            colorScheme_ = static_cast<ColorScheme>(id - reader_cmd::kColorsLight);
+            if (!StoreColorScheme(state_.userIniPath, colorScheme_))
+                ReportDiagnosticUtf8(state_.userIniPath +
+                                     ": die Wahl der Farben konnte nicht gespeichert werden");
+            frame_.ApplyColorScheme(colorScheme_);
             return true;
         case cmd::kExit:
             frame_.RequestClose();

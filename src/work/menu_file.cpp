@@ -176,6 +176,9 @@ bool HasCommandHandler(int id) {
         case reader_cmd::kNotesDialog:
         case reader_cmd::kExportReadingAids:
         case reader_cmd::kImportReadingAids:
+        case reader_cmd::kColorsLight:
+        case reader_cmd::kColorsDark:
+        case reader_cmd::kColorsSystem:
         case reader_cmd::kForward:
         case reader_cmd::kReload:
         case reader_cmd::kZoomIn:

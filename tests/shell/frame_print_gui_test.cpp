@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "frame_fixture.h"
+#include "gui_support/contrast.h"
 
 namespace tarvik {
 namespace {
@@ -77,6 +78,33 @@ TEST_F(Frame, PrintsLayTheTextOutForThePaperAtAnyWindowWidth) {
         TheFrame().Destroy();
         ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
     }
+}
+
+// A work without dark styles of its own gets the program's dark style sheet
+// with "Dunkel": dark ground, light text, 7:1 at least; its print stays light.
+TEST_F(Frame, DarkPagesWithoutDarkStylesOfTheirOwnGetTheProgramsSheet) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "Ein Satz ohne eigene Farben. ";
+    Write("daten/kap/a.htm", "<!DOCTYPE html><html><head><title>Ohne</title></head><body><p>" +
+                                 text + "</p></body></html>");
+    ASSERT_TRUE(Start(""));
+    ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
+    ASSERT_TRUE(TheFrame().Commands().Execute(441));
+    auto* view = static_cast<WebKitWebView*>(TheBrowser().View()->GetNativeBackend());
+    gui::ScreenColours colours;
+    EXPECT_TRUE(WaitFor([&] {
+        colours = gui::ColoursOfPage(view);
+        return colours.ground < 0.05 && colours.text > colours.ground && colours.Contrast() >= 7.0;
+    })) << colours.ground
+        << " " << colours.text;
+    const std::string pdf = dir.Path() + "dunkel.pdf";
+    TheBrowser().SetPrintOutputFile(pdf);
+    Click(240);
+    ASSERT_TRUE(WaitFor([&] { return TheBrowser().PrintsFinished() == 1; }));
+    // No dark ground painted on the paper.
+    EXPECT_EQ(PdfContent(testing::TempDir::Read(pdf)).find("0.0705882 0.0705882 0.0705882 rg"),
+              std::string::npos);
+    ASSERT_TRUE(TheFrame().Commands().Execute(442));
 }
 
 TEST_F(Frame, PrintingWithAndWithoutBackgrounds) {

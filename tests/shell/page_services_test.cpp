@@ -27,6 +27,7 @@ struct NoFrame : FrameActions {
     void ShowHistoryDialog() override {}
     void ShowBookmarkDialog() override {}
     void RunNoteCommand(int) override {}
+    void ApplyColorScheme(ColorScheme) override {}
 };
 struct NoBookmarks : BookmarkCommands {
     void AddBookmark() override {}

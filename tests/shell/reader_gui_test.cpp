@@ -18,6 +18,7 @@
 
 #include "fakes/config_home.h"
 #include "fakes/temp_dir.h"
+#include "gui_support/contrast.h"
 #include "gui_support/gui_support.h"
 #include "gui_support/shown_menu.h"
 #include "gui_support/when_shown.h"
@@ -394,6 +395,49 @@ TEST_F(ContextMenu, ASelectionIsSearchedInTheWork) {
     ASSERT_TRUE(WaitFor([] { return theApp->Search()->Hits().Window() != nullptr; }));
     EXPECT_EQ(theApp->Search()->State().queryText, "Grundpflichten");
     EXPECT_FALSE(theApp->Search()->State().results.empty());
+}
+
+// "Dunkel": a page of each chapter on the screen has a dark ground and light
+// text at a contrast of at least 7:1 (the demo's own dark styles); "Hell"
+// brings the light pages back, and the choice is kept for the next start.
+TEST_F(Reader, DarkPagesOfEveryChapterAreReadable) {
+    const char* pages[] = {"kapitel1/arbeitsschutzgesetz.htm",
+                           "kapitel2/laerm.htm",
+                           "kapitel3/lagerung.htm",
+                           "kapitel4/leitern.htm",
+                           "kapitel5/erste_hilfe.htm",
+                           "kapitel6/formular.htm"};
+    Click(MenuItem("Ansicht", "Dunkel"));
+    EXPECT_TRUE(TheFrame().Commands().IsChecked(441));
+    auto* view = static_cast<WebKitWebView*>(TheBrowser().View()->GetNativeBackend());
+    for (const char* page : pages) {
+        Open(page);
+        ASSERT_TRUE(WaitFor([&] {
+            return InContent("getComputedStyle(document.body).backgroundColor") ==
+                   "\"rgb(21, 25, 28)\"";
+        })) << page;
+        // Once painted: a dark ground, light text, 7:1 at least.
+        gui::ScreenColours colours;
+        EXPECT_TRUE(WaitFor([&] {
+            colours = gui::ColoursOfPage(view);
+            return colours.ground < 0.05 && colours.text > colours.ground &&
+                   colours.Contrast() >= 7.0;
+        })) << page
+            << ": ground " << colours.ground << ", text " << colours.text;
+    }
+    Click(MenuItem("Ansicht", "Hell"));
+    EXPECT_TRUE(TheFrame().Commands().IsChecked(440));
+    Open(pages[0]);
+    EXPECT_EQ(InContent("getComputedStyle(document.body).backgroundColor"),
+              "\"rgb(253, 253, 251)\"");
+    gui::ScreenColours light;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            light = gui::ColoursOfPage(view);
+            return light.ground > 0.9 && light.Contrast() >= 7.0;
+        },
+        std::chrono::seconds(5)))
+        << light.ground << " " << light.text;
 }
 
 // The page has the keyboard from the start and again after a dialog, so

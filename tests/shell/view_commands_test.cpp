@@ -5,6 +5,7 @@
 #include "fakes/fake_browser.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/temp_dir.h"
+#include "platform/profile.h"
 #include "platform/url_text.h"
 
 namespace tarvik {
@@ -22,6 +23,9 @@ struct RecordingFrame : FrameActions {
     void ShowBookmarkDialog() override { calls.push_back("bookmarks"); }
     void RunNoteCommand(int command) override {
         calls.push_back("note " + std::to_string(command));
+    }
+    void ApplyColorScheme(ColorScheme scheme) override {
+        calls.push_back("colors " + std::to_string(static_cast<int>(scheme)));
     }
 };
 
@@ -192,6 +196,30 @@ TEST_F(Commands, FrameAndReadingCommands) {
     EXPECT_TRUE(frame.statusBar);
     EXPECT_TRUE(commands.IsChecked(59393));
     EXPECT_FALSE(commands.IsChecked(240));
+}
+
+// "Hell", "Dunkel", "Wie das System": one choice, kept in the user INI file
+// for the next start, applied at once.
+TEST_F(Commands, TheColoursChosenAreAppliedAndKeptForTheNextStart) {
+    state.userIniPath = dir.Path() + "tarvik.ini";
+    commands.LoadColorScheme();
+    EXPECT_TRUE(commands.IsChecked(442));  // nothing chosen yet: as the desktop
+    EXPECT_EQ(ChoiceGroupOf(440), ChoiceGroupOf(442));
+    EXPECT_NE(ChoiceGroupOf(440), ChoiceGroupOf(250));
+    EXPECT_TRUE(commands.Execute(441));
+    EXPECT_TRUE(commands.IsChecked(441));
+    EXPECT_FALSE(commands.IsChecked(440) || commands.IsChecked(442));
+    EXPECT_EQ(GetProfileString("Ansicht", "Farben", "", state.userIniPath, 20), "dunkel");
+    EXPECT_TRUE(commands.Execute(440));
+    EXPECT_EQ(GetProfileString("Ansicht", "Farben", "", state.userIniPath, 20), "hell");
+    commands.LoadColorScheme();
+    EXPECT_TRUE(commands.IsChecked(440));
+    EXPECT_EQ(frame.calls,
+              (std::vector<std::string>{"colors 2", "colors 1", "colors 0", "colors 0"}));
+    EXPECT_TRUE(ShowsDark(ColorScheme::Dark, false));
+    EXPECT_FALSE(ShowsDark(ColorScheme::Light, true));
+    EXPECT_TRUE(ShowsDark(ColorScheme::System, true));
+    EXPECT_FALSE(ShowsDark(ColorScheme::System, false));
 }
 
 // A page of the work goes into the content frame, any other file (the start
