@@ -100,8 +100,6 @@ bool CtarvikApp::InitInstance() {
     // the menu file and the bookmarks are read.
     state_.programFolder = ProgramFolderOf(options_.executablePath.substr(0, kMaxPathLength));
     registry_ = std::make_unique<RegistryStore>(RegistryStore::ForUser(options_.env));
-    document_ = CtarvikDoc{};
-    if (!document_.OnNewDocument()) return false;
 
     auto* frame = new CMainFrame;
     if (!frame->Create(wxString::FromUTF8(kAppTitle))) {

@@ -65,8 +65,6 @@ class PageServices {
     static bool Serves(HashCommand command);
     void Serve(const HashDecision& decision);
 
-    FormDataExchange& Forms() { return forms_; }
-    ImagePicker& Picker() { return picker_; }
     NavigationFailure& Failure() { return failure_; }
     NewWindows& Windows() { return windows_; }
 
