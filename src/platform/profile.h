@@ -101,8 +101,10 @@ class ProfileEditor {
 // (on PATH.lock beside it, which stays) the file is read, `change` edits it,
 // and it is written as one replacement when something changed. While the lock
 // is held, temporary files that a killed write of this file left behind are
-// removed. A failure when the file cannot be read (other than missing) or
-// written; the file is then as it was.
+// removed. A failure when the lock cannot be had (held by another for 10 s,
+// or a lock file that cannot be used: the change never runs unlocked), or
+// when the file cannot be read (other than missing) or written; the file is
+// then as it was.
 Status UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change);
 
 // Case-insensitive comparison of Windows-1252 names (ASCII and Latin-1 letters).

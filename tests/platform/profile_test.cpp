@@ -241,5 +241,82 @@ TEST(Profile, AChangeWaitsForTheLockOfAnother) {
     EXPECT_EQ(TempDir::Read(path), "[A]\nk=2\n");
 }
 
+// Three processes add 200 keys each to one file. With a working lock every key
+// survives; with a lock file that cannot be used no writer changes the file,
+// and each says why.
+TEST(Profile, ThreeWritersKeepEveryChangeAndABrokenLockStopsEveryOne) {
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 200;
+    enum class Lock { Normal, Folder, Unreadable };
+    for (const Lock kind : {Lock::Normal, Lock::Folder, Lock::Unreadable}) {
+        TempDir dir;
+        const std::string path = dir.Write("t.ini", "[Lesezeichen]\nAnzahl=0\n");
+        const std::string lock = path + ".lock";
+        if (kind == Lock::Folder) std::filesystem::create_directory(lock);
+        if (kind == Lock::Unreadable) close(open(lock.c_str(), O_CREAT | O_WRONLY, 0));
+        // The writers may give up the administrator's rights, for whom no file is unreadable.
+        chmod(dir.Path().c_str(), 0777);
+        chmod(path.c_str(), 0666);
+        std::vector<std::pair<pid_t, int>> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            int said[2];
+            ASSERT_EQ(pipe(said), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(said[0]);
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+                for (int i = 0; i < kKeys; ++i) {
+                    const std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
+                    const Status s = UpdateProfile(
+                        path, [&](ProfileEditor& e) { e.Set("Lesezeichen", key, "x"); });
+                    if (!s.Ok()) {
+                        const std::string why = s.Message();
+                        _exit(write(said[1], why.data(), why.size()) > 0 ? 1 : 2);
+                    }
+                }
+                _exit(0);
+            }
+            close(said[1]);
+            writers.emplace_back(child, said[0]);
+        }
+        for (auto [child, said] : writers) {
+            std::string why;
+            char buffer[512];
+            for (ssize_t n; (n = read(said, buffer, sizeof buffer)) > 0;) why.append(buffer, n);
+            close(said);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 99)
+                GTEST_SKIP() << "cannot give up the administrator's rights";
+            if (kind == Lock::Normal) {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << why;
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 1);
+                const std::string reason =
+                    kind == Lock::Folder ? "Is a directory" : "Permission denied";
+                EXPECT_EQ(why, "cannot lock " + lock + ": " + reason);
+            }
+        }
+        const Profile stored = Profile::Load(path);
+        size_t kept = 0;
+        for (int w = 0; w < kWriters; ++w)
+            for (int i = 0; i < kKeys; ++i)
+                kept +=
+                    stored.Value("Lesezeichen", "w" + std::to_string(w) + "_" + std::to_string(i))
+                        .has_value();
+        if (kind == Lock::Normal) {
+            EXPECT_EQ(kept, size_t{kWriters * kKeys});
+        } else {
+            EXPECT_EQ(TempDir::Read(path), "[Lesezeichen]\nAnzahl=0\n");
+        }
+        std::set<std::string> files;
+        for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+            files.insert(e.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"t.ini", "t.ini.lock"}));
+    }
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -104,6 +104,14 @@ std::string WhatFailed(int code) {
     return "cannot open " + std::string(candidates.front()) + " in " + folder;
 }
 
+std::string BusyText() {
+    char cwd[4096];
+    const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : ".";
+    return "the index of " + folder + " is being rebuilt: a build held its lock for the " +
+           std::to_string(IndexFiles::kDefaultLockWaitMs / 1000) +
+           " s the search waited; try again when it is done";
+}
+
 bool ReadAll(std::FILE* f, std::string& text) {
     char buf[65536];
     size_t n;
@@ -167,7 +175,8 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
         failed = true;
         std::fflush(out);
         std::fprintf(err, "tarvik-search: the search for '%s' ended with code %d: %s\n",
-                     query.c_str(), code, WhatFailed(code).c_str());
+                     query.c_str(), code,
+                     (engine.IndexBusy() ? BusyText() : WhatFailed(code)).c_str());
     };
     if (options.batch) {
         size_t pos = 0;
