@@ -74,6 +74,9 @@ TEST(IndexTool, OptionsAndTheirErrors) {
         {work.Root() + "/fehlt", 1, "", "program folder " + work.Root() + "/fehlt: not a folder"},
         {"--stopwords " + work.Root() + "/keine.dat " + dir, 1, "",
          "stop-word list " + work.Root() + "/keine.dat: No such file"},
+        {"--stopwords /dev/zero " + dir, 1, "",
+         "tarvik-index: cannot read the stop-word list /dev/zero: it gives more than the 64 MiB a "
+         "file that is read whole may hold\n"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunTool(work, c.arguments);
@@ -289,6 +292,26 @@ TEST(IndexTool, TheNextBuildRemovesWhatKilledBuildsLeftButNotALiveBuildsFiles) {
     EXPECT_TRUE(IndexTemps(work).empty());
     for (size_t k = 0; k < built.size(); ++k)
         EXPECT_EQ(work.Read(kIndexFiles[k]), built[k]) << kIndexFiles[k];
+}
+
+TEST(IndexTool, MemoryThatRunsOutEndsTheRunWithAMessageNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    TempWork work;
+    work.Page("kap1/a.htm", "<title>A</title><p>L&auml;rm</p>");
+    const std::string err = work.Root() + "/stderr";
+    const std::string command = "ulimit -v 100000; exec " + std::string(TARVIK_INDEX_EXE) + " -q " +
+                                work.ProgramDir() + " 2>" + err;
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const std::string said = TempWork::ReadFile(err);
+    EXPECT_TRUE(said == "tarvik-index: out of memory; stopped\n" ||
+                said.find("(memory or the number of processes is exhausted)\n") !=
+                    std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(work.Root() + "/programm/index/dateien.idx"));
 }
 
 TEST(IndexTool, RefusesMoreThanTheReadersHold) {
