@@ -105,7 +105,7 @@ SearchActionResult RunSearchAction(const SearchActionInput& input, SearchEngine&
     if (code != kSearchOk && engine.IndexBusy()) {
         dialogs.ShowMessage(
             {kIndexBusyText, "Hinweis", Buttons::Ok, Icon::Information, Owner::Active});
-        return {SearchOutcome::Busy, code};
+        return {SearchOutcome::Busy, code, {}};
     }
     if (code != kSearchOk) {
         ShowError(dialogs, SearchErrorText(code));
