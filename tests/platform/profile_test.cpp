@@ -175,12 +175,13 @@ TEST(Profile, FilesInUtf8AndUtf16AreChangedInTheirEncodingAndKeepWhatOtherLinesH
 
 TEST(Profile, AFileOfMixedOrUnknownEncodingIsReadButNotChanged) {
     TempDir dir;
-    const char* const files[] = {
-        "\xEF\xBB\xBF[A]\nk=L\xE4rm\n",  // a UTF-8 mark before Windows-1252
+    using namespace std::string_literals;
+    const std::string files[] = {
+        "\xEF\xBB\xBF[A]\nk=L\xE4rm\n"s,  // a UTF-8 mark before Windows-1252
         "[\0A\0]\0\n\0k\0=\0"
-        "1\0\n\0",  // UTF-16 without its mark
+        "1\0\n\0"s,  // UTF-16 without its mark
     };
-    for (const std::string& bytes : {std::string(files[0]), std::string(files[1], 20)}) {
+    for (const std::string& bytes : files) {
         const std::string path = dir.Write("t.ini", bytes);
         const Status s = UpdateProfile(path, [](ProfileEditor& e) { e.Set("A", "n", "x"); });
         EXPECT_FALSE(s.Ok());
