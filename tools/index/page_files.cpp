@@ -198,8 +198,7 @@ Status ReadPageFile(const std::string& path, std::string& bytes) {
     }
     // Read into place, asking for a byte more than the file's size: a read
     // that then falls short has met the end, and no further call is needed.
-    const bool regular = S_ISREG(st.st_mode);
-    const auto size = regular && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    const auto size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
     size_t want = size > 0 ? size + 1 : 1 << 16;
     for (;;) {
         const size_t had = bytes.size();
@@ -213,7 +212,7 @@ Status ReadPageFile(const std::string& path, std::string& bytes) {
             return Status::Failure("read", path, saved);
         }
         if (n == 0) break;
-        if (regular && bytes.size() >= size && static_cast<size_t>(n) < want) break;
+        if (bytes.size() >= size && static_cast<size_t>(n) < want) break;
         // Grown while it was read.
         if (bytes.size() > kMaxPageBytes) {
             ::close(fd);
