@@ -152,7 +152,7 @@ bool CtarvikApp::InitInstance() {
         ShowPrintPreview(path, options_.launcher ? *options_.launcher : launcher_, dialogs_);
     });
     frame->Closing().SetPagesMayAnswer(
-        [&bridge = view->Browser().Bridge()] { return !bridge.ForeignCodeMayRun(); });
+        [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
     ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 

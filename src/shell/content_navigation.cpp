@@ -4,6 +4,7 @@
 #include "platform/url_text.h"
 #include "shell/json.h"
 #include "shell/navigation_events.h"
+#include "shell/work_origin.h"
 #include "work/page_contract.h"
 
 namespace tarvik {
@@ -63,8 +64,8 @@ void ContentNavigation::SendPageCommand(int command) {
         const std::string* url = value ? JsonText(*value) : nullptr;
         if (url) {
             missingMenuCmdReported_ = true;
-            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " + *url +
-                                 ", which has no " + kPageCommandFunction +
+            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " +
+                                 FromViewUrl(*url) + ", which has no " + kPageCommandFunction +
                                  " function: the page ignores it");
         }
     }

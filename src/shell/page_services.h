@@ -73,12 +73,8 @@ class PageServices {
     void Close();
     // The program's own "javascript:" navigation of the whole view.
     void NavigateView(const std::string& url);
-    // Loads the view anew once only documents that were shown beside a
-    // foreign one are left, keeping the page the content frame shows.
-    void LoadViewAnew();
 
     PageServicesContext c_;
-    bool reloadPosted_ = false;
     FormDataState formState_;
     FormDataExchange forms_;
     ImagePicker picker_;
