@@ -44,8 +44,9 @@ void WxBrowser::ConnectBridge(void* webView) {
     WebKitUserContentManager* manager =
         webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(webView));
     contentManager_ = manager;
-    const std::string watchSignal = std::string("script-message-received::") + kWatchHandlerName;
-    const std::string pageSignal = std::string("script-message-received::") + kPageHandlerName;
+    std::string watchSignal = "script-message-received::", pageSignal = watchSignal;
+    watchSignal += kWatchHandlerName;
+    pageSignal += kPageHandlerName;
     watchHandler_ =
         g_signal_connect(manager, watchSignal.c_str(), G_CALLBACK(WatchReportReceived), this);
     pageHandler_ =
