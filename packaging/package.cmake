@@ -54,9 +54,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
 
-# The package as Debian's own checker judges it, where lintian is installed.
+# The package as Debian's own checker judges it, where lintian is installed;
+# a build without the desktop program does not make the package that ships.
 find_program(LINTIAN lintian)
-if(LINTIAN)
+if(LINTIAN AND TARVIK_GUI)
   add_test(NAME package_lintian_clean
            COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DCPACK=${CMAKE_CPACK_COMMAND}
                    -DLINTIAN=${LINTIAN} -P ${CMAKE_CURRENT_LIST_DIR}/lintian_check.cmake)

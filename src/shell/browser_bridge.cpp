@@ -41,7 +41,8 @@ void WxBrowser::ConnectBridge(void* webView) {
     WebKitUserContentManager* manager =
         webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(webView));
     contentManager_ = manager;
-    const std::string watchSignal = std::string("script-message-received::") + kWatchHandlerName;
+    std::string watchSignal = "script-message-received::";
+    watchSignal += kWatchHandlerName;
     watchHandler_ =
         g_signal_connect(manager, watchSignal.c_str(), G_CALLBACK(WatchReportReceived), this);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kWatchHandlerName,

@@ -5,7 +5,8 @@
 #include <thread>
 
 #include "progress.h"
-#include "shell/startup.h"
+#include "work/page_contract.h"
+#include "work/settings.h"
 #include "work_parts.h"
 
 namespace tarvik::check {
@@ -78,10 +79,9 @@ CheckResult CheckWork(const CheckOptions& options) {
         return result;
     }
     work.ini = Profile::Load(work.programDir + kProgramIniName);
-    work.framesMode =
-        GetProfileInt(kOptionsSection, "frames", 1, work.programDir + kProgramIniName);
-    work.askBeforeClose = GetProfileInt(kOptionsSection, "speichern_beim_beenden", 0,
-                                        work.programDir + kProgramIniName) == 1;
+    work.framesMode = ReadNumberSetting(kFramesSetting, work.programDir + kProgramIniName);
+    work.askBeforeClose =
+        ReadNumberSetting(kSaveOnExitSetting, work.programDir + kProgramIniName) == 1;
     if (!WalkWork(work, result.failure)) return result;
 
     // The pages as the index builder takes them.
@@ -132,7 +132,9 @@ CheckResult CheckWork(const CheckOptions& options) {
     CheckPageOrder(work, out);
     CheckListEncodings(work, out);
     for (const std::string& w : found.unstorable) {
-        const size_t why = w.find(": its ");
+        size_t why = std::string::npos;
+        for (const char* reason : {": its ", ": not a regular file", ": larger than "})
+            why = std::min(why, w.find(reason, work.root.size()));
         std::string file = w.substr(0, why);
         if (file.compare(0, work.root.size(), work.root) == 0) file = file.substr(work.root.size());
         out.Add(Group::Names, Severity::Error, file, 0,

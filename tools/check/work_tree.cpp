@@ -1,11 +1,13 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <iterator>
 
 #include "platform/ascii.h"
 #include "platform/cp1252.h"
-#include "shell/close_handling.h"
-#include "shell/page_order.h"
-#include "shell/view_commands.h"
+#include "work/menu_file.h"
+#include "work/page_contract.h"
+#include "work/page_order.h"
 #include "work_parts.h"
 
 namespace tarvik::check {
@@ -62,6 +64,9 @@ bool WalkWork(Work& work, std::string& failure) {
         work.folded.emplace(FoldName(relative), relative);
         if (folder) continue;
         if (IsHtml(name)) {
+            // Left to the index's finding, which names why; never read.
+            struct stat st {};
+            if (::stat(it->path().c_str(), &st) == 0 && index::NotAPage(st)) continue;
             work.htmlPages.push_back(relative);
             if (it.depth() == 0 && std::find(std::begin(kStartPages), std::end(kStartPages),
                                              FoldName(name)) != std::end(kStartPages))
@@ -71,7 +76,7 @@ bool WalkWork(Work& work, std::string& failure) {
             if (FoldName(name) == kPageOrderFile) work.pageOrderLists.push_back(relative);
             if (!index::ReadPageFile(it->path().string(), bytes).Ok()) continue;
             if (DefinesFunction(bytes, kPageCommandFunction)) work.menuScripts.insert(relative);
-            if (DefinesFunction(bytes, kCloseCheckFunction)) work.closeScripts.insert(relative);
+            if (DefinesFunction(bytes, kSaveCheckFunction)) work.closeScripts.insert(relative);
         }
     }
     std::sort(work.htmlPages.begin(), work.htmlPages.end());
