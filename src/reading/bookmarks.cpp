@@ -62,50 +62,53 @@ void Bookmarks::LoadBookmarks() {
 }
 
 bool Bookmarks::SaveBookmarks() {
-    return Store();
+    return Store().Ok();
 }
 
-bool Bookmarks::Store(size_t* refused) {
+Status Bookmarks::Store(size_t* refused) {
     std::vector<BookmarkRecord> merged;
-    const bool stored =
-        UpdateProfile(context_.userIniPath, [&](ProfileEditor& file) {
-            merged = StoredBookmarks(file.Stored());
-            for (const Change& change : pending_) {
-                if (change.add) {
-                    const bool there = change.unlessThere &&
-                                       std::any_of(merged.begin(), merged.end(), [&](auto& r) {
-                                           return r.file == change.record.file;
-                                       });
-                    if (there) continue;
-                    if (merged.size() < static_cast<size_t>(kMaxBookmarks)) {
-                        merged.push_back(change.record);
-                    } else if (refused != nullptr) {
-                        ++*refused;
-                    }
-                    continue;
+    const Status stored = UpdateProfile(context_.userIniPath, [&](ProfileEditor& file) {
+        merged = StoredBookmarks(file.Stored());
+        for (const Change& change : pending_) {
+            if (change.add) {
+                const bool there =
+                    change.unlessThere && std::any_of(merged.begin(), merged.end(), [&](auto& r) {
+                        return r.file == change.record.file;
+                    });
+                if (there) continue;
+                if (merged.size() < static_cast<size_t>(kMaxBookmarks)) {
+                    merged.push_back(change.record);
+                } else if (refused != nullptr) {
+                    ++*refused;
                 }
-                // The record this instance deleted, where it saw it or else where
-                // another instance moved it; gone already when not found.
-                auto at = change.index < merged.size() && merged[change.index] == change.record
-                              ? merged.begin() + static_cast<std::ptrdiff_t>(change.index)
-                              : std::find(merged.begin(), merged.end(), change.record);
-                if (at != merged.end()) merged.erase(at);
+                continue;
             }
-            WriteBookmarks(file, merged);
-        }).Ok();
-    if (!stored) return false;
+            // The record this instance deleted, where it saw it or else where
+            // another instance moved it; gone already when not found.
+            auto at = change.index < merged.size() && merged[change.index] == change.record
+                          ? merged.begin() + static_cast<std::ptrdiff_t>(change.index)
+                          : std::find(merged.begin(), merged.end(), change.record);
+            if (at != merged.end()) merged.erase(at);
+        }
+        WriteBookmarks(file, merged);
+    });
+    if (!stored.Ok()) return stored;
     pending_.clear();
     if (merged != records_) {
         records_ = std::move(merged);
         RebuildBookmarkMenu();
     }
-    return true;
+    return {};
 }
 
 void Bookmarks::Persist(size_t* refused) {
-    if (!Store(refused))
-        ReportDiagnosticUtf8(context_.userIniPath +
-                             ": die Lesezeichen konnten nicht gespeichert werden");
+    const Status stored = Store(refused);
+    if (stored.Ok()) return;
+    ReportDiagnosticUtf8(context_.userIniPath +
+                         ": die Lesezeichen konnten nicht gespeichert werden: " + stored.Message());
+    // The person just asked for the change: told at once, not only on stderr.
+    ShowError(dialogs_,
+              std::string(kBookmarksNotStoredText) + "\n" + Utf8ToCp1252(stored.Message()));
 }
 
 void Bookmarks::AddBookmark() {

@@ -16,6 +16,10 @@ inline constexpr const char* kNoteSection = "Notizen";
 inline constexpr size_t kNoteTextMax = 4000;  // bytes of UTF-8, cut at a character
 inline constexpr size_t kNoteTitleMax = 79;   // as the history keeps titles
 inline constexpr size_t kNotesMax = 2000;     // pages with a note
+inline constexpr const char* kNoteNotStoredText =
+    "Die Notiz konnte nicht gespeichert werden; das Programm versucht es bei der n\xE4"
+    "chsten \xC4"
+    "nderung und beim Beenden noch einmal.";
 
 struct Note {
     std::string file;   // page path relative to the content root, Windows-1252
@@ -50,6 +54,9 @@ class Notes {
     // with the same text or one that holds it already stays, one with
     // another text gets the new text after a blank line. How many changed.
     size_t Merge(const std::vector<Note>& notes, bool* stored = nullptr);
+
+    // Writes what could not be written before (at exit); true when nothing is left.
+    bool Flush() { return pending_.empty() || Store(); }
 
     const Note* NoteOf(const std::string& file) const;
     // By page path.

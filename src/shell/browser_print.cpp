@@ -219,8 +219,12 @@ bool WxBrowser::RunPrintOperation(void* operation, void* printWindow) {
         g_object_ref(op);
         g_signal_connect(op, "finished", G_CALLBACK(PrintJobEnded), job);
         g_signal_connect(op, "failed", G_CALLBACK(PrintJobFailed), job);
-        if (webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow())) ==
-            WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
+        WebKitPrintOperationResponse response = WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL;
+        RunToolkitDialog([&] {
+            response =
+                webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow()));
+        });
+        if (response == WEBKIT_PRINT_OPERATION_RESPONSE_CANCEL) {
             // Nothing prints, nothing finishes.
             g_signal_handlers_disconnect_by_data(op, job);
             delete job;
@@ -256,8 +260,11 @@ void WxBrowser::OnPrintFinished(const std::string& previewFile) {
 }
 
 void WxBrowser::PageSetup() {
-    GtkPageSetup* chosen = gtk_print_run_page_setup_dialog(
-        static_cast<GtkWindow*>(TopLevelWindow()), static_cast<GtkPageSetup*>(pageSetup_), nullptr);
+    GtkPageSetup* chosen = nullptr;
+    RunToolkitDialog([&] {
+        chosen = gtk_print_run_page_setup_dialog(static_cast<GtkWindow*>(TopLevelWindow()),
+                                                 static_cast<GtkPageSetup*>(pageSetup_), nullptr);
+    });
     if (!chosen) return;
     if (pageSetup_) g_object_unref(pageSetup_);
     pageSetup_ = chosen;

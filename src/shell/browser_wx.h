@@ -7,6 +7,7 @@
 
 #include <wx/webview.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -121,6 +122,11 @@ class WxBrowser : public Browser {
     void SetPreviewHandler(std::function<void(const std::string& path)> handler) {
         previewHandler_ = std::move(handler);
     }
+    // The print dialog or the page setup runs, in a loop of the toolkit's own
+    // that runs none of the program's posted steps: a close waits for it.
+    bool InToolkitDialog() const { return toolkitDialogs_ > 0; }
+    // Told when such a dialog has ended.
+    void SetToolkitDialogEnded(std::function<void()> ended) { dialogEnded_ = std::move(ended); }
     // The browser asks to print a document (ours or the page's own print()).
     bool OnPrintRequested(void* operation);
     // Prints the loaded copy (WebKitWebView*) in its offscreen window, which
@@ -155,17 +161,19 @@ class WxBrowser : public Browser {
     void OnNavigating(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
     void DrainMessages();
+    void NoteDroppedMessage();
 
     wxWebView* view_ = nullptr;
     void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
     unsigned long watchHandler_ = 0;
-    unsigned long pageHandler_ = 0;
     NavigationEvents& events_;
     ScriptQueue& scripts_;
     PageBridge bridge_;
     std::string baseFolder_;
     const std::string& workRoot_;
     bool drainPosted_ = false;
+    size_t messagesDropped_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> dropReported_;
     unsigned long contextMenuHandler_ = 0;
     void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items
     std::string contextFrameUrl_;      // Windows-1252
@@ -183,6 +191,16 @@ class WxBrowser : public Browser {
     void* pageSetup_ = nullptr;   // GtkPageSetup of the last page setup dialog
     void* darkSheet_ = nullptr;   // WebKitUserStyleSheet while pages are dark
     void* darkScript_ = nullptr;  // WebKitUserScript that marks the pages it is for
+    int toolkitDialogs_ = 0;
+    std::function<void()> dialogEnded_;
+    // Runs one of the toolkit's dialogs, counted.
+    template <typename Run>
+    void RunToolkitDialog(Run run) {
+        ++toolkitDialogs_;
+        run();
+        --toolkitDialogs_;
+        if (toolkitDialogs_ == 0 && dialogEnded_) dialogEnded_();
+    }
     // Expires with this object, so a drain posted earlier does nothing after it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -61,6 +61,7 @@ CMainFrame::~CMainFrame() {
     if (view_) view_->Browser().SetKeyHandler({});
     if (view_) view_->Browser().SetPointerHandler({});
     if (view_) view_->Browser().SetContextActionHandler({});
+    if (view_) view_->Browser().SetToolkitDialogEnded({});
     // The page-setup value goes back when the view goes.
     if (commands_) commands_->RestorePrintBackground();
     if (bookmarks_) bookmarks_->SetMenuChanged({});
@@ -101,8 +102,9 @@ void CMainFrame::Setup(const FrameServices& services) {
     bookmarks_->SetMenuChanged([this] { ShowBookmarkItems(); });
     bookmarks_->LoadBookmarks();
     dialogs_ = &services.dialogs;
-    notes_ = std::make_unique<Notes>(state.userIniPath);
+    notes_ = std::make_shared<Notes>(state.userIniPath);
     notes_->Load();
+    services.addExitStep([notes = notes_] { notes->Flush(); });
     const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
     noteCommands_ = std::make_unique<NoteCommands>(
         history_, *bookmarks_, *notes_, services.dialogs,
@@ -152,6 +154,7 @@ void CMainFrame::Setup(const FrameServices& services) {
         },
     });
     closing_->SetCloseRequest([this] { CloseWhenFree(); });
+    view_->Browser().SetToolkitDialogEnded([this] { CloseIfAsked(); });
     commands_->LoadColorScheme();
     InstallSignalHandlers();
     wxModalDialogHook::Register();
@@ -184,7 +187,8 @@ void CMainFrame::RunNoteCommand(int command) {
             }
             const Note* note = notes_->NoteOf(page->file);
             const auto text = EditNote(ActiveOwner(this), page->title, note ? note->text : "");
-            if (text) notes_->SetNote(page->file, page->title, *text);
+            if (text && !notes_->SetNote(page->file, page->title, *text))
+                ShowError(*dialogs_, kNoteNotStoredText);
             break;
         }
         case reader_cmd::kNotesDialog:

@@ -152,7 +152,7 @@ class CMainFrame : public wxFrame, public FrameActions, private wxModalDialogHoo
     History history_;
     std::shared_ptr<Bookmarks> bookmarks_;
     Dialogs* dialogs_ = nullptr;
-    std::unique_ptr<Notes> notes_;
+    std::shared_ptr<Notes> notes_;
     std::unique_ptr<NoteCommands> noteCommands_;
     std::unique_ptr<ViewCommands> commands_;
     std::unique_ptr<CloseHandling> closing_;
