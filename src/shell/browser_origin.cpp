@@ -81,6 +81,15 @@ void WxBrowser::ServeWorkOrigin(void* webView) {
     RegisterWorkScheme(webkit_web_view_get_context(native));
 }
 
+void WxBrowser::ServeWorkOriginTo(void* otherView) {
+    auto* copy = static_cast<WebKitWebView*>(otherView);
+    ServedWorks()[copy] = &workRoot_;
+    g_signal_connect(copy, "destroy", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+                         ServedWorks().erase(WEBKIT_WEB_VIEW(widget));
+                     }),
+                     nullptr);
+}
+
 void RegisterWorkScheme(void* webContext) {
     auto* context = static_cast<WebKitWebContext*>(webContext);
     static std::map<WebKitWebContext*, bool> registered;

@@ -170,6 +170,7 @@ bool WxBrowser::PrintAsCopy(DocumentRef document, bool withBackgrounds, PrintMod
     // The copy needs no script of its own: it is the page as it stands.
     WebKitWebView* copy =
         WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(webkit_web_view_get_context(native)));
+    ServeWorkOriginTo(copy);
     WebKitSettings* settings = webkit_web_view_get_settings(copy);
     webkit_settings_set_enable_javascript(settings, FALSE);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);

@@ -132,6 +132,9 @@ class WxBrowser : public Browser {
     // Prints the loaded copy (WebKitWebView*) in its offscreen window, which
     // goes once the print is done.
     void PrintCopy(void* webView, void* window);
+    // Another view of this one's (WebKitWebView*, the copy printed) reads
+    // the work's files under its origin too, until it is destroyed.
+    void ServeWorkOriginTo(void* otherView);
     void OnPrintFinished(const std::string& previewFile);
 
   private:

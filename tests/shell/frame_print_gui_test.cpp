@@ -56,8 +56,12 @@ TEST_F(Frame, PrintsLayTheTextOutForThePaperAtAnyWindowWidth) {
         expected.push_back("Wort" + std::to_string(i) + (i % 7 == 6 ? "," : ""));
         paragraph += expected.back() + " ";
     }
-    Write("daten/kap/a.htm", "<!DOCTYPE html><html><head><title>Lang</title></head><body><p>" +
-                                 paragraph + "</p></body></html>");
+    // Its style sheet is the work's file beside it, read under the work's origin.
+    Write("daten/kap/lang.css", "p { color: #ff0000; }");
+    Write("daten/kap/a.htm",
+          "<!DOCTYPE html><html><head><title>Lang</title><link rel=\"stylesheet\" "
+          "href=\"lang.css\"></head><body><p>" +
+              paragraph + "</p></body></html>");
     for (const char* ini : {"", "[Optionen]\nframes=0\n"}) {
         SCOPED_TRACE(ini);
         ASSERT_TRUE(Start(ini));
@@ -74,6 +78,8 @@ TEST_F(Frame, PrintsLayTheTextOutForThePaperAtAnyWindowWidth) {
             Click(command);
             ASSERT_TRUE(WaitFor([&] { return TheBrowser().PrintsFinished() == before + 1; }));
             EXPECT_EQ(PdfWords(pdf), expected) << command;
+            EXPECT_NE(PdfContent(testing::TempDir::Read(pdf)).find("1 0 0 rg"), std::string::npos)
+                << command;
         }
         TheFrame().Destroy();
         ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
