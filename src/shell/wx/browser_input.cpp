@@ -2,7 +2,7 @@
 // program before the page sees them.
 #include <webkit2/webkit2.h>
 
-#include "shell/browser_wx.h"
+#include "shell/wx/browser_wx.h"
 
 namespace tarvik {
 namespace {

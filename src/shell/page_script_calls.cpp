@@ -1,4 +1,4 @@
-#include "shell/browser_scripts.h"
+#include "shell/page_script_calls.h"
 
 #include "platform/script_text.h"
 #include "resources/page_scripts.h"

@@ -1,8 +1,8 @@
 // The form elements of a document: read for saving, hidden ones set.
 #include "platform/cp1252.h"
-#include "shell/browser_scripts.h"
-#include "shell/browser_wx.h"
 #include "shell/json.h"
+#include "shell/page_script_calls.h"
+#include "shell/wx/browser_wx.h"
 
 namespace tarvik {
 namespace {

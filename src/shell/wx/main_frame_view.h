@@ -20,12 +20,12 @@
 #include "reading/bookmarks.h"
 #include "reading/history.h"
 #include "resources/menu_model.h"
-#include "shell/browser_wx.h"
 #include "shell/close_handling.h"
 #include "shell/content_navigation.h"
 #include "shell/navigation_events.h"
 #include "shell/startup.h"
 #include "shell/view_commands.h"
+#include "shell/wx/browser_wx.h"
 
 class wxMenu;
 class wxMenuBar;

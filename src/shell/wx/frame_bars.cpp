@@ -6,9 +6,9 @@
 #include <wx/utils.h>
 
 #include "resources/frame_resources.h"
-#include "shell/dialogs_wx.h"
-#include "shell/main_frame_view.h"
 #include "shell/shell_texts.h"
+#include "shell/wx/dialogs_wx.h"
+#include "shell/wx/main_frame_view.h"
 
 namespace tarvik {
 namespace {

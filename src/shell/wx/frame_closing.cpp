@@ -6,7 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/weakref.h>
 
-#include "shell/main_frame_view.h"
+#include "shell/wx/main_frame_view.h"
 
 namespace tarvik {
 namespace {

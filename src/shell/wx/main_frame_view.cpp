@@ -1,4 +1,4 @@
-#include "shell/main_frame_view.h"
+#include "shell/wx/main_frame_view.h"
 
 #include <glib.h>
 #include <wx/sizer.h>
@@ -9,8 +9,8 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "reading/reading_dialogs_view.h"
-#include "shell/dialogs_wx.h"
-#include "shell/find_bar_view.h"
+#include "shell/wx/dialogs_wx.h"
+#include "shell/wx/find_bar_view.h"
 
 namespace tarvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/about_dialog_view.h"
+#include "shell/wx/about_dialog_view.h"
 
 #include <gtk/gtk.h>
 #include <wx/bitmap.h>
@@ -9,8 +9,8 @@
 
 #include "resources/app_icon.h"
 #include "resources/dialog_layout_wx.h"
-#include "shell/dialogs_wx.h"
 #include "shell/shell_texts.h"
+#include "shell/wx/dialogs_wx.h"
 
 namespace tarvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/browser_wx.h"
+#include "shell/wx/browser_wx.h"
 
 #include <EGL/egl.h>
 #include <stdlib.h>

@@ -5,7 +5,7 @@
 
 #include "platform/diagnostics.h"
 #include "platform/process.h"
-#include "shell/browser_wx.h"
+#include "shell/wx/browser_wx.h"
 
 namespace tarvik {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/app_view.h"
+#include "shell/wx/app_view.h"
 
 #include <gtk/gtk.h>
 #include <wx/display.h>
@@ -9,8 +9,8 @@
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
 #include "platform/process.h"
-#include "shell/about_dialog_view.h"
 #include "shell/shell_texts.h"
+#include "shell/wx/about_dialog_view.h"
 
 namespace tarvik {
 namespace {

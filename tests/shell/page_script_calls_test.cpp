@@ -1,6 +1,6 @@
 // The page scripts run in node against small stand-ins of the browser's
 // windows, frames and forms; skipped where node is not installed.
-#include "shell/browser_scripts.h"
+#include "shell/page_script_calls.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

@@ -20,9 +20,9 @@
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
 #include "platform/url_text.h"
-#include "shell/about_dialog_view.h"
-#include "shell/app_view.h"
 #include "shell/shell_texts.h"
+#include "shell/wx/about_dialog_view.h"
+#include "shell/wx/app_view.h"
 
 namespace tarvik {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
-#include "shell/browser_wx.h"
-#include "shell/dialogs_wx.h"
 #include "shell/work_origin.h"
+#include "shell/wx/browser_wx.h"
+#include "shell/wx/dialogs_wx.h"
 
 namespace tarvik {
 namespace {

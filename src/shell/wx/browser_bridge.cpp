@@ -2,7 +2,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/diagnostics.h"
-#include "shell/browser_wx.h"
+#include "shell/wx/browser_wx.h"
 
 namespace tarvik {
 namespace {

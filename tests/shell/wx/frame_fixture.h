@@ -31,7 +31,7 @@
 #include "platform/profile.h"
 #include "platform/url_text.h"
 #include "reading/reading_dialogs_view.h"
-#include "shell/app_view.h"
+#include "shell/wx/app_view.h"
 
 namespace tarvik {
 

@@ -13,14 +13,14 @@
 #include "platform/registry.h"
 #include "searchui/search_ui.h"
 #include "searchui/search_windows_wx.h"
-#include "shell/browser_wx.h"
-#include "shell/dialogs_wx.h"
-#include "shell/main_frame_view.h"
 #include "shell/navigation_events.h"
 #include "shell/page_services.h"
 #include "shell/program_launcher.h"
 #include "shell/startup.h"
 #include "shell/user_actions.h"
+#include "shell/wx/browser_wx.h"
+#include "shell/wx/dialogs_wx.h"
+#include "shell/wx/main_frame_view.h"
 
 namespace tarvik {
 

@@ -4,8 +4,8 @@
 
 #include "resources/default_menu.h"
 #include "resources/frame_resources.h"
-#include "shell/dialogs_wx.h"
-#include "shell/main_frame_view.h"
+#include "shell/wx/dialogs_wx.h"
+#include "shell/wx/main_frame_view.h"
 #include "work/menu_file.h"
 
 namespace tarvik {

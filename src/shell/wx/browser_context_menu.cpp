@@ -3,8 +3,8 @@
 #include <wx/app.h>
 
 #include "platform/cp1252.h"
-#include "shell/browser_wx.h"
 #include "shell/work_origin.h"
+#include "shell/wx/browser_wx.h"
 
 namespace tarvik {
 namespace {

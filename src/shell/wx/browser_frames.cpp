@@ -5,10 +5,10 @@
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
 #include "platform/url_text.h"
-#include "shell/browser_scripts.h"
-#include "shell/browser_wx.h"
 #include "shell/json.h"
+#include "shell/page_script_calls.h"
 #include "shell/work_origin.h"
+#include "shell/wx/browser_wx.h"
 
 namespace tarvik {
 namespace {

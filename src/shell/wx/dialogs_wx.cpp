@@ -1,4 +1,4 @@
-#include "shell/dialogs_wx.h"
+#include "shell/wx/dialogs_wx.h"
 
 #include <gtk/gtk.h>
 #include <wx/artprov.h>

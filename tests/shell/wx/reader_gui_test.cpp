@@ -26,8 +26,8 @@
 #include "resources/command_ids.h"
 #include "searchui/result_window_view.h"
 #include "searchui/search_windows_wx.h"
-#include "shell/app_view.h"
-#include "shell/find_bar_view.h"
+#include "shell/wx/app_view.h"
+#include "shell/wx/find_bar_view.h"
 
 namespace tarvik {
 namespace {

@@ -3,8 +3,8 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
-#include "shell/find_bar_view.h"
-#include "shell/main_frame_view.h"
+#include "shell/wx/find_bar_view.h"
+#include "shell/wx/main_frame_view.h"
 
 namespace tarvik {
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "platform/url_text.h"
-#include "shell/browser_wx.h"
 #include "shell/work_origin.h"
+#include "shell/wx/browser_wx.h"
 
 namespace tarvik {
 namespace {

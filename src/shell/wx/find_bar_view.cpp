@@ -1,4 +1,4 @@
-#include "shell/find_bar_view.h"
+#include "shell/wx/find_bar_view.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
