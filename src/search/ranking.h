@@ -32,6 +32,12 @@ class SearchEngine {
     int RunSearch();
 
     SearchState& State() { return state_; }
+    // Looks at the files as a search does first (the set read again when one
+    // changed); the fingerprint of the set held then.
+    uint64_t RefreshFiles() {
+        files_.Refresh();
+        return files_.Fingerprint();
+    }
     // The files the last search held, with their sparse indexes.
     const IndexFiles& Files() const { return files_; }
 

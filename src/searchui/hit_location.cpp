@@ -89,20 +89,22 @@ bool IsHtmlPath(std::string_view path) {
            (EndsWithIgnoringAsciiCase(path, ".htm") || EndsWithIgnoringAsciiCase(path, "html"));
 }
 
-std::string HitUrl(std::string_view contentRoot, std::string_view path, std::string_view anchor) {
+std::string HitLink(std::string_view path, std::string_view anchor) {
     std::string relative(path);
     for (char& c : relative) {
         if (c == '\\') c = '/';
     }
-    std::string url = "file://";
-    url += PercentEncode(contentRoot, "~/");
-    url += PercentEncode("daten/", "~/");
+    std::string url = PercentEncode("daten/", "~/");
     url += PercentEncode(Cp1252ToUtf8(relative), "~/");
     if (!anchor.empty() && anchor.front() == '#') {
         url += '#';
         url += PercentEncode(Cp1252ToUtf8(anchor.substr(1)), "~");
     }
     return url;
+}
+
+std::string HitUrl(std::string_view contentRoot, std::string_view path, std::string_view anchor) {
+    return "file://" + PercentEncode(contentRoot, "~/") + HitLink(path, anchor);
 }
 
 }  // namespace tarvik

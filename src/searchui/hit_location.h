@@ -30,6 +30,10 @@ std::string HighlightAnchor(std::string_view queryText);
 // ending in ".htm" or "html" without regard to case.
 bool IsHtmlPath(std::string_view path);
 
+// The part of a hit URL from "daten/" on, encoded as HitUrl encodes it: the
+// web server puts its own root before it.
+std::string HitLink(std::string_view path, std::string_view anchor);
+
 // The file URL of contentRoot + "daten/" + path (backslashes as "/", the
 // Windows-1252 name as the UTF-8 name on disk), percent-encoded so that any
 // file name opens; the anchor (Windows-1252) follows percent-encoded as UTF-8,

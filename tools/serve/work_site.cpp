@@ -1,0 +1,188 @@
+#include "work_site.h"
+
+#include <limits.h>
+#include <stdlib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/cp1252.h"
+#include "platform/profile.h"
+#include "searchui/hit_location.h"
+#include "searchui/search_dialog.h"
+#include "shell/startup.h"
+
+namespace tarvik::serve {
+namespace {
+
+std::string RealPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return {};
+    std::string out = real;
+    free(real);
+    return out;
+}
+
+std::string Json(const nlohmann::json& value) {
+    // Texts come from Windows-1252 and are valid UTF-8; replace guards the rest.
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Answer JsonAnswer(const nlohmann::json& value, bool noStore = false) {
+    return {200, "application/json", Json(value), noStore};
+}
+
+// The text of the page's <title>, for the list of works.
+std::string TitleOf(const std::string& page) {
+    const auto file = ByteFile::Open(page);
+    if (!file) return {};
+    const std::string_view text = file->Bytes().substr(0, 65536);
+    const size_t open = text.find("<title>");
+    const size_t close = text.find("</title>", open);
+    if (open == std::string_view::npos || close == std::string_view::npos) return {};
+    const std::string_view title = text.substr(open + 7, close - open - 7);
+    return IsValidUtf8(title) ? std::string(title) : Cp1252ToUtf8(title);
+}
+
+}  // namespace
+
+std::unique_ptr<Work> Work::Open(const std::string& programDir, std::string& error) {
+    auto work = std::make_unique<Work>();
+    const std::string program = RealPath(programDir);
+    if (program.empty()) {
+        error = programDir + ": no such folder";
+        return nullptr;
+    }
+    work->programDir_ = program + "/";
+    work->iniPath_ = work->programDir_ + kProgramIniName;
+    work->pagesFolder_ = RealPath(program + "/../daten");
+    if (work->pagesFolder_.empty()) {
+        error = program + "/../daten: the work's pages are missing";
+        return nullptr;
+    }
+    const bool frames = GetProfileInt(kOptionsSection, "frames", 1, work->iniPath_) != 0;
+    work->startPage_ =
+        std::string(frames ? kFramesetPage : kSinglePage).substr(6);  // after "daten/"
+    for (size_t n = 0; n < kSearchAreaSlots; ++n) {
+        const std::string name = GetProfileString(kAreaSection, std::to_string(n), "",
+                                                  work->iniPath_, kAreaNameCapacity);
+        if (name.empty()) break;
+        work->areaNames_.push_back(Cp1252ToUtf8(name));
+    }
+    work->title_ = TitleOf(work->pagesFolder_ + "/" + work->startPage_);
+    const std::string folder = RealPath(program + "/..");
+    work->name_ = folder.substr(folder.rfind('/') + 1);
+    return work;
+}
+
+std::optional<std::string> Work::AreaFilter(int position) const {
+    if (position < 0 || static_cast<size_t>(position) >= areaNames_.size()) return std::nullopt;
+    if (position == 0) return std::string();
+    return Cp1252ToUtf8(GetProfileString(kAreaSection, "verz" + std::to_string(position), "",
+                                         iniPath_, kMaxAreaFilter + 1));
+}
+
+std::unique_ptr<Work::Searcher> Work::TakeSearcher() {
+    {
+        std::lock_guard<std::mutex> held(poolLock_);
+        if (!pool_.empty()) {
+            auto s = std::move(pool_.back());
+            pool_.pop_back();
+            return s;
+        }
+    }
+    return std::make_unique<Searcher>(programDir_);
+}
+
+void Work::GiveBack(std::unique_ptr<Searcher> searcher) {
+    std::lock_guard<std::mutex> held(poolLock_);
+    pool_.push_back(std::move(searcher));
+}
+
+std::string Work::HitUrlOf(int documentNumber, const std::string& queryText) const {
+    MessageLines unseen;  // a missing file leaves the hit without its address
+    const auto path = ReadDocumentPath(unseen, documentNumber, programDir_);
+    if (!path) return {};
+    return prefix_ + "/" + HitLink(*path, IsHtmlPath(*path) ? HighlightAnchor(queryText) : "");
+}
+
+Answer Work::Search(const SearchParams& params, ResultCache& cache) {
+    std::optional<std::string> filter;
+    if (params.area) {
+        filter = AreaFilter(*params.area);
+        if (!filter) return {400, "text/plain; charset=utf-8", "Unbekannter Suchbereich\n", true};
+    }
+    std::unique_ptr<Searcher> searcher = TakeSearcher();
+    const uint64_t set = searcher->engine.RefreshFiles();
+    // The search as the typed text reaches it: cut to the field's length.
+    const std::string typed = Utf8ToCp1252(params.query).substr(0, kMaxTypedQuery);
+    const std::string area = params.area ? std::to_string(*params.area) : "-";
+    auto key = [&](uint64_t fingerprint) {
+        return prefix_ + '\n' + std::to_string(fingerprint) + '\n' +
+               (params.wholeWords ? "1" : "2") + '\n' + area + '\n' + typed;
+    };
+    std::shared_ptr<const CachedSearch> found = cache.Find(key(set));
+    if (!found) {
+        // Each request is a run of its own: nothing of an earlier search carries over.
+        searcher->state = SearchState{};
+        searcher->state.wholeWords = params.wholeWords ? 1 : 2;
+        searcher->dialogs.lines.clear();
+        auto entry = std::make_shared<CachedSearch>();
+        entry->code =
+            RunQuery({params.query, filter, programDir_}, searcher->engine, searcher->dialogs);
+        entry->messages = std::move(searcher->dialogs.lines);
+        entry->queryText = searcher->state.queryText;
+        entry->expandedQuery = searcher->state.expandedQuery;
+        entry->results = std::move(searcher->state.results);
+        // A failed search (a build putting its files in place) is not kept.
+        if (entry->code == kSearchOk) cache.Put(key(searcher->engine.Files().Fingerprint()), entry);
+        found = std::move(entry);
+    }
+    GiveBack(std::move(searcher));
+
+    const CachedSearch& s = *found;
+    nlohmann::json hits = nlohmann::json::array();
+    const size_t end =
+        std::min(s.results.size(), params.start + std::min(params.count, kMaxPageCount));
+    for (size_t k = params.start; k < end; ++k) {
+        const SearchResult& r = s.results[k];
+        hits.push_back({{"rank", k + 1},
+                        {"document", r.documentNumber},
+                        {"title", Cp1252ToUtf8(r.title)},
+                        {"section", Cp1252ToUtf8(r.section)},
+                        {"url", HitUrlOf(r.documentNumber, s.queryText)}});
+    }
+    nlohmann::json answer = {{"query", params.query},
+                             {"queryText", Cp1252ToUtf8(s.queryText)},
+                             {"expanded", Cp1252ToUtf8(s.expandedQuery)},
+                             {"messages", s.messages},
+                             {"code", s.code},
+                             {"count", s.results.size()},
+                             {"start", params.start},
+                             {"hits", std::move(hits)}};
+    return JsonAnswer(answer, s.code != kSearchOk);
+}
+
+Answer Work::Suggest(const std::string& prefix, std::optional<int> area) {
+    std::optional<std::string> filter;
+    if (area) {
+        filter = AreaFilter(*area);
+        if (!filter) return {400, "text/plain; charset=utf-8", "Unbekannter Suchbereich\n", true};
+    }
+    MessageLines dialogs;
+    const auto lines =
+        SuggestionLines(dialogs, prefix, Utf8ToCp1252(filter.value_or("")), programDir_);
+    nlohmann::json answer = {{"prefix", prefix},
+                             {"messages", dialogs.lines},
+                             {"lines", lines ? *lines : std::vector<std::string>{}}};
+    return JsonAnswer(answer, !lines);
+}
+
+Answer Work::Info() const {
+    nlohmann::json answer = {{"name", name_},
+                             {"title", title_},
+                             {"start", prefix_ + "/daten/" + startPage_},
+                             {"areas", areaNames_}};
+    return JsonAnswer(answer);
+}
+
+}  // namespace tarvik::serve
