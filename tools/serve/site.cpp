@@ -4,6 +4,8 @@
 #include <set>
 
 #include "page_assets.h"
+#include "platform/line_reader.h"
+#include "platform/profile.h"
 #include "request_target.h"
 #include "static_files.h"
 
@@ -68,7 +70,26 @@ Response Asset(const PageAsset& asset) {
     return r;
 }
 
+// Where the page script goes: before the last "</body>" in any letter case.
+size_t BodyEnd(const std::string& page) {
+    for (size_t at = page.size(); at >= 7; --at) {
+        const size_t k = at - 7;
+        if (page[k] == '<' && page[k + 1] == '/' && EqualNoCase(page.substr(k + 2, 4), "body") &&
+            page[k + 6] == '>') {
+            return k;
+        }
+    }
+    return std::string::npos;
+}
+
 }  // namespace
+
+std::string WithPageScript(std::string page, const std::string& prefix) {
+    const size_t end = BodyEnd(page);
+    if (end == std::string::npos) return page;
+    page.insert(end, "<script src=\"" + prefix + "/_tarvik/seite.js\"></script>");
+    return page;
+}
 
 Response TextResponse(int status, const std::string& text) {
     Response r;
@@ -171,7 +192,12 @@ Response Site::HandleWork(Work& work, const std::string& rest, const RequestTarg
     const std::optional<StaticFile> file = FindStaticFile(work.PagesFolder(), rest.substr(7));
     if (!file) return TextResponse(404, "Nicht gefunden.\n");
     Response r;
-    const std::string tag = EntityTag(file->st);
+    r.contentType = ContentTypeOf(file->path);
+    const bool page = r.contentType == "text/html" && file->st.st_size <= kMaxInjectedPage;
+    // A page carries the page script: its tag changes with the script too.
+    const std::string tag =
+        page ? EntityTag(file->st).insert(1, std::string(SearchPageAsset("seite.js").tag) + "-")
+             : EntityTag(file->st);
     r.headers.emplace_back("ETag", tag);
     r.headers.emplace_back("Last-Modified", HttpDate(file->st.st_mtim.tv_sec));
     r.headers.emplace_back("Cache-Control", "no-cache");
@@ -180,8 +206,13 @@ Response Site::HandleWork(Work& work, const std::string& rest, const RequestTarg
         r.status = 304;
         return r;
     }
-    r.contentType = ContentTypeOf(file->path);
     r.compressible = IsCompressible(r.contentType);
+    if (page) {
+        const auto bytes = ByteFile::Open(file->path);
+        if (!bytes) return TextResponse(404, "Nicht gefunden.\n");
+        r.body = WithPageScript(std::string(bytes->Bytes()), work.Prefix());
+        return r;
+    }
     r.filePath = file->path;
     r.fileSize = file->st.st_size;
     return r;

@@ -50,6 +50,14 @@ class Site {
     ResultCache cache_;
 };
 
+// Pages up to this size carry the page script that answers the desktop's
+// commands in a browser; larger ones are sent as they are.
+inline constexpr off_t kMaxInjectedPage = 4 << 20;
+
+// The page with the page script of the work at prefix before its "</body>"
+// (unchanged without one).
+std::string WithPageScript(std::string page, const std::string& prefix);
+
 // A short German text page with the status.
 Response TextResponse(int status, const std::string& text);
 

@@ -126,6 +126,7 @@ Answer Work::Search(const SearchParams& params, ResultCache& cache) {
         searcher->state = SearchState{};
         searcher->state.wholeWords = params.wholeWords ? 1 : 2;
         searcher->dialogs.lines.clear();
+        ++searchesRun_;
         auto entry = std::make_shared<CachedSearch>();
         entry->code =
             RunQuery({params.query, filter, programDir_}, searcher->engine, searcher->dialogs);

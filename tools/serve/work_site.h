@@ -2,7 +2,7 @@
 // start page and the search areas of its tarvik.ini, and its search.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -56,6 +56,8 @@ class Work {
     // The filter of an area position, or nothing when there is no such area.
     std::optional<std::string> AreaFilter(int position) const;
     bool AreasConfigured() const { return !areaNames_.empty(); }
+    // How many searches ran (a page answered from the cache runs none).
+    uint64_t SearchesRun() const { return searchesRun_; }
 
   private:
     struct Searcher {
@@ -75,6 +77,7 @@ class Work {
     std::string startPage_;
     std::string title_;
     std::vector<std::string> areaNames_;  // UTF-8, by position; empty: no areas
+    std::atomic<uint64_t> searchesRun_{0};
     std::mutex poolLock_;
     std::vector<std::unique_ptr<Searcher>> pool_;
 };
