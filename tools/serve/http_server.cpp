@@ -124,7 +124,7 @@ bool Gzip(const std::string& in, std::string& out) {
 namespace {
 
 MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char*, const char* method,
-                     const char*, const char*, size_t* uploadSize, void** context) {
+                     const char* version, const char*, size_t* uploadSize, void** context) {
     auto* ctx = static_cast<HttpServer::Shared*>(cls);
     auto* exchange = static_cast<Exchange*>(*context);
     const bool getOrHead = std::strcmp(method, "GET") == 0 || std::strcmp(method, "HEAD") == 0;
@@ -148,7 +148,12 @@ MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char*, const c
     };
     Response r;
     try {
-        r = ctx->site->Handle(request);
+        // HTTP/1.1 names the host it asks (RFC 9112, 3.2): without it, 400.
+        if (std::strcmp(version, MHD_HTTP_VERSION_1_1) == 0 && !request.header("Host")) {
+            r = TextResponse(400, "Die Anfrage nennt keinen Host.\n");
+        } else {
+            r = ctx->site->Handle(request);
+        }
     } catch (const std::bad_alloc&) {
         r = TextResponse(503, "Der Server ist ausgelastet.\n");
     }
