@@ -12,13 +12,17 @@
 namespace tarvik::serve {
 namespace {
 
-Response FromAnswer(Answer a) {
+// Search answers may be kept a little by caches in front (nginx); the server
+// itself never answers from an index set that changed.
+constexpr const char* kSearchCaching = "public, max-age=30";
+
+Response FromAnswer(Answer a, const char* caching = "no-cache") {
     Response r;
     r.status = a.status;
     r.contentType = std::move(a.contentType);
     r.body = std::move(a.body);
     r.compressible = true;
-    r.headers.emplace_back("Cache-Control", a.noStore ? "no-store" : "no-cache");
+    r.headers.emplace_back("Cache-Control", a.noStore ? "no-store" : caching);
     return r;
 }
 
@@ -182,7 +186,7 @@ Response Site::HandleWork(Work& work, const std::string& rest, const RequestTarg
         }
         if (start) params.start = *Number(start);
         if (count) params.count = *Number(count);
-        return FromAnswer(work.Search(params, cache_));
+        return FromAnswer(work.Search(params, cache_), kSearchCaching);
     }
     if (rest == "/api/suggest")
         return FromAnswer(work.Suggest(target.Param("prefix").value_or(""), area));
