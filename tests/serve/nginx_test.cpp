@@ -126,6 +126,8 @@ TEST(NginxInFront, ServesPagesCachesSearchesAndSurvivesAReplicaKilled) {
         if (when - killed > std::chrono::milliseconds(100)) ++late;
     }
     EXPECT_EQ(late, 0) << failures.size() << " failed of " << sent;
+    std::printf("%zu of %d requests failed, none later than 100 ms after the kill\n",
+                failures.size(), sent.load());
     EXPECT_EQ(Get(port, "/api/search?q=Gefahrstoffe").status, 200);
     nginx.Kill(SIGTERM);
     EXPECT_TRUE(nginx.Wait(5000).has_value());
