@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -160,10 +161,14 @@ inline Reply Exchange(int port, const std::string& bytes, int timeoutMs = 5000) 
         all.append(buf, static_cast<size_t>(n));
         // A whole answer on a connection that stays open ends the exchange.
         const size_t end = all.find("\r\n\r\n");
-        const size_t length = all.find("Content-Length: ");
-        if (end != std::string::npos && length != std::string::npos && length < end &&
-            all.size() >= end + 4 + std::strtoul(all.c_str() + length + 16, nullptr, 10)) {
-            break;
+        if (end != std::string::npos) {
+            std::string head = all.substr(0, end);
+            for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const size_t length = head.find("\r\ncontent-length:");
+            if (length != std::string::npos &&
+                all.size() >= end + 4 + std::strtoul(head.c_str() + length + 17, nullptr, 10)) {
+                break;
+            }
         }
     }
     ::close(fd);
