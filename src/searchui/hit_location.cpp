@@ -73,9 +73,14 @@ std::optional<std::string> ReadDocumentPath(Dialogs& dialogs, int documentNumber
                      kDocumentFile, offset, documentNumber);
         return std::nullopt;
     }
+    return PathOfRecord(std::string_view(line, got));
+}
+
+std::string PathOfRecord(std::string_view record) {
+    record = record.substr(0, kHitPathLineRead);
     size_t end = 0;
-    while (end < got && static_cast<unsigned char>(line[end]) >= 32) ++end;
-    return std::string(line, end);
+    while (end < record.size() && static_cast<unsigned char>(record[end]) >= 32) ++end;
+    return std::string(record.substr(0, end));
 }
 
 std::string HighlightAnchor(std::string_view queryText) {

@@ -23,6 +23,11 @@ inline constexpr size_t kAnchorQueryChars = 60;
 std::optional<std::string> ReadDocumentPath(Dialogs& dialogs, int documentNumber,
                                             const std::string& programDir = "");
 
+// The path at the start of a document record (the bytes from its offset on):
+// its first 253 bytes up to the first byte below 32. ReadDocumentPath reads
+// it so; the web server takes it from the index set it searched.
+std::string PathOfRecord(std::string_view record);
+
 // "#hl_" and the first 60 characters of the query text, blanks as "_".
 std::string HighlightAnchor(std::string_view queryText);
 

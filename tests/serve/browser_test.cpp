@@ -52,9 +52,12 @@ class WebDriver {
     explicit WebDriver(int port) : port_(port) {}
     json Call(const std::string& method, const std::string& path, const json& body = nullptr) {
         const std::string text = body.is_null() ? "" : body.dump();
-        std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        std::string request =
+            method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
         if (method == "POST") {
-            request += "Content-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) + "\r\n";
+            request +=
+                "Content-Type: application/json\r\nContent-Length: " + std::to_string(text.size()) +
+                "\r\n";
         }
         const Reply r = Exchange(port_, request + "\r\n" + text, 30000);
         const json answer = json::parse(r.body, nullptr, false);
@@ -64,21 +67,28 @@ class WebDriver {
         return Call("POST", "/session/" + session_ + path, body);
     }
     bool Start(const std::string& profile) {
-        json args = {"--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                     "--disable-component-update", "--disable-sync", "--window-size=360,800",
+        json args = {"--headless",
+                     "--disable-gpu",
+                     "--no-first-run",
+                     "--disable-background-networking",
+                     "--disable-component-update",
+                     "--disable-sync",
+                     "--window-size=360,800",
                      "--user-data-dir=" + profile};
         if (::geteuid() == 0) args.push_back("--no-sandbox");
-        const json caps = {{"capabilities",
-                            {{"alwaysMatch",
-                              {{"browserName", "chrome"},
-                               {"goog:chromeOptions", {{"binary", "/usr/bin/chromium"}, {"args", args}}}}}}}};
+        const json caps = {
+            {"capabilities",
+             {{"alwaysMatch",
+               {{"browserName", "chrome"},
+                {"goog:chromeOptions", {{"binary", "/usr/bin/chromium"}, {"args", args}}}}}}}};
         const json v = Call("POST", "/session", caps);
         if (!v.is_object() || !v.contains("sessionId")) return false;
         session_ = v["sessionId"];
         // A phone's viewport: a window is never narrower than 500 pixels.
         Session("/goog/cdp/execute",
                 {{"cmd", "Emulation.setDeviceMetricsOverride"},
-                 {"params", {{"width", 360}, {"height", 740}, {"deviceScaleFactor", 1}, {"mobile", true}}}});
+                 {"params",
+                  {{"width", 360}, {"height", 740}, {"deviceScaleFactor", 1}, {"mobile", true}}}});
         return true;
     }
     ~WebDriver() {
@@ -106,10 +116,13 @@ class WebDriver {
         Session("/element/" + e.begin().value().get<std::string>() + "/value", {{"text", keys}});
     }
     void Key(const std::string& key) {
-        Session("/actions", {{"actions",
-                              {{{"type", "key"}, {"id", "tasten"},
-                                {"actions", {{{"type", "keyDown"}, {"value", key}},
-                                             {{"type", "keyUp"}, {"value", key}}}}}}}});
+        Session(
+            "/actions",
+            {{"actions",
+              {{{"type", "key"},
+                {"id", "tasten"},
+                {"actions",
+                 {{{"type", "keyDown"}, {"value", key}}, {{"type", "keyUp"}, {"value", key}}}}}}}});
     }
 
     const std::string& Id() const { return session_; }
@@ -124,7 +137,8 @@ const std::string kEnter = "\xEE\x80\x87";  // U+E007
 const std::string kDown = "\xEE\x80\x95";   // U+E015
 
 TEST(SearchPageInChromium, TypeSuggestSearchOpenHighlightAndStep) {
-    if (!std::filesystem::exists("/usr/bin/chromedriver") || !std::filesystem::exists("/usr/bin/chromium")) {
+    if (!std::filesystem::exists("/usr/bin/chromedriver") ||
+        !std::filesystem::exists("/usr/bin/chromium")) {
         GTEST_SKIP() << "chromium and chromium-driver are not installed";
     }
     TempDir dir;
@@ -143,12 +157,16 @@ TEST(SearchPageInChromium, TypeSuggestSearchOpenHighlightAndStep) {
     ASSERT_EQ(web.WaitFor("return document.querySelectorAll('#bereich option').length"), 6);
     // The field has the focus and a name; typing shows suggestions with their counts.
     EXPECT_EQ(web.Script("return document.activeElement.id"), "feld");
-    EXPECT_EQ(web.Script("return document.querySelector('label[for=feld]').textContent"), "Suchbegriff");
+    EXPECT_EQ(web.Script("return document.querySelector('label[for=feld]').textContent"),
+              "Suchbegriff");
     web.Type("#feld", "L\xC3\xA4r");
-    EXPECT_EQ(web.WaitFor("var l = document.querySelector('#vorschlaege li[data-wort=\"L\\u00e4rm\"]');"
-                          "return l && !document.getElementById('vorschlaege').hidden && l.textContent"),
-              "L\xC3\xA4rm" "13");
-    EXPECT_EQ(web.Script("return document.getElementById('feld').getAttribute('aria-expanded')"), "true");
+    EXPECT_EQ(
+        web.WaitFor("var l = document.querySelector('#vorschlaege li[data-wort=\"L\\u00e4rm\"]');"
+                    "return l && !document.getElementById('vorschlaege').hidden && l.textContent"),
+        "L\xC3\xA4rm"
+        "13");
+    EXPECT_EQ(web.Script("return document.getElementById('feld').getAttribute('aria-expanded')"),
+              "true");
     // Arrow down to "Lärm", Enter takes it, Enter again searches.
     const int position = web.Script(
         "return Array.prototype.map.call(document.querySelectorAll('#vorschlaege li'),"
@@ -162,10 +180,13 @@ TEST(SearchPageInChromium, TypeSuggestSearchOpenHighlightAndStep) {
     EXPECT_EQ(web.Script("return document.getElementById('meldung').textContent"),
               "Suchergebnis (14 Fundstellen)");
     // The first hit is open with its words highlighted by the page.
-    EXPECT_EQ(web.WaitFor("var d = document.getElementById('seite').contentDocument;"
-                          "var m = d && d.querySelector('mark.tvk-treffer'); return m && m.textContent"),
-              "L\xC3\xA4rm");
-    EXPECT_NE(web.Script("return document.getElementById('seite').src").get<std::string>().find("#hl_L%C3%A4rm"),
+    EXPECT_EQ(
+        web.WaitFor("var d = document.getElementById('seite').contentDocument;"
+                    "var m = d && d.querySelector('mark.tvk-treffer'); return m && m.textContent"),
+        "L\xC3\xA4rm");
+    EXPECT_NE(web.Script("return document.getElementById('seite').src")
+                  .get<std::string>()
+                  .find("#hl_L%C3%A4rm"),
               std::string::npos);
     // F9 steps to the next hit in rank order, the button too; the row is marked.
     web.Key(kF9);
@@ -178,19 +199,27 @@ TEST(SearchPageInChromium, TypeSuggestSearchOpenHighlightAndStep) {
               true);
     web.Script("document.getElementById('naechste').focus()");
     web.Type("#naechste", kEnter);
-    EXPECT_EQ(web.WaitFor("return document.querySelector('tr[aria-current=true] td:last-child').textContent"), "3");
+    EXPECT_EQ(
+        web.WaitFor(
+            "return document.querySelector('tr[aria-current=true] td:last-child').textContent"),
+        "3");
     // Sorting by "Text" keeps stepping in rank order.
     web.Script("document.querySelector('th button[data-spalte=\"0\"]').click()");
-    EXPECT_EQ(web.Script("return document.querySelector('th').getAttribute('aria-sort')"), "ascending");
+    EXPECT_EQ(web.Script("return document.querySelector('th').getAttribute('aria-sort')"),
+              "ascending");
     web.Key(kF9);
-    EXPECT_TRUE(web.WaitFor("return document.getElementById('position').textContent.indexOf('Fundstelle 4 von 14') === 0"));
+    EXPECT_TRUE(
+        web.WaitFor("return document.getElementById('position').textContent.indexOf('Fundstelle 4 "
+                    "von 14') === 0"));
     // Nothing is wider than the phone's 360 pixels.
     EXPECT_EQ(web.Script("return window.innerWidth"), 360);
     EXPECT_LE(web.Script("return document.documentElement.scrollWidth").get<int>(), 360)
-        << web.Script("return window.innerWidth + ' ' + Array.prototype.filter.call("
-                      "document.querySelectorAll('body *'), function (e) {"
-                      " return e.getBoundingClientRect().right > window.innerWidth; }).map(function (e) {"
-                      " return e.tagName + '#' + e.id + ' ' + Math.round(e.getBoundingClientRect().right); }).join(', ')");
+        << web.Script(
+               "return window.innerWidth + ' ' + Array.prototype.filter.call("
+               "document.querySelectorAll('body *'), function (e) {"
+               " return e.getBoundingClientRect().right > window.innerWidth; }).map(function (e) {"
+               " return e.tagName + '#' + e.id + ' ' + "
+               "Math.round(e.getBoundingClientRect().right); }).join(', ')");
 
     // What a person sees, kept beside the test for a look.
     const json png = web.Call("GET", "/session/" + web.Id() + "/screenshot");

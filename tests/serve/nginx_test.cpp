@@ -67,13 +67,18 @@ TEST(NginxInFront, ServesPagesCachesSearchesAndSurvivesAReplicaKilled) {
             "root " + std::filesystem::path(program).parent_path().string() + ";");
     dir.Write("site.conf", site);
     const std::string p = dir.Path();
-    dir.Write("nginx.conf",
-              "daemon off;\nmaster_process off;\npid " + p + "nginx.pid;\nerror_log " + p +
-                  "error.log warn;\nevents { worker_connections 1024; }\nhttp {\n"
-                  "include /etc/nginx/mime.types;\naccess_log off;\n"
-                  "client_body_temp_path " + p + "body;\nproxy_temp_path " + p + "proxy;\n"
-                  "fastcgi_temp_path " + p + "fcgi;\nuwsgi_temp_path " + p + "uwsgi;\n"
-                  "scgi_temp_path " + p + "scgi;\ninclude " + p + "site.conf;\n}\n");
+    dir.Write("nginx.conf", "daemon off;\nmaster_process off;\npid " + p +
+                                "nginx.pid;\nerror_log " + p +
+                                "error.log warn;\nevents { worker_connections 1024; }\nhttp {\n"
+                                "include /etc/nginx/mime.types;\naccess_log off;\n"
+                                "client_body_temp_path " +
+                                p + "body;\nproxy_temp_path " + p +
+                                "proxy;\n"
+                                "fastcgi_temp_path " +
+                                p + "fcgi;\nuwsgi_temp_path " + p +
+                                "uwsgi;\n"
+                                "scgi_temp_path " +
+                                p + "scgi;\ninclude " + p + "site.conf;\n}\n");
     Child nginx({TARVIK_NGINX, "-e", p + "error.log", "-p", p, "-c", p + "nginx.conf"});
     Reply ready;
     for (int k = 0; k < 100 && ready.status != 200; ++k) {
@@ -101,8 +106,10 @@ TEST(NginxInFront, ServesPagesCachesSearchesAndSurvivesAReplicaKilled) {
     for (int c = 0; c < 8; ++c) {
         clients.emplace_back([&, c] {
             for (int n = 0; !stop && n < 20000; ++n) {
-                const Reply r = Get(port, "/api/search?q=L%C3%A4rm&count=5&client=" +
-                                              std::to_string(c) + "-" + std::to_string(n), 3000);
+                const Reply r = Get(port,
+                                    "/api/search?q=L%C3%A4rm&count=5&client=" + std::to_string(c) +
+                                        "-" + std::to_string(n),
+                                    3000);
                 ++sent;
                 if (r.status != 200) {
                     std::lock_guard<std::mutex> held(lock);

@@ -180,7 +180,8 @@ inline Reply Exchange(int port, const std::string& bytes, int timeoutMs = 5000) 
 }
 
 inline Reply Get(int port, const std::string& target, int timeoutMs = 5000) {
-    return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
+    return Exchange(port,
+                    "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n",
                     timeoutMs);
 }
 

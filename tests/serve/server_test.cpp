@@ -103,8 +103,8 @@ TEST_F(ServerTest, EveryQueryOfTheTableAnswersAsTarvikSearch) {
         for (const auto& m : j["messages"]) lines += "! " + m.get<std::string>() + "\n";
         for (const auto& h : j["hits"]) {
             lines += std::to_string(h["rank"].get<int>()) + "\t" +
-                     std::to_string(h["document"].get<int>()) + "\t" + h["title"].get<std::string>() +
-                     "\t" + h["section"].get<std::string>() + "\n";
+                     std::to_string(h["document"].get<int>()) + "\t" +
+                     h["title"].get<std::string>() + "\t" + h["section"].get<std::string>() + "\n";
         }
         lines += "= " + std::to_string(j["code"].get<int>()) + " " +
                  std::to_string(j["count"].get<size_t>()) + "\n";
@@ -113,7 +113,8 @@ TEST_F(ServerTest, EveryQueryOfTheTableAnswersAsTarvikSearch) {
         // Pages of 7 put together are the whole list.
         nlohmann::json paged = nlohmann::json::array();
         for (size_t start = 0; start < j["count"].get<size_t>(); start += 7) {
-            const Reply page = Get(server.Port(), target + "&start=" + std::to_string(start) + "&count=7");
+            const Reply page =
+                Get(server.Port(), target + "&start=" + std::to_string(start) + "&count=7");
             const nlohmann::json part = Json(page);
             for (const auto& h : part["hits"]) paged.push_back(h);
         }
@@ -213,9 +214,11 @@ TEST(ServerProcess, SeveralWorksEachUnderItsPathAndASignalEndsIt) {
 }
 
 TEST(ServerProcess, UsageErrorsAndTheAccessLog) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {kServe}, {kServe, "--listen", "irgendwo", kProgram}, {kServe, "--threads", "0", kProgram},
-             {kServe, "--bogus", kProgram}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{kServe},
+                                               {kServe, "--listen", "irgendwo", kProgram},
+                                               {kServe, "--threads", "0", kProgram},
+                                               {kServe, "--bogus", kProgram}}) {
         Child c(args);
         EXPECT_EQ(c.Wait(), 2) << args.back();
     }
@@ -234,9 +237,11 @@ TEST(ServerProcess, UsageErrorsAndTheAccessLog) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("127.0.0.1 \"GET /daten/index.htm\" 200 "), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("127.0.0.1 \"GET /daten/index.htm\" 200 "), std::string::npos)
+        << text.str();
     // One line per request: a line break in the target cannot forge another.
-    EXPECT_NE(text.str().find("\"GET /api/search?q=%0Aerfunden\" 200"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("\"GET /api/search?q=%0Aerfunden\" 200"), std::string::npos)
+        << text.str();
 }
 
 }  // namespace

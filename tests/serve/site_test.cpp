@@ -47,7 +47,8 @@ class PathSite : public ::testing::Test {
         dir.Write("werk/daten/bild.png", "PNG");
         dir.Write("werk/geheim.txt", "GEHEIM");
         dir.Write("geheim2.txt", "GEHEIM");
-        std::filesystem::create_symlink(dir.Path() + "werk/geheim.txt", dir.Path() + "werk/daten/raus.htm");
+        std::filesystem::create_symlink(dir.Path() + "werk/geheim.txt",
+                                        dir.Path() + "werk/daten/raus.htm");
         std::filesystem::create_symlink(dir.Path() + "werk", dir.Path() + "werk/daten/oben");
         std::filesystem::create_symlink("kapitel1/seite.htm", dir.Path() + "werk/daten/drin.htm");
         std::string error;
@@ -72,15 +73,15 @@ TEST_F(PathSite, NoAttackReachesAnythingOutsideThePages) {
         "/daten/kapitel1%5c..%5c..%5cgeheim.txt",
         "/daten/index.htm%00.png",
         "/daten/%00",
-        "/daten/%c0%ae%c0%ae/geheim.txt",       // overlong "."
+        "/daten/%c0%ae%c0%ae/geheim.txt",        // overlong "."
         "/daten/%e0%80%ae%e0%80%ae/geheim.txt",  // overlong, three bytes
-        "/daten/%c0%af../geheim.txt",           // overlong "/"
-        "/daten/%ed%a0%80",                     // a surrogate
+        "/daten/%c0%af../geheim.txt",            // overlong "/"
+        "/daten/%ed%a0%80",                      // a surrogate
         "/daten/%ff",
         "/daten//geheim.txt",
-        "/daten/raus.htm",           // a link out of the folder
-        "/daten/oben/geheim.txt",    // through a link to a folder above
-        "/daten/",                   // no listings
+        "/daten/raus.htm",         // a link out of the folder
+        "/daten/oben/geheim.txt",  // through a link to a folder above
+        "/daten/",                 // no listings
         "/daten/kapitel1",
         "/daten/kapitel1/",
         "/daten",
@@ -117,9 +118,11 @@ TEST_F(PathSite, PagesHaveTheirTypeValidatorsAndThePageScript) {
     const std::string tag = Header(page, "ETag");
     ASSERT_FALSE(tag.empty());
     EXPECT_EQ(Get(*site, "/daten/kapitel1/seite.htm", {{"If-None-Match", tag}}).status, 304);
-    EXPECT_EQ(Get(*site, "/daten/kapitel1/seite.htm", {{"If-None-Match", "\"anders\""}}).status, 200);
+    EXPECT_EQ(Get(*site, "/daten/kapitel1/seite.htm", {{"If-None-Match", "\"anders\""}}).status,
+              200);
     const std::string modified = Header(page, "Last-Modified");
-    EXPECT_EQ(Get(*site, "/daten/kapitel1/seite.htm", {{"If-Modified-Since", modified}}).status, 304);
+    EXPECT_EQ(Get(*site, "/daten/kapitel1/seite.htm", {{"If-Modified-Since", modified}}).status,
+              304);
     EXPECT_EQ(Get(*site, "/daten/kapitel1/seite.htm",
                   {{"If-Modified-Since", "Mon, 01 Jan 1990 00:00:00 GMT"}})
                   .status,
@@ -145,10 +148,10 @@ TEST_F(PathSite, OnlyGetAndHeadAndWellFormedParameters) {
     post.target = "/daten/index.htm";
     post.header = [](const char*) { return std::nullopt; };
     EXPECT_EQ(site->Handle(post).status, 405);
-    for (const char* target : {"/api/search?q=a&bereich=x", "/api/search?q=a&bereich=12",
-                               "/api/search?q=a&start=-1", "/api/search?q=a&count=1001",
-                               "/api/search?q=a&count=99999999999", "/api/search?q=%zz",
-                               "/api/search?q=a%00b", "/api/suggest?prefix=a&bereich=1"}) {
+    for (const char* target :
+         {"/api/search?q=a&bereich=x", "/api/search?q=a&bereich=12", "/api/search?q=a&start=-1",
+          "/api/search?q=a&count=1001", "/api/search?q=a&count=99999999999", "/api/search?q=%zz",
+          "/api/search?q=a%00b", "/api/suggest?prefix=a&bereich=1"}) {
         EXPECT_EQ(Get(*site, target).status, 400) << target;
     }
 }

@@ -252,8 +252,9 @@ bool HttpServer::Start(std::string& error) {
     if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
     shared_ = {&site_, options_.quiet};
     daemon_ = MHD_start_daemon(
-        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_ERROR_LOG | family, 0, nullptr,
-        nullptr, &OnRequest, &shared_, MHD_OPTION_EXTERNAL_LOGGER, &Log, &shared_.quiet,
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO | MHD_USE_ERROR_LOG |
+            family,
+        0, nullptr, nullptr, &OnRequest, &shared_, MHD_OPTION_EXTERNAL_LOGGER, &Log, &shared_.quiet,
         MHD_OPTION_SOCK_ADDR, &address, MHD_OPTION_THREAD_POOL_SIZE, threads,
         MHD_OPTION_CONNECTION_LIMIT, options_.connectionLimit, MHD_OPTION_CONNECTION_TIMEOUT,
         options_.idleTimeoutSeconds, MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,

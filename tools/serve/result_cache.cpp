@@ -6,6 +6,7 @@ size_t CachedSearch::Bytes() const {
     size_t n = sizeof(CachedSearch) + queryText.size() + expandedQuery.size();
     for (const std::string& m : messages) n += sizeof m + m.size();
     for (const SearchResult& r : results) n += sizeof r + r.title.size() + r.section.size();
+    for (const std::string& p : paths) n += sizeof p + p.size();
     return n;
 }
 

@@ -22,6 +22,7 @@ struct CachedSearch {
     std::string queryText;              // Windows-1252: the spelling that found the hits
     std::string expandedQuery;          // Windows-1252
     std::vector<SearchResult> results;
+    std::vector<std::string> paths;  // of each result's page, Windows-1252, as the record holds it
     size_t Bytes() const;
 };
 

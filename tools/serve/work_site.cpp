@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_text.h"
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "searchui/hit_location.h"
@@ -98,12 +99,30 @@ void Work::GiveBack(std::unique_ptr<Searcher> searcher) {
     pool_.push_back(std::move(searcher));
 }
 
-std::string Work::HitUrlOf(int documentNumber, const std::string& queryText) const {
-    MessageLines unseen;  // a missing file leaves the hit without its address
-    const auto path = ReadDocumentPath(unseen, documentNumber, programDir_);
-    if (!path) return {};
-    return prefix_ + "/" + HitLink(*path, IsHtmlPath(*path) ? HighlightAnchor(queryText) : "");
+std::string Work::HitUrlOf(const std::string& path, const std::string& queryText) const {
+    if (path.empty()) return {};
+    return prefix_ + "/" + HitLink(path, IsHtmlPath(path) ? HighlightAnchor(queryText) : "");
 }
+
+namespace {
+
+// The pages of the hits, from the set the search read: never from a newer one.
+std::vector<std::string> PathsOf(const std::vector<SearchResult>& results,
+                                 const IndexFiles& files) {
+    std::vector<std::string> paths(results.size());
+    const std::vector<uint32_t>* offsets = files.DocumentOffsets();
+    const ByteFile* records = files.Bytes(IndexFiles::kDocuments);
+    if (offsets == nullptr || records == nullptr) return paths;
+    const std::string_view bytes = records->Bytes();
+    for (size_t k = 0; k < results.size(); ++k) {
+        const size_t d = static_cast<size_t>(results[k].documentNumber);
+        if (d < 1 || d > offsets->size() || (*offsets)[d - 1] >= bytes.size()) continue;
+        paths[k] = PathOfRecord(bytes.substr((*offsets)[d - 1]));
+    }
+    return paths;
+}
+
+}  // namespace
 
 Answer Work::Search(const SearchParams& params, ResultCache& cache) {
     std::optional<std::string> filter;
@@ -134,6 +153,7 @@ Answer Work::Search(const SearchParams& params, ResultCache& cache) {
         entry->queryText = searcher->state.queryText;
         entry->expandedQuery = searcher->state.expandedQuery;
         entry->results = std::move(searcher->state.results);
+        entry->paths = PathsOf(entry->results, searcher->engine.Files());
         // A failed search (a build putting its files in place) is not kept.
         if (entry->code == kSearchOk) cache.Put(key(searcher->engine.Files().Fingerprint()), entry);
         found = std::move(entry);
@@ -141,26 +161,42 @@ Answer Work::Search(const SearchParams& params, ResultCache& cache) {
     GiveBack(std::move(searcher));
 
     const CachedSearch& s = *found;
-    nlohmann::json hits = nlohmann::json::array();
+    auto field = [](std::string& out, const char* name, std::string_view utf8) {
+        out += '"';
+        out += name;
+        out += "\":";
+        AppendJsonString(out, utf8);
+    };
+    std::string body = "{";
+    field(body, "query", params.query);
+    body += ',';
+    field(body, "queryText", Cp1252ToUtf8(s.queryText));
+    body += ',';
+    field(body, "expanded", Cp1252ToUtf8(s.expandedQuery));
+    body += ",\"messages\":[";
+    for (size_t k = 0; k < s.messages.size(); ++k) {
+        if (k > 0) body += ',';
+        AppendJsonString(body, s.messages[k]);
+    }
+    body += "],\"code\":" + std::to_string(s.code) +
+            ",\"count\":" + std::to_string(s.results.size()) +
+            ",\"start\":" + std::to_string(params.start) + ",\"hits\":[";
     const size_t end =
         std::min(s.results.size(), params.start + std::min(params.count, kMaxPageCount));
     for (size_t k = params.start; k < end; ++k) {
         const SearchResult& r = s.results[k];
-        hits.push_back({{"rank", k + 1},
-                        {"document", r.documentNumber},
-                        {"title", Cp1252ToUtf8(r.title)},
-                        {"section", Cp1252ToUtf8(r.section)},
-                        {"url", HitUrlOf(r.documentNumber, s.queryText)}});
+        if (k > params.start) body += ',';
+        body += "{\"rank\":" + std::to_string(k + 1) +
+                ",\"document\":" + std::to_string(r.documentNumber) + ',';
+        field(body, "title", Cp1252ToUtf8(r.title));
+        body += ',';
+        field(body, "section", Cp1252ToUtf8(r.section));
+        body += ',';
+        field(body, "url", HitUrlOf(s.paths[k], s.queryText));
+        body += '}';
     }
-    nlohmann::json answer = {{"query", params.query},
-                             {"queryText", Cp1252ToUtf8(s.queryText)},
-                             {"expanded", Cp1252ToUtf8(s.expandedQuery)},
-                             {"messages", s.messages},
-                             {"code", s.code},
-                             {"count", s.results.size()},
-                             {"start", params.start},
-                             {"hits", std::move(hits)}};
-    return JsonAnswer(answer, s.code != kSearchOk);
+    body += "]}";
+    return {200, "application/json", std::move(body), s.code != kSearchOk};
 }
 
 Answer Work::Suggest(const std::string& prefix, std::optional<int> area) {

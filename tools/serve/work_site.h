@@ -68,7 +68,7 @@ class Work {
     };
     std::unique_ptr<Searcher> TakeSearcher();
     void GiveBack(std::unique_ptr<Searcher> searcher);
-    std::string HitUrlOf(int documentNumber, const std::string& queryText) const;
+    std::string HitUrlOf(const std::string& path, const std::string& queryText) const;
 
     std::string name_, prefix_;
     std::string programDir_;  // ending in "/"
