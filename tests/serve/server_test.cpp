@@ -108,6 +108,7 @@ TEST_F(ServerTest, EveryQueryOfTheTableAnswersAsTarvikSearch) {
         }
         lines += "= " + std::to_string(j["code"].get<int>()) + " " +
                  std::to_string(j["count"].get<size_t>()) + "\n";
+        for (const auto& c : j["corrections"]) lines += "~ " + c.get<std::string>() + "\n";
         EXPECT_EQ(lines, SearchTool(q)) << target;
 
         // Pages of 7 put together are the whole list.

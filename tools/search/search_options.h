@@ -14,6 +14,7 @@ struct SearchToolOptions {
     std::optional<std::string> area;
     std::optional<std::string> batch;
     std::optional<std::string> suggest;
+    std::optional<std::string> correct;
     std::vector<std::string> query;
 };
 

@@ -3,7 +3,6 @@
 #include "platform/cp1252.h"
 #include "search/index_format.h"
 #include "search/suggestions.h"
-#include "searchui/search_action.h"
 
 namespace tarvik {
 
@@ -22,7 +21,7 @@ Answer MessageLines::ShowMessage(const Message& m) {
     return m.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
 }
 
-int RunQuery(const QueryRequest& request, SearchEngine& engine, Dialogs& dialogs) {
+SearchActionResult RunQuery(const QueryRequest& request, SearchEngine& engine, Dialogs& dialogs) {
     SearchActionInput input;
     input.fieldText = Utf8ToCp1252(request.query);
     input.synonymFile = request.programDir + kSynonymFile;
@@ -30,7 +29,7 @@ int RunQuery(const QueryRequest& request, SearchEngine& engine, Dialogs& dialogs
     if (request.area) input.areaPosition = 1;
     SearchActionHooks hooks;
     hooks.areaFilterOf = [&request](int) { return Utf8ToCp1252(*request.area); };
-    return RunSearchAction(input, engine, dialogs, hooks).code;
+    return RunSearchAction(input, engine, dialogs, hooks);
 }
 
 std::optional<std::vector<std::string>> SuggestionLines(Dialogs& dialogs, const std::string& prefix,

@@ -9,6 +9,7 @@
 
 #include "ports/dialogs.h"
 #include "search/ranking.h"
+#include "searchui/search_action.h"
 
 namespace tarvik {
 
@@ -29,8 +30,9 @@ struct QueryRequest {
 };
 
 // Runs the search action on engine.State() (whose whole-words setting it
-// keeps); the code of the search. The hits are engine.State().results.
-int RunQuery(const QueryRequest& request, SearchEngine& engine, Dialogs& dialogs);
+// keeps): the code of the search and, without hits, the corrections that find
+// some. The hits are engine.State().results.
+SearchActionResult RunQuery(const QueryRequest& request, SearchEngine& engine, Dialogs& dialogs);
 
 // The suggestion list for a typed prefix (UTF-8, cut like the typed prefix),
 // lines in UTF-8 with their tabs; nothing when a word index file is missing.

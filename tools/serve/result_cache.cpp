@@ -5,6 +5,7 @@ namespace tarvik::serve {
 size_t CachedSearch::Bytes() const {
     size_t n = sizeof(CachedSearch) + queryText.size() + expandedQuery.size();
     for (const std::string& m : messages) n += sizeof m + m.size();
+    for (const std::string& c : corrections) n += sizeof c + c.size();
     for (const SearchResult& r : results) n += sizeof r + r.title.size() + r.section.size();
     for (const std::string& p : paths) n += sizeof p + p.size();
     return n;

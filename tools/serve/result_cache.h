@@ -18,7 +18,8 @@ namespace tarvik::serve {
 
 struct CachedSearch {
     int code = 0;
-    std::vector<std::string> messages;  // UTF-8 lines "caption: text"
+    std::vector<std::string> messages;     // UTF-8 lines "caption: text"
+    std::vector<std::string> corrections;  // UTF-8: for no hits, the queries that find some
     std::string queryText;              // Windows-1252: the spelling that found the hits
     std::string expandedQuery;          // Windows-1252
     std::vector<SearchResult> results;

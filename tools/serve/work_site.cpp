@@ -147,8 +147,10 @@ Answer Work::Search(const SearchParams& params, ResultCache& cache) {
         searcher->dialogs.lines.clear();
         ++searchesRun_;
         auto entry = std::make_shared<CachedSearch>();
-        entry->code =
+        SearchActionResult ran =
             RunQuery({params.query, filter, programDir_}, searcher->engine, searcher->dialogs);
+        entry->code = ran.code;
+        for (const std::string& c : ran.corrections) entry->corrections.push_back(Cp1252ToUtf8(c));
         entry->messages = std::move(searcher->dialogs.lines);
         entry->queryText = searcher->state.queryText;
         entry->expandedQuery = searcher->state.expandedQuery;
@@ -177,6 +179,11 @@ Answer Work::Search(const SearchParams& params, ResultCache& cache) {
     for (size_t k = 0; k < s.messages.size(); ++k) {
         if (k > 0) body += ',';
         AppendJsonString(body, s.messages[k]);
+    }
+    body += "],\"corrections\":[";
+    for (size_t k = 0; k < s.corrections.size(); ++k) {
+        if (k > 0) body += ',';
+        AppendJsonString(body, s.corrections[k]);
     }
     body += "],\"code\":" + std::to_string(s.code) +
             ",\"count\":" + std::to_string(s.results.size()) +
