@@ -20,8 +20,8 @@ struct CachedSearch {
     int code = 0;
     std::vector<std::string> messages;     // UTF-8 lines "caption: text"
     std::vector<std::string> corrections;  // UTF-8: for no hits, the queries that find some
-    std::string queryText;              // Windows-1252: the spelling that found the hits
-    std::string expandedQuery;          // Windows-1252
+    std::string queryText;                 // Windows-1252: the spelling that found the hits
+    std::string expandedQuery;             // Windows-1252
     std::vector<SearchResult> results;
     std::vector<std::string> paths;  // of each result's page, Windows-1252, as the record holds it
     size_t Bytes() const;

@@ -9,8 +9,8 @@
 #include "platform/cp1252.h"
 #include "platform/profile.h"
 #include "searchui/hit_location.h"
-#include "searchui/search_dialog.h"
-#include "shell/startup.h"
+#include "work/page_contract.h"
+#include "work/settings.h"
 
 namespace tarvik::serve {
 namespace {
@@ -60,12 +60,12 @@ std::unique_ptr<Work> Work::Open(const std::string& programDir, std::string& err
         error = program + "/../daten: the work's pages are missing";
         return nullptr;
     }
-    const bool frames = GetProfileInt(kOptionsSection, "frames", 1, work->iniPath_) != 0;
+    const bool frames = ReadNumberSetting(kFramesSetting, work->iniPath_) != 0;
     work->startPage_ =
         std::string(frames ? kFramesetPage : kSinglePage).substr(6);  // after "daten/"
     for (size_t n = 0; n < kSearchAreaSlots; ++n) {
-        const std::string name = GetProfileString(kAreaSection, std::to_string(n), "",
-                                                  work->iniPath_, kAreaNameCapacity);
+        const std::string name = GetProfileString(kSearchAreaSection, SearchAreaNameKey(n), "",
+                                                  work->iniPath_, kSearchAreaNameMax + 1);
         if (name.empty()) break;
         work->areaNames_.push_back(Cp1252ToUtf8(name));
     }
@@ -78,8 +78,9 @@ std::unique_ptr<Work> Work::Open(const std::string& programDir, std::string& err
 std::optional<std::string> Work::AreaFilter(int position) const {
     if (position < 0 || static_cast<size_t>(position) >= areaNames_.size()) return std::nullopt;
     if (position == 0) return std::string();
-    return Cp1252ToUtf8(GetProfileString(kAreaSection, "verz" + std::to_string(position), "",
-                                         iniPath_, kMaxAreaFilter + 1));
+    return Cp1252ToUtf8(GetProfileString(kSearchAreaSection,
+                                         SearchAreaFilterKey(static_cast<size_t>(position)), "",
+                                         iniPath_, kSearchAreaFilterMax + 1));
 }
 
 std::unique_ptr<Work::Searcher> Work::TakeSearcher() {

@@ -12,6 +12,7 @@
 #include "result_cache.h"
 #include "search/ranking.h"
 #include "search_run.h"
+#include "work/settings.h"
 
 namespace tarvik::serve {
 
@@ -31,7 +32,6 @@ struct SearchParams {
 };
 
 inline constexpr size_t kMaxPageCount = 1000;
-inline constexpr size_t kSearchAreaSlots = 12;
 
 class Work {
   public:
