@@ -199,6 +199,11 @@ TEST(SearchPageInChromium, TypeSuggestSearchOpenHighlightAndStep) {
     EXPECT_TRUE(
         web.WaitFor("return document.getElementById('position').textContent.indexOf('Fundstelle 4 "
                     "von 14') === 0"));
+    // A page command that needs the desktop says so instead of doing nothing.
+    web.Script("document.getElementById('seite').contentWindow.location.hash = '_save_var'");
+    EXPECT_EQ(web.WaitFor("var d = document.getElementById('seite').contentDocument;"
+                          "var n = d && d.getElementById('tvk-notiz'); return n && n.textContent"),
+              "Diese Funktion gibt es nur im Programm auf dem Desktop.");
     // Nothing is wider than the phone's 360 pixels.
     EXPECT_EQ(web.Script("return window.innerWidth"), 360);
     EXPECT_LE(web.Script("return document.documentElement.scrollWidth").get<int>(), 360)

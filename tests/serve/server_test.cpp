@@ -176,6 +176,33 @@ TEST_F(ServerTest, OddRequestsGetAClearRefusalAndTheServerGoesOn) {
     EXPECT_EQ(Get(server.Port(), "/api/search?q=L%C3%A4rm").status, 200);
 }
 
+TEST_F(ServerTest, PagesAreCompressedWhenTakenAndRevalidated) {
+    const std::string page = "/daten/kapitel1/praevention.htm";
+    auto ask = [&](const std::string& method, const std::string& extra) {
+        return Exchange(server.Port(), method + " " + page + " HTTP/1.1\r\nHost: x\r\n" + extra +
+                                           "Connection: close\r\n\r\n");
+    };
+    const Reply plain = ask("GET", "");
+    ASSERT_EQ(plain.status, 200);
+    EXPECT_NE(plain.head.find("Content-Type: text/html\r\n"), std::string::npos) << plain.head;
+    EXPECT_EQ(plain.head.find("Content-Encoding"), std::string::npos);
+    EXPECT_NE(plain.body.find("</html>"), std::string::npos);
+    const Reply zipped = ask("GET", "Accept-Encoding: br, gzip;q=0.8\r\n");
+    EXPECT_NE(zipped.head.find("Content-Encoding: gzip"), std::string::npos) << zipped.head;
+    EXPECT_NE(zipped.head.find("Vary: Accept-Encoding"), std::string::npos);
+    EXPECT_EQ(zipped.body.substr(0, 2), "\x1f\x8b");
+    EXPECT_LT(zipped.body.size(), plain.body.size());
+    EXPECT_EQ(ask("GET", "Accept-Encoding: gzip;q=0\r\n").head.find("Content-Encoding"),
+              std::string::npos);
+    const Reply head = ask("HEAD", "");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_TRUE(head.body.empty());
+    const size_t at = plain.head.find("ETag: ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string tag = plain.head.substr(at + 6, plain.head.find("\r\n", at) - at - 6);
+    EXPECT_EQ(ask("GET", "If-None-Match: " + tag + "\r\n").status, 304);
+}
+
 TEST_F(ServerTest, SlowClientsDoNotKeepOthersWaiting) {
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
