@@ -71,6 +71,9 @@ Response Asset(const PageAsset& asset) {
     r.compressible = true;
     r.headers.emplace_back("Cache-Control", "no-cache");
     r.headers.emplace_back("ETag", std::string("\"") + asset.tag + "\"");
+    // The search page loads only its own files and the work's pages.
+    r.headers.emplace_back("Content-Security-Policy",
+                           "default-src 'self'; img-src 'self' data:; frame-ancestors 'self'");
     return r;
 }
 
