@@ -203,12 +203,12 @@ TEST_F(ServerTest, PagesAreCompressedWhenTakenAndRevalidated) {
     EXPECT_EQ(ask("GET", "If-None-Match: " + tag + "\r\n").status, 304);
 }
 
-TEST_F(ServerTest, SlowClientsDoNotKeepOthersWaiting) {
+TEST_F(ServerTest, SlowClientsDoNotKeepOthersWaiting) {  // 10,000 where the system allows
     rlimit files{};
     getrlimit(RLIMIT_NOFILE, &files);
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
-    const size_t count = std::min<size_t>(3000, files.rlim_cur > 200 ? files.rlim_cur - 200 : 0);
+    const size_t count = std::min<size_t>(10000, files.rlim_cur > 200 ? files.rlim_cur - 200 : 0);
     std::vector<int> slow;
     for (size_t k = 0; k < count; ++k) {
         const int fd = Connect(server.Port());
