@@ -48,6 +48,10 @@ class SearchEngine {
         files_.Refresh();
         return files_.Fingerprint();
     }
+    // Whether the last search failed because a build was putting its files in
+    // place all the time it waited (its code is then that of the document
+    // directory that could not be had).
+    bool IndexBusy() const { return files_.Busy(); }
     // The files the last search held, with their sparse indexes.
     const IndexFiles& Files() const { return files_; }
 

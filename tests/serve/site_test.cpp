@@ -11,6 +11,7 @@
 
 #include "fakes/temp_dir.h"
 #include "request_target.h"
+#include "search/index_files.h"
 
 namespace tarvik::serve {
 namespace {
@@ -179,7 +180,7 @@ class DemoSite : public ::testing::Test {
     void Open() {
         std::string error;
         std::vector<std::unique_ptr<Work>> works;
-        works.push_back(Work::Open(dir.Path() + "werk/programm", error));
+        works.push_back(Work::Open(dir.Path() + "werk/programm", error, 100));
         site = std::make_unique<Site>(std::move(works), 1 << 20);
     }
     nlohmann::json Search(const std::string& query) {
@@ -210,6 +211,23 @@ TEST_F(DemoSite, LaterPagesComeFromTheCacheUntilTheIndexChanges) {
     std::filesystem::rename(dat + ".neu", dat);
     Search("/api/search?q=Schutz&start=3&count=3");
     EXPECT_EQ(work.SearchesRun(), 2u);
+}
+
+TEST_F(DemoSite, ABuildPuttingItsFilesInPlaceIsAMomentsRefusal) {
+    const std::string dat = dir.Path() + "werk/programm/index/dateien.dat";
+    std::filesystem::copy_file(dat, dat + ".neu");
+    {
+        const IndexSetLock build = IndexSetLock::Exclusive(dir.Path() + "werk/programm/index");
+        std::filesystem::rename(dat + ".neu", dat);  // the set changed while the build holds it
+        const Response r = Get(*site, "/api/search?q=Maschinen");
+        EXPECT_EQ(r.status, 503);
+        EXPECT_EQ(Header(r, "Retry-After"), "5");
+        EXPECT_EQ(Header(r, "Cache-Control"), "no-store");
+        EXPECT_NE(r.body.find("Der Suchindex wird gerade neu erstellt"), std::string::npos)
+            << r.body;
+    }
+    // Once the build is done the same search answers, and was not kept as refused.
+    EXPECT_EQ(Get(*site, "/api/search?q=Maschinen").status, 200);
 }
 
 TEST_F(DemoSite, HitsOpenTheirPageWithTheHighlightAnchor) {

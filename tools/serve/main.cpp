@@ -69,7 +69,7 @@ bool ParseCount(const char* text, unsigned low, unsigned high, unsigned& value) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Serve(int argc, char** argv) {
     using namespace tarvik;
     serve::ServerOptions options;
     unsigned cacheMb = 64;
@@ -160,4 +160,8 @@ int main(int argc, char** argv) {
     sigwait(&stop, &signal);
     server.Stop();
     return 0;
+}
+
+int main(int argc, char** argv) {
+    return tarvik::tools::GuardedMain(kTool, 1, [&] { return Serve(argc, argv); });
 }

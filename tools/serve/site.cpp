@@ -23,6 +23,7 @@ Response FromAnswer(Answer a, const char* caching = "no-cache") {
     r.body = std::move(a.body);
     r.compressible = true;
     r.headers.emplace_back("Cache-Control", a.noStore ? "no-store" : caching);
+    if (r.status == 503) r.headers.emplace_back("Retry-After", "5");
     return r;
 }
 

@@ -46,8 +46,10 @@ std::string TitleOf(const std::string& page) {
 
 }  // namespace
 
-std::unique_ptr<Work> Work::Open(const std::string& programDir, std::string& error) {
+std::unique_ptr<Work> Work::Open(const std::string& programDir, std::string& error,
+                                 int lockWaitMs) {
     auto work = std::make_unique<Work>();
+    work->lockWaitMs_ = lockWaitMs;
     const std::string program = RealPath(programDir);
     if (program.empty()) {
         error = programDir + ": no such folder";
@@ -92,7 +94,7 @@ std::unique_ptr<Work::Searcher> Work::TakeSearcher() {
             return s;
         }
     }
-    return std::make_unique<Searcher>(programDir_);
+    return std::make_unique<Searcher>(programDir_, lockWaitMs_);
 }
 
 void Work::GiveBack(std::unique_ptr<Searcher> searcher) {
@@ -141,6 +143,7 @@ Answer Work::Search(const SearchParams& params, ResultCache& cache) {
                (params.wholeWords ? "1" : "2") + '\n' + area + '\n' + typed;
     };
     std::shared_ptr<const CachedSearch> found = cache.Find(key(set));
+    bool busy = false;
     if (!found) {
         // Each request is a run of its own: nothing of an earlier search carries over.
         searcher->state = SearchState{};
@@ -151,6 +154,7 @@ Answer Work::Search(const SearchParams& params, ResultCache& cache) {
         SearchActionResult ran =
             RunQuery({params.query, filter, programDir_}, searcher->engine, searcher->dialogs);
         entry->code = ran.code;
+        busy = ran.outcome == SearchOutcome::Busy;
         for (const std::string& c : ran.corrections) entry->corrections.push_back(Cp1252ToUtf8(c));
         entry->messages = std::move(searcher->dialogs.lines);
         entry->queryText = searcher->state.queryText;
@@ -204,7 +208,8 @@ Answer Work::Search(const SearchParams& params, ResultCache& cache) {
         body += '}';
     }
     body += "]}";
-    return {200, "application/json", std::move(body), s.code != kSearchOk};
+    // A build putting its files in place: the same answer, told as a moment's refusal.
+    return {busy ? 503 : 200, "application/json", std::move(body), s.code != kSearchOk};
 }
 
 Answer Work::Suggest(const std::string& prefix, std::optional<int> area) {

@@ -36,7 +36,9 @@ inline constexpr size_t kMaxPageCount = 1000;
 class Work {
   public:
     // Nothing, with the reason in error, when the folder is no program folder.
-    static std::unique_ptr<Work> Open(const std::string& programDir, std::string& error);
+    // lockWaitMs: how long a search waits for a build to put its files in place.
+    static std::unique_ptr<Work> Open(const std::string& programDir, std::string& error,
+                                      int lockWaitMs = IndexFiles::kDefaultLockWaitMs);
 
     const std::string& Name() const { return name_; }
     const std::string& Prefix() const { return prefix_; }
@@ -64,13 +66,15 @@ class Work {
         MessageLines dialogs;
         SearchState state;
         SearchEngine engine;
-        explicit Searcher(const std::string& programDir) : engine(dialogs, state, programDir) {}
+        Searcher(const std::string& programDir, int lockWaitMs)
+            : engine(dialogs, state, programDir, lockWaitMs) {}
     };
     std::unique_ptr<Searcher> TakeSearcher();
     void GiveBack(std::unique_ptr<Searcher> searcher);
     std::string HitUrlOf(const std::string& path, const std::string& queryText) const;
 
     std::string name_, prefix_;
+    int lockWaitMs_ = IndexFiles::kDefaultLockWaitMs;
     std::string programDir_;  // ending in "/"
     std::string iniPath_;
     std::string pagesFolder_;
