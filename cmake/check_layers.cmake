@@ -17,6 +17,7 @@ set(allowed_src_app platform ports resources work search searchui reading forms 
 set(allowed_tools_index platform search work)
 set(allowed_tools_check platform search work)
 set(allowed_tools_search platform ports search searchui work)
+set(allowed_tools_serve platform ports search searchui work)
 # Folders whose core runs without a display: only their wx/ subfolder may
 # include wx, GTK or WebKit, or a header of that subfolder.
 set(display_free_folders src/shell)
