@@ -5,6 +5,7 @@
 #   checking:    tarvik-check against tarvik-index on the same pages (whole processes)
 #   searching:   RunSearch against the equivalent FTS5 queries (Google Benchmark)
 #   suggestions: RefreshSuggestions against a plain memchr scan of words.dat
+#   HTTP:        tarvik-serve against kiwix-serve (a ZIM of the same pages)
 # and prints each ratio; then the start-up benchmark when it exists. Every
 # step has a time limit: one that fails or hangs is named, the others still
 # run, and the script ends with a failure.
@@ -72,6 +73,11 @@ fi
 
 echo "== searching and suggestions"
 step 1800 "searching and suggestions" "$build/bench/tarvik-bench-search" "$corpus" --benchmark_min_time=0.5 --benchmark_color=false
+
+if [ -x "$build/tools/tarvik-serve" ] && [ -x "$build/bench/serve/tarvik-bench-queries" ]; then
+  echo "== the search over HTTP (tarvik-serve against kiwix-serve)"
+  step 600 "the search over HTTP" bash "$here/bench/serve/run.sh" "$build"
+fi
 
 if [ -f "$here/bench/startup/run.sh" ]; then
   echo "== start-up"

@@ -10,8 +10,8 @@
 #include "platform/diagnostics.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "shell/app_view.h"
-#include "shell/browser_wx.h"
+#include "shell/wx/app_view.h"
+#include "shell/wx/browser_wx.h"
 
 int main(int argc, char** argv) {
     using namespace tarvik;

@@ -2,9 +2,9 @@
 
 #include "platform/diagnostics.h"
 #include "platform/url_text.h"
-#include "shell/browser_scripts.h"
 #include "shell/json.h"
 #include "shell/navigation_events.h"
+#include "shell/page_script_calls.h"
 #include "shell/work_origin.h"
 #include "work/page_contract.h"
 

@@ -19,7 +19,7 @@
 #include "searchui/result_window_view.h"
 #include "searchui/search_dialog_view.h"
 #include "searchui_fakes.h"
-#include "shell/about_dialog_view.h"
+#include "shell/wx/about_dialog_view.h"
 
 namespace tarvik {
 namespace {

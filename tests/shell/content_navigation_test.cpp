@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "fakes/fake_browser.h"
-#include "shell/browser_scripts.h"
+#include "shell/page_script_calls.h"
 
 namespace tarvik {
 namespace {

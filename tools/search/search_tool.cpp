@@ -18,7 +18,7 @@
 #include "search/search_state.h"
 #include "search/suggestions.h"
 #include "search_options.h"
-#include "searchui/search_action.h"
+#include "search_run.h"
 
 namespace tarvik {
 namespace {
@@ -30,13 +30,7 @@ class PrintingDialogs : public Dialogs {
   public:
     explicit PrintingDialogs(std::FILE* out) : out_(out) {}
     Answer ShowMessage(const Message& m) override {
-        std::string text;
-        for (size_t i = 0; i < m.text.size(); ++i) {
-            const char c = m.text[i];
-            if (c == '\r' && i + 1 < m.text.size() && m.text[i + 1] == '\n') continue;
-            text += (c == '\r' || c == '\n') ? ' ' : c;
-        }
-        const std::string line = "! " + Cp1252ToUtf8(m.caption) + ": " + Cp1252ToUtf8(text) + "\n";
+        const std::string line = "! " + MessageLine(m) + "\n";
         std::fwrite(line.data(), 1, line.size(), out_);
         return m.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
     }
@@ -53,13 +47,7 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
            PrintingDialogs& dialogs, std::FILE* out) {
     SearchState& state = engine.State();
     Print(out, "? " + raw + "\n");
-    SearchActionInput input;
-    input.fieldText = Utf8ToCp1252(raw);
-    // A given area stands for configured search areas with that area chosen.
-    if (options.area) input.areaPosition = 1;
-    SearchActionHooks hooks;
-    hooks.areaFilterOf = [&options](int) { return Utf8ToCp1252(*options.area); };
-    const SearchActionResult result = RunSearchAction(input, engine, dialogs, hooks);
+    const SearchActionResult result = RunQuery({raw, options.area, ""}, engine, dialogs);
     const int code = result.code;
     std::string hits;
     for (size_t k = 0; k < state.results.size(); ++k) {
@@ -194,11 +182,10 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     if (options.area) state.areaFilter = Utf8ToCp1252(*options.area).substr(0, kMaxAreaFilter);
 
     if (options.suggest) {
-        const std::string prefix = Utf8ToCp1252(*options.suggest).substr(0, kMaxTypedPrefix);
-        const auto lines = RefreshSuggestions(dialogs, prefix, state.areaFilter);
+        const auto lines = SuggestionLines(dialogs, *options.suggest, state.areaFilter, "");
         if (lines) {
             std::string text;
-            for (const std::string& l : *lines) text += Cp1252ToUtf8(l) + "\n";
+            for (const std::string& l : *lines) text += l + "\n";
             Print(out, text);
         }
         std::fflush(out);
