@@ -22,11 +22,21 @@ std::string Utf8Of(const wxString& text) {
     return std::string(b.data(), b.length());
 }
 
-wxSizer* ButtonRow(wxDialog* dialog, std::initializer_list<wxButton*> buttons) {
+// The label above its control, the buttons in a row below them at the right.
+void LayOut(wxDialog& dialog, wxWindow* label, wxWindow* control,
+            std::initializer_list<wxButton*> buttons) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
-    for (wxButton* b : buttons) row->Add(b, 0, wxLEFT, dialog->FromDIP(8));
-    return row;
+    for (wxButton* b : buttons) row->Add(b, 0, wxLEFT, dialog.FromDIP(8));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const int gap = dialog.FromDIP(10);
+    sizer->Add(label, 0, wxALL, gap);
+    sizer->Add(control, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
+    sizer->Add(row, 0, wxEXPAND | wxALL, gap);
+    dialog.SetSizerAndFit(sizer);
+    dialog.SetEscapeId(wxID_CANCEL);
+    dialog.CentreOnParent();
+    control->SetFocus();
 }
 
 }  // namespace
@@ -60,15 +70,7 @@ std::optional<std::string> EditNote(wxWindow* owner, const std::string& pageTitl
         }
         e.Skip();
     });
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    const int gap = dialog.FromDIP(10);
-    sizer->Add(label, 0, wxALL, gap);
-    sizer->Add(field, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
-    sizer->Add(ButtonRow(&dialog, {remove, cancel, save}), 0, wxEXPAND | wxALL, gap);
-    dialog.SetSizerAndFit(sizer);
-    dialog.SetEscapeId(wxID_CANCEL);
-    dialog.CentreOnParent();
-    field->SetFocus();
+    LayOut(dialog, label, field, {remove, cancel, save});
     field->SetInsertionPointEnd();
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return removed ? std::string() : Utf8Of(field->GetValue());
@@ -139,15 +141,7 @@ void ShowNotes(wxWindow* owner, Notes& notes, NoteCommands& commands) {
         }
         e.Skip();
     });
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    const int gap = dialog.FromDIP(10);
-    sizer->Add(label, 0, wxALL, gap);
-    sizer->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, gap);
-    sizer->Add(ButtonRow(&dialog, {remove, close, open}), 0, wxEXPAND | wxALL, gap);
-    dialog.SetSizerAndFit(sizer);
-    dialog.SetEscapeId(wxID_CANCEL);
-    dialog.CentreOnParent();
-    list->SetFocus();
+    LayOut(dialog, label, list, {remove, close, open});
     dialog.ShowModal();
     // The page loads after the dialog has gone.
     if (!toOpen.empty()) commands.OpenPage(toOpen);
