@@ -7,6 +7,7 @@
 
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "work/work_files.h"
 
 namespace tarvik {
 
@@ -19,11 +20,7 @@ inline constexpr size_t kPathCapacity = 260;
 // Room of the start URL after the content root.
 inline constexpr size_t kStartUrlTailMax = 259;
 
-inline constexpr const char* kProgramIniName = "tarvik.ini";
-inline constexpr const char* kOptionsSection = "Optionen";
 inline constexpr const char* kCompanyFolder = "Velmora";
-inline constexpr const char* kFramesetPage = "daten/index_tvk.html";
-inline constexpr const char* kSinglePage = "daten/index.htm";
 inline constexpr const char* kContentFrame = "content";
 
 inline constexpr const char* kBrowserEmulationKey =

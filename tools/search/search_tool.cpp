@@ -26,13 +26,7 @@ class PrintingDialogs : public Dialogs {
   public:
     explicit PrintingDialogs(std::FILE* out) : out_(out) {}
     Answer ShowMessage(const Message& m) override {
-        std::string text;
-        for (size_t i = 0; i < m.text.size(); ++i) {
-            const char c = m.text[i];
-            if (c == '\r' && i + 1 < m.text.size() && m.text[i + 1] == '\n') continue;
-            text += (c == '\r' || c == '\n') ? ' ' : c;
-        }
-        const std::string line = "! " + Cp1252ToUtf8(m.caption) + ": " + Cp1252ToUtf8(text) + "\n";
+        const std::string line = MessageLine(m);
         std::fwrite(line.data(), 1, line.size(), out_);
         return m.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
     }
@@ -118,6 +112,39 @@ int Failure(std::FILE* err, const std::string& message) {
 
 }  // namespace
 
+std::vector<std::string> QueriesOf(const SearchToolOptions& options, const std::string& batchText) {
+    std::vector<std::string> queries;
+    if (!options.batch) {
+        std::string joined;
+        for (size_t k = 0; k < options.query.size(); ++k) {
+            if (k > 0) joined += ' ';
+            joined += options.query[k];
+        }
+        queries.push_back(std::move(joined));
+        return queries;
+    }
+    size_t pos = 0;
+    while (pos < batchText.size()) {
+        size_t nl = batchText.find('\n', pos);
+        if (nl == std::string::npos) nl = batchText.size();
+        std::string line = batchText.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        queries.push_back(std::move(line));
+        pos = nl + 1;
+    }
+    return queries;
+}
+
+std::string MessageLine(const Message& m) {
+    std::string text;
+    for (size_t i = 0; i < m.text.size(); ++i) {
+        const char c = m.text[i];
+        if (c == '\r' && i + 1 < m.text.size() && m.text[i + 1] == '\n') continue;
+        text += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    return "! " + Cp1252ToUtf8(m.caption) + ": " + Cp1252ToUtf8(text) + "\n";
+}
+
 int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                   std::FILE* err) {
     int exitStatus = 0;
@@ -136,6 +163,7 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
         if (f != in) std::fclose(f);
         if (!ok) return Failure(err, "cannot read the batch file " + *options.batch);
     }
+    if (options.AcrossWorks()) return RunCrossSearchTool(options, batchText, out, err);
     // The program folder is the working directory: every index path is relative to it.
     if (!options.programDir.empty() && ::chdir(options.programDir.c_str()) != 0) {
         return Failure(
@@ -169,24 +197,7 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
         std::fprintf(err, "tarvik-search: the search for '%s' ended with code %d: %s\n",
                      query.c_str(), code, WhatFailed(code).c_str());
     };
-    if (options.batch) {
-        size_t pos = 0;
-        while (pos < batchText.size()) {
-            size_t nl = batchText.find('\n', pos);
-            if (nl == std::string::npos) nl = batchText.size();
-            std::string line = batchText.substr(pos, nl - pos);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            search(line);
-            pos = nl + 1;
-        }
-    } else {
-        std::string joined;
-        for (size_t k = 0; k < options.query.size(); ++k) {
-            if (k > 0) joined += ' ';
-            joined += options.query[k];
-        }
-        search(joined);
-    }
+    for (const std::string& query : QueriesOf(options, batchText)) search(query);
     std::fflush(out);
     return failed ? 1 : 0;
 }

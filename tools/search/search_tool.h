@@ -6,11 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "ports/dialogs.h"
+
 namespace tarvik {
+
+struct SearchToolOptions;
 
 // Runs the tool with its arguments (without the program name); output goes to
 // out, usage errors to err. Returns the exit status.
 int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                   std::FILE* err);
+
+// The queries of a run: the joined arguments, or the lines of the batch text
+// (split at LF, one trailing CR removed, an empty line an empty query).
+std::vector<std::string> QueriesOf(const SearchToolOptions& options, const std::string& batchText);
+
+// "! caption: text" with its line end, UTF-8; line breaks in the text become blanks.
+std::string MessageLine(const Message& message);
+
+// The search across the works of --library and --program-dir.
+int RunCrossSearchTool(const SearchToolOptions& options, const std::string& batchText,
+                       std::FILE* out, std::FILE* err);
 
 }  // namespace tarvik

@@ -1,0 +1,42 @@
+// How a work names itself for a library (section [Werk] of its tarvik.ini,
+// else what its files show), and the quick look that tells a work's program
+// folder from any other folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarvik {
+
+inline constexpr size_t kMaxWorkIdLength = 64;
+inline constexpr size_t kMaxWorkTextLength = 200;
+inline constexpr const char* kDefaultWorkLanguage = "de";
+
+// Texts in UTF-8.
+struct WorkIdentity {
+    std::string id;
+    std::string title;
+    std::string language;
+    std::string edition;
+    bool idNamed = false;  // the work names its id itself
+};
+
+// A program folder as a library keeps it: absolute, without "." and "..",
+// ending in "/"; empty for an empty path.
+std::string NormalProgramDir(const std::string& path);
+
+// Small letters a-z, digits, ".", "-" and "_", 1 to 64 of them.
+bool IsValidWorkId(std::string_view id);
+
+// "Kennung", "Titel", "Sprache", "Ausgabe" of [Werk]; a missing or invalid id
+// is made from the name of the folder above the program folder, a missing
+// title is the start page's <title> (else that folder's name), the language
+// is "de" unless named.
+WorkIdentity ReadWorkIdentity(const std::string& programDir);
+
+// Whether the folder is a work's program folder: its start page (as its
+// "frames" setting chooses) and its document index exist. Empty when it is;
+// else why not, German, UTF-8, for a person.
+std::string CheckWorkFolder(const std::string& programDir);
+
+}  // namespace tarvik
