@@ -5,6 +5,8 @@
 #   checking:    tarvik-check against tarvik-index on the same pages (whole processes)
 #   searching:   RunSearch against the equivalent FTS5 queries (Google Benchmark)
 #   suggestions: RefreshSuggestions against a plain memchr scan of words.dat
+#   library:     the search across five copies of the corpus against the sum of
+#                the five single searches, on one thread and on two
 # and prints each ratio; then the start-up benchmark when it exists. Every
 # step has a time limit: one that fails or hangs is named, the others still
 # run, and the script ends with a failure.
@@ -72,6 +74,9 @@ fi
 
 echo "== searching and suggestions"
 step 1800 "searching and suggestions" "$build/bench/tarvik-bench-search" "$corpus" --benchmark_min_time=0.5 --benchmark_color=false
+
+echo "== searching a library (five copies of the corpus, one search across them against the five single searches)"
+step 900 "searching a library" "$build/bench/tarvik-bench-library" "$corpus" "$build/bench/library"
 
 if [ -f "$here/bench/startup/run.sh" ]; then
   echo "== start-up"
