@@ -83,6 +83,12 @@ void CheckFragments(const Work& work, const std::vector<PageResult>& results, bo
 // the encodings of the lists.
 void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, Findings& out);
 void CheckMenuFile(const Work& work, Findings& out);
+// library_check.cpp: the section [Werk]; with a library file, the ids its
+// works share with this one or with each other. False (and failure) when the
+// library cannot be read.
+void CheckWorkSection(const Work& work, Findings& out);
+bool CheckLibraryIds(const Work& work, const std::string& libraryPath, Findings& out,
+                     std::string& failure);
 void CheckPageOrder(const Work& work, Findings& out);
 void CheckListEncodings(const Work& work, Findings& out);
 
