@@ -143,10 +143,14 @@ WorkIdentity ReadWorkIdentity(const std::string& programDir) {
     return identity;
 }
 
+bool HasStartPage(const std::string& programDir) {
+    return FileExists(programDir + "../" + StartPageOf(programDir));
+}
+
 std::string CheckWorkFolder(const std::string& programDir) {
     if (!IsDirectory(programDir)) return "Der Ordner " + programDir + " ist nicht lesbar.";
     const std::string start = StartPageOf(programDir);
-    if (!FileExists(programDir + "../" + start))
+    if (!HasStartPage(programDir))
         return "Der Ordner " + programDir +
                " ist nicht der Programmordner eines Werks: die Startseite " + start +
                " im Ordner darüber fehlt.";

@@ -34,6 +34,9 @@ bool IsValidWorkId(std::string_view id);
 // is "de" unless named.
 WorkIdentity ReadWorkIdentity(const std::string& programDir);
 
+// Whether the folder above holds the start page the "frames" setting chooses.
+bool HasStartPage(const std::string& programDir);
+
 // Whether the folder is a work's program folder: its start page (as its
 // "frames" setting chooses) and its document index exist. Empty when it is;
 // else why not, German, UTF-8, for a person.

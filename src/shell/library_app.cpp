@@ -1,0 +1,32 @@
+#include "shell/library_app.h"
+
+#include <wx/uilocale.h>
+
+#include "platform/process.h"
+#include "shell/about_dialog_view.h"
+#include "shell/shell_texts.h"
+
+namespace tarvik {
+
+LibraryApp::LibraryApp(std::string libraryPath, std::string ownExecutable, Environment env)
+    : libraryPath_(std::move(libraryPath)),
+      ownExecutable_(std::move(ownExecutable)),
+      env_(std::move(env)),
+      dialogs_([this]() -> wxWindow* { return frame_; }) {}
+
+bool LibraryApp::OnInit() {
+    wxUILocale::UseDefault();
+    SetAppName(wxString::FromUTF8(kAppTitle));
+    frame_ = new LibraryFrame(
+        dialogs_,
+        LibraryPage::Context{libraryPath_, env_, [this](const std::vector<std::string>& args) {
+                                 return StartProgram(ownExecutable_, args);
+                             }});
+    frame_->SetIcons(ProgramIcons());
+    SetTopWindow(frame_);
+    frame_->Centre();
+    frame_->Show(true);
+    return true;
+}
+
+}  // namespace tarvik
