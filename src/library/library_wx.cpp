@@ -67,7 +67,8 @@ class CrossSearchDialog : public wxDialog {
         field_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { changes_ = 1; });
         field_->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { EndModal(wxID_OK); });
         list_->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { TakeWord(); });
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); });
+        Bind(
+            wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); }, timer_.GetId());
         timer_.Start(100);
         changes_ = query.empty() ? 0 : 1;
         field_->SetFocus();
@@ -209,6 +210,10 @@ CrossSearchWindows::CrossSearchWindows(Dialogs& dialogs, std::function<wxWindow*
                                        OpenHit openHit)
     : dialogs_(dialogs), owner_(std::move(owner)), openHit_(std::move(openHit)) {}
 
+wxDialog* CrossSearchWindows::ResultView() const {
+    return view_;
+}
+
 CrossSearchWindows::~CrossSearchWindows() {
     if (view_) view_->Destroy();
 }
@@ -261,6 +266,11 @@ void CrossSearchWindows::ShowResults(const std::string& query) {
     view_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
         if (view_) view_->Destroy();
         view_ = nullptr;
+    });
+    // Also gone with its owner, the work's window.
+    view_->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+        if (e.GetEventObject() == view_) view_ = nullptr;
+        e.Skip();
     });
 }
 

@@ -4,6 +4,7 @@
 // logic is LibraryPage, CrossSearch and CrossResults.
 #pragma once
 
+#include <wx/dialog.h>
 #include <wx/frame.h>
 
 #include <functional>
@@ -39,7 +40,8 @@ class CrossSearchWindows {
     // Runs the query and shows the result window (no dialog), for tests and
     // for a query given already. Windows-1252.
     void Search(const std::vector<LibraryWork>& works, const std::string& query, int wholeWords);
-    CrossResultView* ResultView() const { return view_; }
+    // The result window while it is shown.
+    wxDialog* ResultView() const;
     const CrossResults* Results() const { return results_.get(); }
     void OpenRow(size_t row);
 
