@@ -88,6 +88,9 @@ if [ -x "$build/bench/searchui/tarvik-bench-result-window" ]; then
   step 400 "first hit opened" "${gui[@]}" "$build/bench/searchui/tarvik-bench-hit-open" "$corpus"
   step 300 "result window" "${gui[@]}" "$build/bench/searchui/tarvik-bench-result-window"
   step 300 "suggestion list" "${gui[@]}" "$build/bench/searchui/tarvik-bench-suggestion-list" "$corpus"
+  if [ -x "$build/bench/searchui/tarvik-bench-cross-result-window" ]; then
+    step 300 "result window across works" "${gui[@]}" "$build/bench/searchui/tarvik-bench-cross-result-window" "$build/bench/library"
+  fi
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -81,7 +81,7 @@ ProgramArguments ParseProgramArguments(int argc, const char* const* argv,
 }
 
 std::string ProgramUsageText() {
-    return "Usage: tarvik [--program-dir DIR [--no-library]] [--] [ARGUMENT...]\n"
+    return "Usage: tarvik [--program-dir DIR] [--no-library] [--] [ARGUMENT...]\n"
            "       tarvik --help | --version\n"
            "\n"
            "Shows a reference work: its program folder (tarvik.ini, index/) is the folder\n"

@@ -260,7 +260,14 @@ void CrossSearchWindows::Search(const std::vector<LibraryWork>& works, const std
     ShowResults(query);
 }
 
+void CrossSearchWindows::CloseResults() {
+    if (view_) view_->Destroy();
+    view_ = nullptr;
+}
+
 void CrossSearchWindows::ShowResults(const std::string& query) {
+    if (!search_) return;
+    CloseResults();
     results_ = std::make_unique<CrossResults>(*search_, query);
     view_ = new CrossResultView(owner_ ? owner_() : nullptr, *this, *results_);
     view_->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {

@@ -44,10 +44,12 @@ class CrossSearchWindows {
     wxDialog* ResultView() const;
     const CrossResults* Results() const { return results_.get(); }
     void OpenRow(size_t row);
+    // The result window for the last search, anew.
+    void ShowResults(const std::string& query);
+    void CloseResults();
 
   private:
     void Prepare(const std::vector<LibraryWork>& works);
-    void ShowResults(const std::string& query);
 
     Dialogs& dialogs_;
     std::function<wxWindow*()> owner_;
