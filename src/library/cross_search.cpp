@@ -112,6 +112,7 @@ void CrossSearch::RunOne(Slot& slot, const std::string& fieldText, int wholeWord
     const SearchActionResult result = RunSearchAction(input, slot.engine, slot.dialogs, {});
     slot.answer.code = result.code;
     slot.answer.messages = std::move(slot.dialogs.messages);
+    slot.answer.corrections = result.corrections;
     if (result.code != kSearchOk) {
         slot.answer.problem = Cp1252ToUtf8(SearchErrorText(result.code));
         if (const std::string file = MissingIndexFile(slot.programDir, result.code); !file.empty())

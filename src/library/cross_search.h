@@ -29,6 +29,9 @@ struct WorkAnswer {
     // The messages the search would have shown in this work alone: caption
     // and text, Windows-1252.
     std::vector<Message> messages;
+    // For a query this work has no hits for: the corrections that find some
+    // in it, best first (Windows-1252).
+    std::vector<std::string> corrections;
     bool Answered() const { return problem.empty(); }
 };
 

@@ -68,33 +68,88 @@ std::vector<SearchResult> SearchEngine::ReadResults(const std::vector<ScoredDocu
     return results;
 }
 
-int SearchEngine::RunSearch() try {
+std::vector<ScoredDocument> SearchEngine::Evaluate(std::string_view expandedQuery, Dialogs& dialogs,
+                                                   int& code) {
+    code = kSearchOk;
     // A set half put in place by a build counts as missing.
-    if (!files_.Refresh()) return kNoDocumentDirectory;
+    if (!files_.Refresh()) {
+        code = kNoDocumentDirectory;
+        return {};
+    }
     if (files_.Generation() != filesGeneration_) {
         filesGeneration_ = files_.Generation();
         stopWords_.Forget();
         if (files_.DocumentTableFull()) ShowError(dialogs_, "Zu viele Dateien (Fehler 27)");
     }
-    const std::vector<uint32_t>* offsets = files_.DocumentOffsets();
-    if (offsets == nullptr) return kNoDocumentDirectory;
+    if (files_.DocumentOffsets() == nullptr) {
+        code = kNoDocumentDirectory;
+        return {};
+    }
 
-    std::string buffer(CutAtZero(state_.expandedQuery).substr(0, kQueryBufferChars));
+    std::string buffer(CutAtZero(expandedQuery).substr(0, kQueryBufferChars));
     NormalizeRegulationCodes(buffer);
 
     state_.errorCode = 0;
-    LookupContext context{dialogs_, state_, stopWords_, files_};
+    LookupContext context{dialogs, state_, stopWords_, files_};
     QueryParser parser(context, std::move(buffer));
     const PostingList postings = parser.EvaluateQuery();
-    if (state_.errorCode != 0) return state_.errorCode;
-    const std::vector<ScoredDocument> ranked = RankPostings(postings);
+    if (state_.errorCode != 0) {
+        code = state_.errorCode;
+        return {};
+    }
+    return RankPostings(postings);
+}
 
+int SearchEngine::RunSearch() try {
+    int code = kSearchOk;
+    const std::vector<ScoredDocument> ranked = Evaluate(state_.expandedQuery, dialogs_, code);
+    if (code != kSearchOk) return code;
     const ByteFile* records = files_.Bytes(IndexFiles::kDocuments);
     if (records == nullptr) return kNoDocumentFile;
-    state_.results = ReadResults(ranked, *offsets, records->Bytes());
+    state_.results = ReadResults(ranked, *files_.DocumentOffsets(), records->Bytes());
     return kSearchOk;
 } catch (const std::bad_alloc&) {
     return kSearchNoMemory;
+}
+
+namespace {
+
+// Messages of a search that only looks.
+class SilentDialogs : public Dialogs {
+  public:
+    Answer ShowMessage(const Message& m) override {
+        return m.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+};
+
+}  // namespace
+
+bool SearchEngine::FindsHits(std::string_view expandedQuery) try {
+    const int errorCode = state_.errorCode;
+    SilentDialogs silent;
+    int code = kSearchOk;
+    const std::vector<ScoredDocument> ranked = Evaluate(expandedQuery, silent, code);
+    state_.errorCode = errorCode;
+    const ByteFile* records = files_.Bytes(IndexFiles::kDocuments);
+    if (code != kSearchOk || records == nullptr) return false;
+    const std::vector<uint32_t>& offsets = *files_.DocumentOffsets();
+    LineReader reader(records->Bytes());
+    for (const ScoredDocument& e : ranked) {
+        if (e.document < 1 || static_cast<size_t>(e.document) > kDocumentTableSize) continue;
+        if (CutAtZero(state_.areaFilter).empty()) return true;
+        reader.Seek(offsets[static_cast<size_t>(e.document) - 1]);
+        std::string_view path;
+        if (!reader.Read(path, kPathLineRead)) path = {};
+        if (MatchSearchArea(state_.areaFilter, path)) return true;
+    }
+    return false;
+} catch (const std::bad_alloc&) {
+    return false;
+}
+
+const WordList& SearchEngine::Words() {
+    words_.Refresh(programDir_);
+    return words_;
 }
 
 }  // namespace tarvik

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ports/dialogs.h"
+#include "search/correction.h"
 #include "search/index_format.h"
 #include "search/scoring.h"
 #include "search/search_state.h"
@@ -31,11 +32,23 @@ class SearchEngine {
     // the result table keeps the previous search's hits.
     int RunSearch();
 
+    // Whether the expanded query finds a document of the area filter, as
+    // RunSearch would, without its messages and without touching the result
+    // table or the error code.
+    bool FindsHits(std::string_view expandedQuery);
+
+    // The word list of the files the corrections come from, read again when
+    // the word file changed.
+    const WordList& Words();
+
     SearchState& State() { return state_; }
     // The files the last search held, with their sparse indexes.
     const IndexFiles& Files() const { return files_; }
 
   private:
+    // Evaluates and ranks the expanded query; code is 0 or an error code.
+    std::vector<ScoredDocument> Evaluate(std::string_view expandedQuery, Dialogs& dialogs,
+                                         int& code);
     std::vector<SearchResult> ReadResults(const std::vector<ScoredDocument>& entries,
                                           const std::vector<uint32_t>& offsets,
                                           std::string_view records) const;
@@ -46,6 +59,7 @@ class SearchEngine {
     StopWords stopWords_;
     IndexFiles files_;
     uint64_t filesGeneration_ = 0;  // of the files the stop words belong to
+    WordList words_;
 };
 
 }  // namespace tarvik

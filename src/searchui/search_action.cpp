@@ -1,5 +1,6 @@
 #include "searchui/search_action.h"
 
+#include "search/correction.h"
 #include "search/query_preparation.h"
 #include "search/search_key.h"
 
@@ -54,6 +55,14 @@ std::optional<std::string> UmlautSpelling(const std::string& query) {
     return spelled;
 }
 
+std::vector<std::string> CorrectionsOf(const std::string& queryText, SearchEngine& engine,
+                                       const std::string& synonymFile) {
+    auto findsHits = [&](const std::string& query) {
+        return engine.FindsHits(ExpandSynonyms(query.substr(0, kMaxTypedQuery), synonymFile));
+    };
+    return CorrectQuery(queryText, engine.Words(), findsHits);
+}
+
 std::string SearchErrorText(int code) {
     return "Fehler " + std::to_string(code) + " aufgetreten";
 }
@@ -94,15 +103,29 @@ SearchActionResult RunSearchAction(const SearchActionInput& input, SearchEngine&
 
     if (code != kSearchOk) {
         ShowError(dialogs, SearchErrorText(code));
-        return {SearchOutcome::Failed, code};
+        return {SearchOutcome::Failed, code, {}};
     }
     if (state.results.empty()) {
+        std::vector<std::string> corrections;
+        {
+            WaitCursor wait(dialogs);
+            corrections = CorrectionsOf(state.queryText, engine, input.synonymFile);
+        }
         dialogs.ShowMessage({NotFoundText(state.queryText, input.areaPosition.has_value()),
                              "Hinweis", Buttons::Ok, Icon::Information, Owner::Active});
-        return {SearchOutcome::NotFound, code};
+        if (!corrections.empty() && hooks.offerCorrections) {
+            if (const std::optional<std::string> chosen = hooks.offerCorrections(corrections)) {
+                SearchActionInput again = input;
+                again.fieldText = *chosen;
+                SearchActionHooks once = hooks;
+                once.offerCorrections = nullptr;  // a chosen correction is offered no others
+                return RunSearchAction(again, engine, dialogs, once);
+            }
+        }
+        return {SearchOutcome::NotFound, code, std::move(corrections)};
     }
     if (hooks.showSearchResults) hooks.showSearchResults();
-    return {SearchOutcome::Found, code};
+    return {SearchOutcome::Found, code, {}};
 }
 
 }  // namespace tarvik

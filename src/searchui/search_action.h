@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ports/dialogs.h"
 #include "search/ranking.h"
@@ -33,11 +34,17 @@ struct SearchActionHooks {
     std::function<std::string(int position)> areaFilterOf;
     std::function<void()> closeResultWindow;
     std::function<void()> showSearchResults;
+    // After the not-found message: offers the corrections (best first) and
+    // gives the one the reader chose to search, or nothing.
+    std::function<std::optional<std::string>(const std::vector<std::string>& corrections)>
+        offerCorrections;
 };
 
 struct SearchActionResult {
     SearchOutcome outcome;
     int code;  // of the search: 0 or an error code
+    // For a search without hits: the corrected queries that find some, best first.
+    std::vector<std::string> corrections;
 };
 
 // Carries out the search action on engine.State(): query text, expanded query
@@ -49,6 +56,12 @@ SearchActionResult RunSearchAction(const SearchActionInput& input, SearchEngine&
 // "ä", "ö", "ü" (not the "ue" of "au", "eu", "qu"); nothing when that would
 // look up no other key. "ss" needs no such spelling: its key is that of "ß".
 std::optional<std::string> UmlautSpelling(const std::string& query);
+
+// The corrections of a query text that found nothing, best first: each one
+// finds hits when searched as the search action searches it (synonyms, the
+// area filter of the state). The search state is left as it was.
+std::vector<std::string> CorrectionsOf(const std::string& queryText, SearchEngine& engine,
+                                       const std::string& synonymFile);
 
 // The texts of the search's messages.
 std::string SearchErrorText(int code);

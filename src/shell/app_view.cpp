@@ -106,8 +106,6 @@ bool CtarvikApp::InitInstance() {
     // the menu file and the bookmarks are read.
     state_.programFolder = ProgramFolderOf(options_.executablePath.substr(0, kMaxPathLength));
     registry_ = std::make_unique<RegistryStore>(RegistryStore::ForUser(options_.env));
-    document_ = CtarvikDoc{};
-    if (!document_.OnNewDocument()) return false;
 
     auto* frame = new CMainFrame;
     if (!frame->Create(wxString::FromUTF8(kAppTitle))) {
@@ -160,7 +158,7 @@ bool CtarvikApp::InitInstance() {
         ShowPrintPreview(path, options_.launcher ? *options_.launcher : launcher_, dialogs_);
     });
     frame->Closing().SetPagesMayAnswer(
-        [&bridge = view->Browser().Bridge()] { return !bridge.ForeignCodeMayRun(); });
+        [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
     ConnectSearch(*frame, *view);
     ConnectLibrary(*frame);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);

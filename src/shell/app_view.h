@@ -18,7 +18,6 @@
 #include "searchui/search_windows_wx.h"
 #include "shell/browser_wx.h"
 #include "shell/dialogs_wx.h"
-#include "shell/document.h"
 #include "shell/main_frame_view.h"
 #include "shell/navigation_events.h"
 #include "shell/page_services.h"
@@ -100,7 +99,6 @@ class CtarvikApp : public wxApp {
     ScriptQueue scripts_{[](std::function<void()> step) { wxTheApp->CallAfter(std::move(step)); }};
     std::unique_ptr<RegistryStore> registry_;
     WxDialogs dialogs_;
-    CtarvikDoc document_;
     SystemLauncher launcher_{OpenWithDesktopViewer};
     std::unique_ptr<PageServices> pageServices_;
     CMainFrame* mainWindow_ = nullptr;  // owner of message boxes and shell calls

@@ -4,6 +4,7 @@
 #include "platform/url_text.h"
 #include "shell/json.h"
 #include "shell/navigation_events.h"
+#include "shell/work_origin.h"
 
 namespace tarvik {
 
@@ -61,7 +62,8 @@ void ContentNavigation::SendPageCommand(int command) {
         const std::string* url = value ? JsonText(*value) : nullptr;
         if (url) {
             missingMenuCmdReported_ = true;
-            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " + *url +
+            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " +
+                                 FromViewUrl(*url) +
                                  ", which has no menu_cmd function: the page ignores it");
         }
     }

@@ -89,9 +89,14 @@ struct HashDecision {
     std::string url;
 };
 
+// A local file of the work: a file URL whose decoded path lies under
+// contentRoot and does not climb out of it again.
+bool IsFileOfWork(std::string_view url, std::string_view contentRoot);
+
 // Whether a navigation may call the program's services at all: file URLs of
-// the work (under contentRoot) and "javascript:" navigations the page bridge
-// reported or the program made. Anything else is left to the browser.
+// the work (under contentRoot) that the browser showed under the work's
+// origin, and "javascript:" navigations the page bridge reported or the
+// program made. Anything else is left to the browser.
 bool IsTrustedForHashCommands(std::string_view url, NavigationOrigin origin,
                               std::string_view contentRoot);
 

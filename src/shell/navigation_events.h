@@ -21,6 +21,7 @@ enum class NavigationOrigin {
     PageLink,      // a "javascript:" link clicked in a page (reported by the page bridge)
     PageFunction,  // a call of a wrapped page function, reported as its "javascript:" URL
     Program,       // a "javascript:" navigation the program makes itself
+    OutsideWork,   // a navigation of the browser to a local file URL, outside the work's origin
 };
 
 struct NavigationRequest {

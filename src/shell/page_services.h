@@ -65,8 +65,6 @@ class PageServices {
     static bool Serves(HashCommand command);
     void Serve(const HashDecision& decision);
 
-    FormDataExchange& Forms() { return forms_; }
-    ImagePicker& Picker() { return picker_; }
     NavigationFailure& Failure() { return failure_; }
     NewWindows& Windows() { return windows_; }
 
@@ -75,12 +73,8 @@ class PageServices {
     void Close();
     // The program's own "javascript:" navigation of the whole view.
     void NavigateView(const std::string& url);
-    // Loads the view anew once only documents that were shown beside a
-    // foreign one are left, keeping the page the content frame shows.
-    void LoadViewAnew();
 
     PageServicesContext c_;
-    bool reloadPosted_ = false;
     FormDataState formState_;
     FormDataExchange forms_;
     ImagePicker picker_;

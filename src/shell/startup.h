@@ -60,6 +60,7 @@ bool IsPlainFileName(std::string_view name);
 void LoadSettings(ShellState& state, const std::string& executablePath, const Environment& env);
 
 // Writes the browser emulation value; false when the store cannot be written.
+// Kept though WebKit ignores it: the user's store holds "tarvik.exe" = 9000 after every start.
 bool WriteBrowserEmulation(RegistryStore& registry);
 
 // Computes contentRoot, chooses the start page (and empties contentFrameName

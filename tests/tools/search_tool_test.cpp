@@ -102,6 +102,36 @@ TEST_F(SearchToolTest, ErrorsKeepThePreviousHitsAndAreasChangeTheWording) {
     EXPECT_EQ(r.out, "? a b\n! Fehler: Fehler 11 aufgetreten\n= 11 0\n");
 }
 
+TEST_F(SearchToolTest, QueriesWithoutHitsGetTheCorrectionsThatFindSome) {
+    ToolRun r = Tool({"--program-dir", fx.ProgramDir(), "--batch", "-"},
+                     "Geh\xC3\xB6rschuz ODER (Lerm)\nGehoerschutz\nLrm\n");
+    EXPECT_EQ(r.out,
+              "? Geh\xC3\xB6rschuz ODER (Lerm)\n"
+              "! Hinweis: Der Suchausdruck 'Geh\xC3\xB6rschuz ODER (Lerm)' wurde nicht gefunden\n"
+              "= 0 0\n"
+              "~ Geh\xC3\xB6rschutz ODER (L\xC3\xA4rm)\n"
+              "? Gehoerschutz\n"
+              "1\t2\tGeh\xC3\xB6rschutz\tAuswahl\n"
+              "= 0 1\n"
+              "? Lrm\n"
+              "! Hinweis: Der Suchausdruck 'Lrm' wurde nicht gefunden\n"
+              "= 0 0\n"
+              "~ L\xC3\xA4rm\n")
+        << r.out;
+    // Only what finds hits in the area is offered.
+    r = Tool({"--program-dir", fx.ProgramDir(), "--area", "kapitel2;", "Lerm"});
+    EXPECT_EQ(r.out,
+              "? Lerm\n! Hinweis: Der Suchausdruck 'Lerm' wurde im ausgew\xC3\xA4hlten "
+              "Suchbereich nicht gefunden\n= 0 0\n");
+    r = Tool({"--program-dir", fx.ProgramDir(), "--correct", "Lerm"});
+    EXPECT_EQ(r.out, "L\xC3\xA4rm\t0.50\t1\n");
+    EXPECT_EQ(r.status, 0);
+    fx.Remove("../daten/index/words.dat");
+    r = Tool({"--program-dir", fx.ProgramDir(), "--correct", "Lerm"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("words.dat"), std::string::npos) << r.err;
+}
+
 TEST_F(SearchToolTest, SuggestPrintsTheList) {
     ToolRun r = Tool({"--program-dir", fx.ProgramDir(), "--suggest", "l"});
     EXPECT_EQ(r.out, "L\xC3\xA4rm\t1\n");
@@ -124,7 +154,8 @@ TEST_F(SearchToolTest, UsageErrorsAndFailuresToRead) {
         {{"-w", "x"}, 2, "unknown option -w"},
         {{"--batch"}, 2, "option --batch needs a value"},
         {{"--whole-words=ja", "x"}, 2, "option --whole-words takes no value"},
-        {{"--suggest", "a", "b"}, 2, "give either queries, --batch or --suggest"},
+        {{"--suggest", "a", "b"}, 2, "give either queries, --batch, --suggest or --correct"},
+        {{"--correct", "a", "--suggest", "b"}, 2, "give either queries"},
         {{"--program-dir", "/nonexistent/folder", "x"},
          1,
          "cannot enter the program folder /nonexistent/folder: No such file"},

@@ -75,6 +75,8 @@ int RunCrossSearchTool(const SearchToolOptions& options, const std::string& batc
             }
             text += prefix + "= " + std::to_string(answer.code) + " " +
                     std::to_string(results.size()) + "\n";
+            for (const std::string& c : answer.corrections)
+                text += prefix + "~ " + Cp1252ToUtf8(c) + "\n";
             if (!answer.Answered()) {
                 failed = true;
                 Print(out, text);

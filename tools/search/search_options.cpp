@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "  tarvik-search [OPTION]... QUERY...\n"
     "  tarvik-search [OPTION]... --batch FILE|-\n"
     "  tarvik-search [--program-dir DIR] [--area FILTER] --suggest PREFIX\n"
+    "  tarvik-search [--program-dir DIR] [--area FILTER] --correct WORD\n"
     "  tarvik-search --library FILE | --program-dir A --program-dir B... ...\n"
     "\n"
     "Searches the index files of a program folder as the search dialog does.\n"
@@ -26,12 +27,16 @@ constexpr const char* kUsage =
     "                     are configured)\n"
     "  --batch FILE|-     one query per line, UTF-8; the state of one run is kept\n"
     "  --suggest PREFIX   print the suggestion list for a typed prefix\n"
+    "  --correct WORD     print the words of the index close to WORD:\n"
+    "                     'word<TAB>distance<TAB>documents', closest first\n"
     "  -h, --help         show this text\n"
     "  --version          show the version\n"
     "A query word that begins with \"-\" follows \"--\".\n"
     "\n"
     "Output per query: '? query', '! caption: text' per message box,\n"
-    "'rank<TAB>document<TAB>title<TAB>section' per hit, '= code count'.\n"
+    "'rank<TAB>document<TAB>title<TAB>section' per hit, '= code count', and for\n"
+    "a search without hits '~ corrected query' per correction that finds some,\n"
+    "best first.\n"
     "Across works, after '? query' and per work in turn: its lines as above, each\n"
     "with 'ID<TAB>' in front; a work that did not answer has no hits, and its\n"
     "last '!' line names the missing or damaged file.\n"
@@ -39,7 +44,16 @@ constexpr const char* kUsage =
     "(stderr names it), 2 wrong usage.\n";
 
 // Long options only (but --help): a query word may not be taken for one.
-enum LongOption { kProgramDir = 0x100, kLibrary, kWholeWords, kArea, kBatch, kSuggest, kVersion };
+enum LongOption {
+    kProgramDir = 0x100,
+    kLibrary,
+    kWholeWords,
+    kArea,
+    kBatch,
+    kSuggest,
+    kCorrect,
+    kVersion
+};
 
 }  // namespace
 
@@ -53,6 +67,7 @@ std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::strin
         {"area", required_argument, nullptr, kArea},
         {"batch", required_argument, nullptr, kBatch},
         {"suggest", required_argument, nullptr, kSuggest},
+        {"correct", required_argument, nullptr, kCorrect},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
@@ -96,6 +111,9 @@ std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::strin
             case kSuggest:
                 options.suggest = optarg;
                 break;
+            case kCorrect:
+                options.correct = optarg;
+                break;
             case 'h':
                 std::fputs(kUsage, out);
                 exitStatus = 0;
@@ -109,13 +127,15 @@ std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::strin
         }
     }
     options.query.assign(argv.begin() + optind, argv.end() - 1);
-    const int modes =
-        (options.batch ? 1 : 0) + (options.suggest ? 1 : 0) + (options.query.empty() ? 0 : 1);
+    const int modes = (options.batch ? 1 : 0) + (options.suggest ? 1 : 0) +
+                      (options.correct ? 1 : 0) + (options.query.empty() ? 0 : 1);
     if (modes == 0) return usage("no query given");
-    if (modes > 1) return usage("give either queries, --batch or --suggest");
+    if (modes > 1) return usage("give either queries, --batch, --suggest or --correct");
     // A search area is a work's own: its filters mean nothing in another work.
     if (options.AcrossWorks() && options.area)
         return usage("--area applies to the search of one work");
+    if (options.AcrossWorks() && options.correct)
+        return usage("--correct applies to the search of one work");
     return options;
 }
 

@@ -18,6 +18,7 @@ struct SearchToolOptions {
     std::optional<std::string> area;
     std::optional<std::string> batch;
     std::optional<std::string> suggest;
+    std::optional<std::string> correct;
     std::vector<std::string> query;
 
     bool AcrossWorks() const { return library.has_value() || programDirs.size() > 1; }

@@ -11,6 +11,7 @@
 #include "platform/line_reader.h"
 #include "platform/status.h"
 #include "ports/dialogs.h"
+#include "search/correction.h"
 #include "search/query_preparation.h"
 #include "search/ranking.h"
 #include "search/search_state.h"
@@ -20,6 +21,8 @@
 
 namespace tarvik {
 namespace {
+
+constexpr size_t kMaxWordCandidates = 10;
 
 // Message boxes become "! caption: text" lines.
 class PrintingDialogs : public Dialogs {
@@ -49,7 +52,8 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
     if (options.area) input.areaPosition = 1;
     SearchActionHooks hooks;
     hooks.areaFilterOf = [&options](int) { return Utf8ToCp1252(*options.area); };
-    const int code = RunSearchAction(input, engine, dialogs, hooks).code;
+    const SearchActionResult result = RunSearchAction(input, engine, dialogs, hooks);
+    const int code = result.code;
     std::string hits;
     for (size_t k = 0; k < state.results.size(); ++k) {
         const SearchResult& r = state.results[k];
@@ -57,6 +61,7 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
                 Cp1252ToUtf8(r.title) + "\t" + Cp1252ToUtf8(r.section) + "\n";
     }
     hits += "= " + std::to_string(code) + " " + std::to_string(state.results.size()) + "\n";
+    for (const std::string& c : result.corrections) hits += "~ " + Cp1252ToUtf8(c) + "\n";
     Print(out, hits);
     return code;
 }
@@ -188,6 +193,25 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     }
 
     SearchEngine engine(dialogs, state);
+    if (options.correct) {
+        const WordList& words = engine.Words();
+        if (!words.Readable()) {
+            return Failure(err, "cannot read the word index " +
+                                    std::filesystem::path(kWordsDat).lexically_normal().string());
+        }
+        std::string text;
+        for (const WordCandidate& c :
+             words.Candidates(Utf8ToCp1252(*options.correct), kMaxWordCandidates)) {
+            char distance[32];
+            std::snprintf(distance, sizeof distance, "%.2f",
+                          static_cast<double>(c.cost) / kEditCost);
+            text +=
+                Cp1252ToUtf8(c.word) + "\t" + distance + "\t" + std::to_string(c.documents) + "\n";
+        }
+        Print(out, text);
+        std::fflush(out);
+        return 0;
+    }
     bool failed = false;
     auto search = [&](const std::string& query) {
         const int code = RunOne(query, options, engine, dialogs, out);

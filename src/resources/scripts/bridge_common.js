@@ -23,7 +23,21 @@
     } catch (e) { return null; }
     return path;
   }
+  // This document and every one above it are of the work's origin (a blank
+  // one takes its origin from its parent): the browser refuses a look into a
+  // document of another origin, so no page can make this true.
+  function ofWork() {
+    try {
+      for (var w = window; ; w = w.parent) {
+        var l = w.location;
+        var own = l.protocol === 'tarvik:' && l.host === 'werk';
+        if (!own && !(l.protocol === 'about:' && w !== w.parent)) return false;
+        if (w === w.parent) return true;
+      }
+    } catch (e) { return false; }
+  }
   function send(message) {
+    message.work = ofWork();
     message.from = String(location.href);
     message.frame = String(window.name || '');
     message.top = window === window.top;

@@ -20,7 +20,7 @@
     send({kind: 'context', url: String(location.href)});
   }, true);
   // Script links of the work's own pages go through the program first.
-  if (location.protocol !== 'file:') return;
+  if (location.protocol !== 'tarvik:') return;
   document.addEventListener('click', function (event) {
     var node = event.target;
     while (node && !(node.nodeType === 1 && /^(a|area)$/i.test(node.nodeName) &&

@@ -1,0 +1,92 @@
+// Corrections for a search that found nothing: words of the work's own word
+// list close to a term by a measure that knows what Germans mistype, and the
+// whole query with its unfound terms replaced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_identity.h"
+
+namespace tarvik {
+
+// The best correction and five alternatives.
+inline constexpr size_t kMaxCorrections = 6;
+// Costs are counted in quarters of an ordinary edit.
+inline constexpr int kEditCost = 4;
+
+// The weighted distance of two search keys: insertions, deletions,
+// replacements and swaps of neighbours, cheaper where the mistake is a common
+// one (a missing "h", doubled or single letters, a Fugen-s, tz/z, ck/k, dt/tt,
+// ie/ei, neighbouring keys of a German keyboard, similar sounds).
+int CorrectionDistance(std::string_view typedKey, std::string_view wordKey);
+
+struct WordCandidate {
+    std::string word;  // as written in the word list, Windows-1252
+    int cost = 0;      // in quarters of an edit
+    int documents = 0;
+};
+
+// The words of the word index (words.dat) under their search keys, one per
+// key (the spelling with the most documents), sorted by key so that words
+// sharing a beginning lie together and a walk along the keys is a walk down a
+// tree of their letters.
+class WordList {
+  public:
+    WordList();
+    ~WordList();
+    WordList(const WordList&) = delete;
+    WordList& operator=(const WordList&) = delete;
+
+    // Reads the word file when it is not the file read before; false when it
+    // cannot be opened (the list is then empty).
+    bool Refresh(const std::string& programDir);
+    // Reads word lines ("word=annotation", CRLF); the annotation's first run
+    // of digits is the word's document count.
+    void Read(std::string_view lines);
+
+    size_t Size() const { return entries_.size(); }
+    // Whether the last Refresh could read the word file.
+    bool Readable() const { return readable_; }
+    // What the list keeps in memory, in bytes.
+    size_t MemoryBytes() const;
+
+    // The closest words to a typed term, best first (cost, then documents),
+    // at most maxCount; none for a term too short to correct.
+    std::vector<WordCandidate> Candidates(std::string_view term, size_t maxCount) const;
+
+  private:
+    struct Entry {
+        uint32_t key;   // offset into keys_
+        uint32_t word;  // offset into words_
+        uint8_t keyLength;
+        uint8_t wordLength;
+        int32_t documents;
+    };
+    std::string_view KeyOf(const Entry& e) const { return {keys_.data() + e.key, e.keyLength}; }
+    std::string_view WordOf(const Entry& e) const { return {words_.data() + e.word, e.wordLength}; }
+    struct Walk;
+    void WalkNode(Walk& walk, size_t lo, size_t hi, size_t depth) const;
+    void AddStemCandidates(std::string_view key, std::vector<WordCandidate>& out) const;
+
+    std::string keys_;
+    std::string words_;
+    std::vector<Entry> entries_;
+    FileIdentity identity_;
+    bool readable_ = false;
+    struct Stemmer;
+    Stemmer* stemmer_;
+};
+
+// The corrections of a whole query, best first, at most kMaxCorrections: the
+// terms that find nothing by themselves replaced by close words, operators,
+// parentheses and the other terms kept. findsHits runs a query as the search
+// would; only queries it accepts are offered.
+std::vector<std::string> CorrectQuery(std::string_view query, const WordList& words,
+                                      const std::function<bool(const std::string&)>& findsHits);
+
+}  // namespace tarvik
