@@ -37,6 +37,13 @@ class SearchUi {
     Dialogs& DialogsPort() { return dialogs_; }
     const SearchUiPaths& Paths() const { return paths_; }
 
+    // The search across the works of the library, offered in the dialog while
+    // set (the library holds more than one work): the typed text (Windows-1252)
+    // and the whole-words setting.
+    using SearchAllWorks = std::function<void(const std::string& fieldText, int wholeWords)>;
+    void SetSearchAllWorks(SearchAllWorks search) { searchAllWorks_ = std::move(search); }
+    const SearchAllWorks& AllWorks() const { return searchAllWorks_; }
+
   private:
     Dialogs& dialogs_;
     SearchDialogRunner& dialogRunner_;
@@ -45,6 +52,7 @@ class SearchUi {
     SearchDialogState dialogState_;
     SearchEngine engine_;
     HitNavigator hits_;
+    SearchAllWorks searchAllWorks_;
 };
 
 }  // namespace tarvik

@@ -279,6 +279,13 @@ void CtarvikApp::ConnectLibrary(CMainFrame& frame) {
             libraryPage_->Reload();
             if (auto row = libraryPage_->RowOf(work.programDir)) libraryPage_->Open(*row, request);
         });
+    search_->SetSearchAllWorks([this](const std::string& text, int wholeWords) {
+        // After the dialog's modal loop has ended.
+        wxTheApp->CallAfter([this, text, wholeWords] {
+            if (crossWindows_)
+                crossWindows_->Search(ReadLibrary(options_.libraryPath).works, text, wholeWords);
+        });
+    });
     wxMenuBar* bar = frame.GetMenuBar();
     if (!bar) return;
     wxMenu* menu = nullptr;

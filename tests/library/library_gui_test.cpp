@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dataview.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <filesystem>
 
@@ -19,6 +23,7 @@
 #include "gui_support/gui_support.h"
 #include "library/library_wx.h"
 #include "platform/cp1252.h"
+#include "searchui/search_dialog_view.h"
 #include "shell/app_view.h"
 #include "shell/dialogs_wx.h"
 #include "work/work_identity.h"
@@ -67,6 +72,38 @@ std::string SecondWork(const testing::TempDir& dir, const std::string& title) {
     dir.Write("zweites/programm/tarvik.ini",
               "[Optionen]\nMenu=menu.txt\n[Werk]\nKennung=zweites\nTitel=" + title + "\n");
     return root + "/programm/";
+}
+
+// Runs the person's part once the search dialog is shown, inside its modal loop.
+class WhenSearchDialogShown : public wxTimer {
+  public:
+    explicit WhenSearchDialogShown(std::function<void(SearchDialogWx&)> person)
+        : person_(std::move(person)) {
+        Start(20);
+    }
+    void Notify() override {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<SearchDialogWx*>(w);
+            if (!dialog || !dialog->IsShown()) continue;
+            Stop();
+            person_(*dialog);
+            if (::testing::Test::HasFatalFailure() && dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+            done = true;
+            return;
+        }
+    }
+    bool done = false;
+
+  private:
+    std::function<void(SearchDialogWx&)> person_;
+};
+
+template <class T>
+T* ChildWith(wxWindow* parent, const std::string& label) {
+    for (wxWindow* child : parent->GetChildren())
+        if (auto* c = dynamic_cast<T*>(child); c && Utf8Of(c->GetLabel()) == label) return c;
+    return nullptr;
 }
 
 class Library : public ::testing::Test {
@@ -203,6 +240,34 @@ TEST_F(Library, AWorkSearchesAllWorksAndOpensItsOwnHitAtTheHighlight) {
     const size_t before = loads.size();
     sim.Char(WXK_RETURN);
     EXPECT_TRUE(gui::WaitForLoad(loads, "#hl_L%C3%A4rm", before));
+
+    // The search dialog offers the choice; chosen, the query runs in every work.
+    cross.CloseResults();
+    WhenSearchDialogShown person([&](SearchDialogWx& d) {
+        wxCheckBox* all = ChildWith<wxCheckBox>(&d, "In allen &Werken suchen");
+        ASSERT_TRUE(all);
+        all->SetValue(true);
+        wxTextCtrl* field = nullptr;
+        for (wxWindow* child : d.GetChildren())
+            if (auto* f = dynamic_cast<wxTextCtrl*>(child)) field = f;
+        ASSERT_TRUE(field);
+        field->ChangeValue(wxString::FromUTF8("Vibration"));
+        if (const char* shots = std::getenv("TARVIK_SCREENSHOTS")) {
+            for (int i = 0; i < 30; ++i) Pump();
+            wxExecute(wxString::FromUTF8("import -window root " + std::string(shots) +
+                                         "/library-search-dialog.png"),
+                      wxEXEC_SYNC);
+        }
+        wxButton* start = ChildWith<wxButton>(&d, "&Suche starten");
+        ASSERT_TRUE(start);
+        wxCommandEvent press(wxEVT_BUTTON, start->GetId());
+        press.SetEventObject(start);
+        start->ProcessWindowEvent(press);
+    });
+    theApp->Search()->OpenSearchDialog();
+    ASSERT_TRUE(WaitFor([&] { return person.done && cross.ResultView() != nullptr; }));
+    EXPECT_EQ(cross.Results()->TermLine(), "Suchbegriff: Vibration");
+    EXPECT_EQ(cross.Results()->WorkLines().size(), 2u);
 
     // A damaged work is named and skipped; the other still answers.
     std::filesystem::remove(second + "index/dateien.idx");
