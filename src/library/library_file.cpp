@@ -4,6 +4,7 @@
 
 #include "platform/line_reader.h"
 #include "platform/shared_file.h"
+#include "search/index_format.h"
 #include "work/work_identity.h"
 
 namespace tarvik {
@@ -160,6 +161,21 @@ Status RemoveWorkFromLibrary(const std::string& path, const std::string& program
         std::erase_if(library.works,
                       [&](const LibraryWork& work) { return work.programDir == normal; });
     });
+}
+
+std::string CheckWorkFolder(const std::string& programDir) {
+    if (!IsDirectory(programDir)) return "Der Ordner " + programDir + " ist nicht lesbar.";
+    if (!HasStartPage(programDir))
+        return "Der Ordner " + programDir +
+               " ist nicht der Programmordner eines Werks: die Startseite " +
+               StartPageOf(programDir) + " im Ordner darüber fehlt.";
+    // What a search cannot do without (the suggestions' word list may be missing).
+    for (const char* file : {kDocumentIdx, kDocumentDat, kPhon0Idx, kPhon0Dat}) {
+        if (!FileExists(programDir + file))
+            return "Das Werk in " + programDir + " hat keinen vollständigen Suchindex: die Datei " +
+                   file + " fehlt.";
+    }
+    return {};
 }
 
 LibraryWork LibraryWorkOf(const std::string& programDir) {

@@ -78,6 +78,11 @@ Status AddWorkToLibrary(const std::string& path, const LibraryWork& work);
 // Only the library's line goes: the work's files stay as they are.
 Status RemoveWorkFromLibrary(const std::string& path, const std::string& programDir);
 
+// Whether the folder is a work's program folder: its start page (as its
+// "frames" setting chooses) and its document index exist. Empty when it is;
+// else why not, German, UTF-8, for a person.
+std::string CheckWorkFolder(const std::string& programDir);
+
 // The work of a program folder as it names itself, for the library.
 LibraryWork LibraryWorkOf(const std::string& programDir);
 

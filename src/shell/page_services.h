@@ -14,7 +14,7 @@
 #include "ports/browser.h"
 #include "ports/dialogs.h"
 #include "shell/content_navigation.h"
-#include "shell/hash_commands.h"
+#include "work/hash_commands.h"
 #include "shell/navigation_events.h"
 #include "shell/navigation_failure.h"
 #include "shell/new_window.h"

@@ -2,7 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/url_text.h"
-#include "shell/hash_commands.h"
+#include "work/hash_commands.h"
 
 namespace tarvik {
 namespace {

@@ -9,15 +9,11 @@
 #include "platform/line_reader.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "search/index_format.h"
-#include "work/work_files.h"
+#include "work/page_contract.h"
+#include "work/settings.h"
 
 namespace tarvik {
 namespace {
-
-// The index files a search cannot do without (the word list of the
-// suggestions may be missing).
-constexpr const char* kNeededIndexFiles[] = {kDocumentIdx, kDocumentDat, kPhon0Idx, kPhon0Dat};
 
 std::string ContentRootName(const std::string& programDir) {
     const std::filesystem::path dir(programDir);
@@ -81,11 +77,6 @@ std::string DecodeEntities(std::string_view text) {
     return out;
 }
 
-std::string StartPageOf(const std::string& programDir) {
-    const int frames = GetProfileInt(kOptionsSection, "frames", 1, programDir + kProgramIniName);
-    return frames != 0 ? kFramesetPage : kSinglePage;
-}
-
 std::string StartPageTitle(const std::string& programDir) {
     const auto page = ByteFile::Open(programDir + "../" + StartPageOf(programDir));
     if (!page) return {};
@@ -143,23 +134,13 @@ WorkIdentity ReadWorkIdentity(const std::string& programDir) {
     return identity;
 }
 
-bool HasStartPage(const std::string& programDir) {
-    return FileExists(programDir + "../" + StartPageOf(programDir));
+std::string StartPageOf(const std::string& programDir) {
+    const int frames = GetProfileInt(kOptionsSection, "frames", 1, programDir + kProgramIniName);
+    return frames != 0 ? kFramesetPage : kSinglePage;
 }
 
-std::string CheckWorkFolder(const std::string& programDir) {
-    if (!IsDirectory(programDir)) return "Der Ordner " + programDir + " ist nicht lesbar.";
-    const std::string start = StartPageOf(programDir);
-    if (!HasStartPage(programDir))
-        return "Der Ordner " + programDir +
-               " ist nicht der Programmordner eines Werks: die Startseite " + start +
-               " im Ordner darüber fehlt.";
-    for (const char* file : kNeededIndexFiles) {
-        if (!FileExists(programDir + file))
-            return "Das Werk in " + programDir + " hat keinen vollständigen Suchindex: die Datei " +
-                   file + " fehlt.";
-    }
-    return {};
+bool HasStartPage(const std::string& programDir) {
+    return FileExists(programDir + "../" + StartPageOf(programDir));
 }
 
 }  // namespace tarvik

@@ -1,12 +1,18 @@
 // How a work names itself for a library (section [Werk] of its tarvik.ini,
-// else what its files show), and the quick look that tells a work's program
-// folder from any other folder.
+// else what its files show).
 #pragma once
 
 #include <string>
 #include <string_view>
 
 namespace tarvik {
+
+// The section of tarvik.ini in which a work names itself for a library.
+inline constexpr const char* kWorkSection = "Werk";
+inline constexpr const char* kWorkIdKey = "Kennung";
+inline constexpr const char* kWorkTitleKey = "Titel";
+inline constexpr const char* kWorkLanguageKey = "Sprache";
+inline constexpr const char* kWorkEditionKey = "Ausgabe";
 
 inline constexpr size_t kMaxWorkIdLength = 64;
 inline constexpr size_t kMaxWorkTextLength = 200;
@@ -34,12 +40,9 @@ bool IsValidWorkId(std::string_view id);
 // is "de" unless named.
 WorkIdentity ReadWorkIdentity(const std::string& programDir);
 
-// Whether the folder above holds the start page the "frames" setting chooses.
+// The start page the "frames" setting chooses, relative to the content root.
+std::string StartPageOf(const std::string& programDir);
+// Whether the folder above holds that start page.
 bool HasStartPage(const std::string& programDir);
-
-// Whether the folder is a work's program folder: its start page (as its
-// "frames" setting chooses) and its document index exist. Empty when it is;
-// else why not, German, UTF-8, for a person.
-std::string CheckWorkFolder(const std::string& programDir);
 
 }  // namespace tarvik

@@ -6,7 +6,7 @@
 #include "library/library_file.h"
 #include "platform/cp1252.h"
 #include "platform/paths.h"
-#include "work/work_files.h"
+#include "work/settings.h"
 #include "work/work_identity.h"
 #include "work_parts.h"
 

@@ -10,9 +10,16 @@
 #include <string>
 #include <string_view>
 
-#include "shell/navigation_events.h"
-
 namespace tarvik {
+
+// Who made a navigation: what decides whether it may call the services.
+enum class NavigationOrigin {
+    Browser,       // a navigation of the view or of a frame, as the browser reports it
+    PageLink,      // a "javascript:" link clicked in a page (reported by the page bridge)
+    PageFunction,  // a call of a wrapped page function, reported as its "javascript:" URL
+    Program,       // a "javascript:" navigation the program makes itself
+    OutsideWork,   // a navigation of the browser to a local file URL, outside the work's origin
+};
 
 enum class HashCommand {
     None,                 // not a command: the navigation goes ahead
