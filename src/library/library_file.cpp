@@ -178,6 +178,18 @@ std::string CheckWorkFolder(const std::string& programDir) {
     return {};
 }
 
+Status StartLibrary(const std::string& path, const std::vector<std::string>& programDirs) {
+    CreateFolderTree(FolderOf(path));
+    return UpdateSharedFile(path, [&](std::optional<std::string_view> stored) {
+        if (stored) return std::optional<std::string>();
+        Library library;
+        for (const std::string& dir : programDirs)
+            if (CheckWorkFolder(NormalProgramDir(dir)).empty())
+                library.works.push_back(LibraryWorkOf(dir));
+        return std::optional<std::string>(LibraryBytes(library));
+    });
+}
+
 LibraryWork LibraryWorkOf(const std::string& programDir) {
     const std::string normal = NormalProgramDir(programDir);
     const WorkIdentity identity = ReadWorkIdentity(normal);

@@ -83,6 +83,11 @@ Status RemoveWorkFromLibrary(const std::string& path, const std::string& program
 // else why not, German, UTF-8, for a person.
 std::string CheckWorkFolder(const std::string& programDir);
 
+// The first start: a library file that does not exist yet begins with the
+// works of these program folders that are works (the demo work installed
+// beside the program). Once the file exists it is left as it is.
+Status StartLibrary(const std::string& path, const std::vector<std::string>& programDirs);
+
 // The work of a program folder as it names itself, for the library.
 LibraryWork LibraryWorkOf(const std::string& programDir);
 

@@ -2,6 +2,9 @@
 
 #include <wx/uilocale.h>
 
+#include "library/library_file.h"
+#include "platform/diagnostics.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "shell/about_dialog_view.h"
 #include "shell/shell_texts.h"
@@ -16,6 +19,10 @@ LibraryApp::LibraryApp(std::string libraryPath, std::string ownExecutable, Envir
 
 bool LibraryApp::OnInit() {
     wxUILocale::UseDefault();
+    // The installed program's first start: its demo work (bin/../share/tarvik/demo).
+    const std::string demo = FolderOf(ownExecutable_) + "../share/tarvik/demo/programm";
+    if (const Status started = StartLibrary(libraryPath_, {demo}); !started.Ok())
+        ReportDiagnosticUtf8(started.Message());
     SetAppName(wxString::FromUTF8(kAppTitle));
     frame_ = new LibraryFrame(
         dialogs_,

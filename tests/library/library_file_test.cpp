@@ -93,6 +93,22 @@ TEST(LibraryFile, ChangesReplaceTheFileAndNeverTouchTheWorks) {
               "/home/leser/.local/share/Velmora/bibliothek");
 }
 
+TEST(LibraryFile, TheFirstStartBeginsWithTheWorksGivenOnlyOnce) {
+    TempDir dir;
+    for (const char* file : {"demo/daten/index_tvk.html", "demo/programm/index/dateien.idx",
+                             "demo/programm/index/dateien.dat", "demo/programm/index/phon0.idx",
+                             "demo/daten/index/phon0.dat"})
+        dir.Write(file, "x");
+    dir.Write("demo/programm/tarvik.ini", "[Werk]\nKennung=demo\n");
+    const std::string path = dir.Path() + "data/Velmora/bibliothek";
+    ASSERT_TRUE(StartLibrary(path, {dir.Path() + "demo/programm", dir.Path() + "fehlt"}).Ok());
+    EXPECT_EQ(Ids(ReadLibrary(path)), std::vector<std::string>{"demo"});
+    // Removed by the reader: not brought back.
+    ASSERT_TRUE(RemoveWorkFromLibrary(path, dir.Path() + "demo/programm").Ok());
+    ASSERT_TRUE(StartLibrary(path, {dir.Path() + "demo/programm"}).Ok());
+    EXPECT_TRUE(ReadLibrary(path).works.empty());
+}
+
 int killAtStep = 0;
 int stepsSeen = 0;
 int KillAtStep(AtomicStep, const std::string&) {
