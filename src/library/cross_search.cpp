@@ -28,26 +28,10 @@ class RecordingDialogs : public Dialogs {
 
 // The index file whose absence gave a search's code, relative to the program folder.
 std::string MissingIndexFile(const std::string& programDir, int code) {
-    std::vector<const char*> candidates;
-    switch (code) {
-        case kNoDocumentFile:
-            candidates = {kDocumentDat};
-            break;
-        case kNoDocumentDirectory:
-            candidates = {kDocumentIdx};
-            break;
-        case kNoKeyDirectory:
-            candidates = {kPhon0Idx, kFtsIdx};
-            break;
-        case kNoKeyData:
-            candidates = {kPhon0Dat, kFtsDat};
-            break;
-        default:
-            return {};
-    }
+    const std::vector<const char*> candidates = FilesOfResultCode(code);
     for (const char* file : candidates)
         if (::access((programDir + file).c_str(), R_OK) != 0) return file;
-    return candidates.front();
+    return candidates.empty() ? std::string{} : candidates.front();
 }
 
 bool AtLineStart(std::string_view bytes, int64_t offset) {

@@ -21,10 +21,7 @@ void CheckWorkSection(const Work& work, Findings& out) {
         const bool known = std::any_of(kKeys.begin(), kKeys.end(),
                                        [&](std::string_view n) { return EqualNoCase(n, k.key); });
         if (!known) {
-            const std::string near = NearestKey(k.key, kKeys);
-            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
-                    "unbekannter Schlüssel " + Quote(Utf8Of(k.key)) + " in [" + k.section + "]" +
-                        (near.empty() ? "" : ", gemeint ist wohl " + Quote(near)));
+            AddUnknownKey(iniFile, k, kKeys, out);
         } else if (EqualNoCase(k.key, kWorkIdKey) && !IsValidWorkId(Cp1252ToUtf8(k.value))) {
             out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
                     std::string(kWorkIdKey) + "=" + Utf8Of(k.value) +

@@ -68,11 +68,7 @@ int RunCrossSearchTool(const SearchToolOptions& options, const std::string& batc
             for (const Message& message : answer.messages) text += prefix + MessageLine(message);
             if (answer.damaged) text += prefix + "! Fehler: " + answer.problem + "\n";
             const std::vector<SearchResult>& results = search.State(k).results;
-            for (size_t j = 0; j < results.size(); ++j) {
-                const SearchResult& r = results[j];
-                text += prefix + std::to_string(j + 1) + "\t" + std::to_string(r.documentNumber) +
-                        "\t" + Cp1252ToUtf8(r.title) + "\t" + Cp1252ToUtf8(r.section) + "\n";
-            }
+            for (size_t j = 0; j < results.size(); ++j) text += prefix + HitLine(j, results[j]);
             text += prefix + "= " + std::to_string(answer.code) + " " +
                     std::to_string(results.size()) + "\n";
             for (const std::string& c : answer.corrections)

@@ -55,11 +55,7 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
     const SearchActionResult result = RunSearchAction(input, engine, dialogs, hooks);
     const int code = result.code;
     std::string hits;
-    for (size_t k = 0; k < state.results.size(); ++k) {
-        const SearchResult& r = state.results[k];
-        hits += std::to_string(k + 1) + "\t" + std::to_string(r.documentNumber) + "\t" +
-                Cp1252ToUtf8(r.title) + "\t" + Cp1252ToUtf8(r.section) + "\n";
-    }
+    for (size_t k = 0; k < state.results.size(); ++k) hits += HitLine(k, state.results[k]);
     hits += "= " + std::to_string(code) + " " + std::to_string(state.results.size()) + "\n";
     for (const std::string& c : result.corrections) hits += "~ " + Cp1252ToUtf8(c) + "\n";
     Print(out, hits);
@@ -68,25 +64,9 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
 
 // The index file a failed search could not open, for the message on stderr.
 std::string WhatFailed(int code) {
-    std::vector<const char*> candidates;
-    switch (code) {
-        case kNoDocumentFile:
-            candidates = {kDocumentDat};
-            break;
-        case kNoDocumentDirectory:
-            candidates = {kDocumentIdx};
-            break;
-        case kNoKeyDirectory:
-            candidates = {kPhon0Idx, kFtsIdx};
-            break;
-        case kNoKeyData:
-            candidates = {kPhon0Dat, kFtsDat};
-            break;
-        case kSearchNoMemory:
-            return "out of memory";
-        default:
-            return "unknown failure";
-    }
+    if (code == kSearchNoMemory) return "out of memory";
+    const std::vector<const char*> candidates = FilesOfResultCode(code);
+    if (candidates.empty()) return "unknown failure";
     char cwd[4096];
     const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "";
     for (const char* file : candidates) {
@@ -138,6 +118,11 @@ std::vector<std::string> QueriesOf(const SearchToolOptions& options, const std::
         pos = nl + 1;
     }
     return queries;
+}
+
+std::string HitLine(size_t index, const SearchResult& result) {
+    return std::to_string(index + 1) + "\t" + std::to_string(result.documentNumber) + "\t" +
+           Cp1252ToUtf8(result.title) + "\t" + Cp1252ToUtf8(result.section) + "\n";
 }
 
 std::string MessageLine(const Message& m) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ports/dialogs.h"
+#include "search/search_state.h"
 
 namespace tarvik {
 
@@ -20,6 +21,10 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
 // The queries of a run: the joined arguments, or the lines of the batch text
 // (split at LF, one trailing CR removed, an empty line an empty query).
 std::vector<std::string> QueriesOf(const SearchToolOptions& options, const std::string& batchText);
+
+// "rank<TAB>document<TAB>title<TAB>section" with its line end, UTF-8; the
+// rank is the index in the result table plus 1.
+std::string HitLine(size_t index, const SearchResult& result);
 
 // "! caption: text" with its line end, UTF-8; line breaks in the text become blanks.
 std::string MessageLine(const Message& message);
