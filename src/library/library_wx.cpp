@@ -228,6 +228,12 @@ void CrossSearchWindows::Prepare(const std::vector<LibraryWork>& works) {
     }
 }
 
+std::vector<std::string> CrossSearchWindows::Suggestions(const std::vector<LibraryWork>& works,
+                                                         const std::string& prefix) {
+    Prepare(works);
+    return search_ ? search_->Suggestions(prefix) : std::vector<std::string>{};
+}
+
 void CrossSearchWindows::Open(const std::vector<LibraryWork>& works) {
     Prepare(works);
     if (!search_) return;

@@ -43,6 +43,9 @@ class CrossSearchWindows {
     // The result window while it is shown.
     wxDialog* ResultView() const;
     const CrossResults* Results() const { return results_.get(); }
+    // The suggestions of every work for a typed prefix (Windows-1252).
+    std::vector<std::string> Suggestions(const std::vector<LibraryWork>& works,
+                                         const std::string& prefix);
     void OpenRow(size_t row);
     // The result window for the last search, anew.
     void ShowResults(const std::string& query);

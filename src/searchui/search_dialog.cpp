@@ -68,8 +68,13 @@ void SearchDialog::OnTimer() {
     }
     dialog.changeCounter = 0;
     if (dialog.typedPrefix.empty() || dialog.typedPrefix.front() == ' ') return;
-    auto lines = RefreshSuggestions(ui_.DialogsPort(), dialog.typedPrefix, ui_.State().areaFilter,
-                                    ui_.Paths().programDir);
+    std::optional<std::vector<std::string>> lines;
+    if (ui_.AllWorks() && ui_.AllWorksSuggestions() && view_->AllWorksChosen()) {
+        lines = ui_.AllWorksSuggestions()(dialog.typedPrefix);
+    } else {
+        lines = RefreshSuggestions(ui_.DialogsPort(), dialog.typedPrefix, ui_.State().areaFilter,
+                                   ui_.Paths().programDir);
+    }
     if (lines) view_->SetSuggestions(*lines);
     view_->SelectSuggestion(0);
 }

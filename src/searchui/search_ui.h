@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ports/dialogs.h"
 #include "search/ranking.h"
@@ -43,6 +44,10 @@ class SearchUi {
     using SearchAllWorks = std::function<void(const std::string& fieldText, int wholeWords)>;
     void SetSearchAllWorks(SearchAllWorks search) { searchAllWorks_ = std::move(search); }
     const SearchAllWorks& AllWorks() const { return searchAllWorks_; }
+    // The suggestion list of every work, counts summed, while that choice is made.
+    using SuggestAllWorks = std::function<std::vector<std::string>(const std::string& prefix)>;
+    void SetSuggestAllWorks(SuggestAllWorks suggest) { suggestAllWorks_ = std::move(suggest); }
+    const SuggestAllWorks& AllWorksSuggestions() const { return suggestAllWorks_; }
 
   private:
     Dialogs& dialogs_;
@@ -53,6 +58,7 @@ class SearchUi {
     SearchEngine engine_;
     HitNavigator hits_;
     SearchAllWorks searchAllWorks_;
+    SuggestAllWorks suggestAllWorks_;
 };
 
 }  // namespace tarvik

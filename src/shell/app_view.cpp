@@ -286,6 +286,11 @@ void CtarvikApp::ConnectLibrary(CMainFrame& frame) {
                 crossWindows_->Search(ReadLibrary(options_.libraryPath).works, text, wholeWords);
         });
     });
+    search_->SetSuggestAllWorks([this](const std::string& prefix) {
+        return crossWindows_
+                   ? crossWindows_->Suggestions(ReadLibrary(options_.libraryPath).works, prefix)
+                   : std::vector<std::string>{};
+    });
     wxMenuBar* bar = frame.GetMenuBar();
     if (!bar) return;
     wxMenu* menu = nullptr;

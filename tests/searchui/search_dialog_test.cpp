@@ -165,6 +165,18 @@ TEST_F(SearchDialogTest, TheChoiceOfAllWorksIsOfferedOnlyWithALibraryAndSearches
         EXPECT_TRUE(d.Closed());
     });
     EXPECT_EQ(across, (std::vector<std::pair<std::string, int>>{{"L\xE4rm", 1}}));
+    // Chosen, the suggestions are those of every work.
+    ui.SetSuggestAllWorks(
+        [](const std::string& prefix) { return std::vector<std::string>{prefix + "\t7"}; });
+    Open([](SearchDialog& d, FakeSearchDialogView& v) {
+        v.allWorksChosen = true;
+        Type(d, v, "Ger");
+        d.OnTimer();
+        d.OnTimer();
+        EXPECT_EQ(v.suggestions, std::vector<std::string>{"Ger\t7"});
+        v.allWorksChosen = false;
+        d.OnCancel();
+    });
     EXPECT_EQ(port.created, 0);  // this work's own search did not run
     EXPECT_TRUE(navigations.empty());
     // Chosen last time: chosen again; not chosen, the work's own search.
