@@ -70,7 +70,7 @@ Library ParseLibrary(std::string_view bytes) {
         std::string_view line = bytes.substr(pos, end - pos);
         pos = end + 1;
         ++lineNumber;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
         if (!versionSeen) {
             versionSeen = true;
@@ -91,8 +91,8 @@ Library ParseLibrary(std::string_view bytes) {
                                        "SPRACHE, AUSGABE (durch Tabulatoren getrennt)");
             continue;
         }
-        LibraryWork work{std::string(fields[0]), NormalProgramDir(std::string(fields[1])),
-                         std::string(fields[2]), std::string(fields[3]), std::string(fields[4])};
+        LibraryWork work{Field(fields[0]), NormalProgramDir(Field(fields[1])), Field(fields[2]),
+                         Field(fields[3]), Field(fields[4])};
         if (library.Find(work.programDir) != nullptr) continue;  // the first line counts
         library.works.push_back(std::move(work));
     }
