@@ -124,11 +124,11 @@ Library ReadLibrary(const std::string& path, Status* failure) {
 
 Status UpdateLibrary(const std::string& path, const std::function<void(Library&)>& change) {
     CreateFolderTree(FolderOf(path));
-    bool later = false;
-    Status status = UpdateSharedFile(path, [&](std::optional<std::string_view> stored) {
+    return UpdateSharedFile(path, [&](std::optional<std::string_view> stored, Status& refused) {
         Library library = stored ? ParseLibrary(*stored) : Library{};
         if (library.version > kLibraryVersion) {
-            later = true;
+            refused = Status::Failure("change", "", EROFS,
+                                      "written by a later version of tarvik, left as it is");
             return std::optional<std::string>();
         }
         const std::string before = LibraryBytes(library);
@@ -137,10 +137,6 @@ Status UpdateLibrary(const std::string& path, const std::function<void(Library&)
         if (stored && after == before) return std::optional<std::string>();
         return std::optional<std::string>(std::move(after));
     });
-    if (later)
-        return Status::Failure("change", path, EROFS,
-                               "written by a later version of tarvik, left as it is");
-    return status;
 }
 
 Status AddWorkToLibrary(const std::string& path, const LibraryWork& work) {
@@ -180,7 +176,7 @@ std::string CheckWorkFolder(const std::string& programDir) {
 
 Status StartLibrary(const std::string& path, const std::vector<std::string>& programDirs) {
     CreateFolderTree(FolderOf(path));
-    return UpdateSharedFile(path, [&](std::optional<std::string_view> stored) {
+    return UpdateSharedFile(path, [&](std::optional<std::string_view> stored, Status&) {
         if (stored) return std::optional<std::string>();
         Library library;
         for (const std::string& dir : programDirs)

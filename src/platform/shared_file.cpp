@@ -1,29 +1,47 @@
 #include "platform/shared_file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
 
 #include "platform/atomic_files.h"
 #include "platform/line_reader.h"
+#include "platform/paths.h"
 
 namespace tarvik {
 namespace {
 
 // The lock of a file's changes: an exclusive flock on PATH.lock, released
-// when the object goes. Without a lock file (a folder that cannot be written)
-// the change goes ahead unlocked and its write fails or succeeds on its own.
+// when the object goes. No change runs without it: a lock held by another
+// is waited for, a lock file that cannot be used (a folder, unreadable, in a
+// folder that cannot be written) is tried again for a short while, and then
+// the change fails.
 class ChangeLock {
   public:
-    explicit ChangeLock(const std::string& path) {
-        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    static constexpr auto kBusyWait = std::chrono::seconds(10);
+    static constexpr auto kBrokenWait = std::chrono::seconds(1);
+    static constexpr auto kRetryStep = std::chrono::milliseconds(5);
+
+    explicit ChangeLock(const std::string& path) : path_(path + ".lock") {
+        const auto started = std::chrono::steady_clock::now();
+        for (;;) {
+            const bool busy = TryOnce();
+            if (fd_ >= 0) return;
+            // Without the folder no change can be written: nothing to wait for.
+            if (status_.error == ENOENT || status_.error == ENOTDIR) break;
+            const auto waited = std::chrono::steady_clock::now() - started;
+            if (waited >= (busy ? kBusyWait : kBrokenWait)) break;
+            std::this_thread::sleep_for(kRetryStep);
         }
+        if (status_.reason.empty() && status_.error == EWOULDBLOCK)
+            status_.reason =
+                "held by another program for " + std::to_string(kBusyWait.count()) + " s";
     }
     ~ChangeLock() {
         if (fd_ >= 0) ::close(fd_);
@@ -31,48 +49,74 @@ class ChangeLock {
     ChangeLock(const ChangeLock&) = delete;
     ChangeLock& operator=(const ChangeLock&) = delete;
 
-  private:
-    int fd_ = -1;
-};
+    // Why the lock could not be had; success once it is held.
+    const Status& Result() const { return status_; }
 
-// Removes what a killed write of the file left: its temporary files
-// "NAME.tmp-XXXXXX" and their ".old" links. Only while the lock is held, when
-// no write of the file is under way.
-void RemoveLeftovers(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string prefix =
-        (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-    constexpr size_t kUniquePart = 6;  // the XXXXXX of mkstemp
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        const std::string_view rest = name.substr(prefix.size());
-        if (rest.size() != kUniquePart && rest != std::string(rest.substr(0, kUniquePart)) + ".old")
-            continue;
-        struct stat st {};
-        const std::string leftover = folder + std::string(name);
-        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(leftover.c_str());
+  private:
+    // One attempt: true when another holds the lock (worth waiting for).
+    bool TryOnce() {
+        // Non-blocking, so that a FIFO in its place cannot hold the open up.
+        constexpr int kFlags = O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        int fd = ::open(path_.c_str(), O_RDWR | kFlags, 0666);
+        // A lock file that may only be read locks all the same.
+        if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_RDONLY | kFlags);
+        if (fd < 0) {
+            status_ = Status::Failure("lock", path_, errno);
+            return false;
+        }
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            status_ = Status::Failure("lock", path_, EINVAL, "not a regular file");
+            ::close(fd);
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            status_ = Status::Failure("lock", path_, error);
+            ::close(fd);
+            return error == EWOULDBLOCK || error == EINTR;
+        }
+        // Removed or replaced while we waited: the lock that counts is the
+        // file under the name now.
+        if (::stat(path_.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+            named.st_ino != held.st_ino) {
+            status_ = Status::Failure("lock", path_, EAGAIN, "replaced while it was taken");
+            ::close(fd);
+            return true;
+        }
+        fd_ = fd;
+        status_ = {};
+        return false;
     }
-    ::closedir(dir);
-}
+
+    std::string path_;
+    int fd_ = -1;
+    Status status_;
+};
 
 }  // namespace
 
-Status UpdateSharedFile(
-    const std::string& path,
-    const std::function<std::optional<std::string>(std::optional<std::string_view> stored)>&
-        change) {
-    ChangeLock lock(path);
-    RemoveLeftovers(path);
+Status UpdateSharedFile(const std::string& given, const SharedFileChange& change) {
+    // A link stays a link: its target is the file that changes, replaced as
+    // a whole beside itself, and locked there.
+    const std::string path = LinkTarget(given);
+    const ChangeLock lock(path);
+    if (!lock.Result().Ok()) return lock.Result();
+    // Under the lock no write of the file is under way: what is there was
+    // left by a write that was killed.
+    RemoveLeftoverTemporaries(path);
     Status read;
     const std::optional<ByteFile> file = ByteFile::Open(path, &read);
     // A file that exists but cannot be read is not replaced by the change alone.
     if (!file && read.error != ENOENT) return read;
+    Status refused;
     const std::optional<std::string> bytes =
-        change(file ? std::optional<std::string_view>(file->Bytes()) : std::nullopt);
+        change(file ? std::optional<std::string_view>(file->Bytes()) : std::nullopt, refused);
+    if (!refused.Ok()) {
+        if (refused.path.empty()) refused.path = path;
+        return refused;
+    }
     if (!bytes) return {};
     return WriteFileAtomically(path, *bytes);
 }

@@ -123,10 +123,9 @@ void SearchDialog::OnSearch() {
     HitNavigator& hits = ui_.Hits();
     hooks.closeResultWindow = [&hits] { hits.CloseResultWindow(); };
     hooks.showSearchResults = [&hits] { hits.ShowSearchResults(); };
-    if (RunSearchAction(input, ui_.Engine(), ui_.DialogsPort(), hooks).outcome !=
-        SearchOutcome::NotFound) {
-        Close();
-    }
+    const SearchOutcome outcome =
+        RunSearchAction(input, ui_.Engine(), ui_.DialogsPort(), hooks).outcome;
+    if (outcome != SearchOutcome::NotFound && outcome != SearchOutcome::Busy) Close();
 }
 
 void SearchDialog::OnCancel() {

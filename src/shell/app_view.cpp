@@ -102,6 +102,7 @@ bool CtarvikApp::InitInstance() {
     // A fresh start: nothing of an earlier run in this process is kept.
     state_ = ShellState{};
     events_ = NavigationEvents{};
+    actions_ = UserActions{};
     // The web view comes first: its web process starts while the settings,
     // the menu file and the bookmarks are read.
     state_.programFolder = ProgramFolderOf(options_.executablePath.substr(0, kMaxPathLength));
@@ -152,6 +153,7 @@ bool CtarvikApp::InitInstance() {
             },
         .bridge = &view->Browser().Bridge(),
         .instanceArguments = options_.instanceArguments,
+        .actions = &actions_,
     });
     pageServices_->Install();
     view->Browser().SetPreviewHandler([this](const std::string& path) {
@@ -328,6 +330,11 @@ void CtarvikApp::OpenWorkRequest(const WorkRequest& request) {
     const std::optional<std::string> url = HitPageUrl(
         dialogs_, request.document, Utf8ToCp1252(request.queryText), state_.contentRoot, false, "");
     if (url) view_->Content().NavigateContent(*url);
+}
+
+int CtarvikApp::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_MENU) actions_.Act();
+    return Event_Skip;
 }
 
 int CtarvikApp::ExitInstance() {

@@ -7,6 +7,7 @@
 
 #include <wx/webview.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -142,6 +143,7 @@ class WxBrowser : public Browser {
     void OnNavigating(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
     void DrainMessages();
+    void NoteDroppedMessage();
 
     wxWebView* view_ = nullptr;
     void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
@@ -153,6 +155,8 @@ class WxBrowser : public Browser {
     std::string baseFolder_;
     const std::string& workRoot_;
     bool drainPosted_ = false;
+    size_t messagesDropped_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> dropReported_;
     unsigned long contextMenuHandler_ = 0;
     void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items
     std::string contextFrameUrl_;      // Windows-1252

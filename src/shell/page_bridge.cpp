@@ -45,6 +45,12 @@ bool FlagOf(const nlohmann::json& message, std::string_view name) {
     return it != message.end() && it->is_boolean() && it->get<bool>();
 }
 
+// From the work's own documents, all of them above too.
+bool FromWork(const nlohmann::json& message,
+              const std::function<bool(const std::string& url)>& senderCheck) {
+    return FlagOf(message, "work") && (!senderCheck || senderCheck(UrlOf(message, "from")));
+}
+
 // The body in a function called with the handler's name and the names of the
 // page functions to wrap; kept apart from the page's own variables.
 std::string Script(std::string_view body, const char* handler) {
@@ -80,6 +86,10 @@ bool PageBridge::TakeDocumentReport(std::string_view json, BridgeChannel channel
     auto message = ParseJson(json);
     if (!message || !message->is_object()) return false;
     const std::string kind = TextOf(*message, "kind");
+    if (kind == "act") {
+        if (actions_ && FromWork(*message, senderCheck_)) actions_->Act();
+        return true;
+    }
     if (kind != "start" && kind != "gone") return false;
     const std::vector<int> path = FramePath(*message).value_or(std::vector<int>{kUnknownFrame});
     auto inside = [&](const std::vector<int>& p) {
@@ -114,8 +124,7 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
     std::string kind = TextOf(*message, "kind");
     const bool watch = channel == BridgeChannel::Watch;
     // Only pages the program trusts may have scripts run or windows opened.
-    const bool trusted = watch && FlagOf(*message, "work") &&
-                         (!senderCheck_ || senderCheck_(UrlOf(*message, "from")));
+    const bool trusted = watch && FromWork(*message, senderCheck_);
     if (kind == "load" && watch) {
         events_.DocumentComplete(
             {UrlOf(*message, "url"), TextOf(*message, "frame"), FlagOf(*message, "top")});
@@ -138,8 +147,13 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
     } else if (kind == "context" && watch) {
         if (contextMenuObserver_) contextMenuObserver_(UrlOf(*message, "url"));
     } else if (kind == "open" && trusted) {
+        // The reader's action, not the document's: one click opens one
+        // window, whichever frames ask.
+        const uint64_t action = actions_ ? actions_->Current() : 0;
+        const bool user = FlagOf(*message, "user") && (!actions_ || action != 0);
         events_.NewWindow(
-            {UrlOf(*message, "url"), FlagOf(*message, "user"), TextOf(*message, "action")});
+            {UrlOf(*message, "url"), user,
+             actions_ ? "reader:" + std::to_string(action) : TextOf(*message, "action")});
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include "ports/browser.h"
 #include "shell/navigation_events.h"
+#include "shell/user_actions.h"
 
 namespace tarvik {
 
@@ -42,6 +43,10 @@ inline const std::vector<std::string>& WrappedPageFunctions() {
     static const std::vector<std::string> names = {"beenden_xx_2"};
     return names;
 }
+// The longest report taken, and how many wait to be handled at most: a
+// page's flood of reports is dropped, not kept.
+inline constexpr size_t kMaxBridgeMessage = 64 * 1024;
+inline constexpr size_t kMaxWaitingBridgeMessages = 256;
 // Frame paths deeper than this are not addressed.
 inline constexpr size_t kMaxFrameDepth = 16;
 inline constexpr int kMaxFrameIndex = 9999;
@@ -73,11 +78,14 @@ class PageBridge {
     // A document outside the work's origin that may navigate the work's
     // frames (a local file, a page of no origin) is shown in some frame, or
     // was until its frame showed another: no page may reach the services
-    // then. Web pages may not load local addresses at all.
+    // then. Web pages and data: documents may not load local addresses at all.
     bool ShowsForeignDocument() const;
-    // The start and end of a frame's document, which must be known before the
-    // next navigation is decided, so the browser hands them over at once
-    // (HandleMessage takes them too). True when the message was one of them.
+    // The reader's actions in the work's pages count here.
+    void SetUserActions(UserActions* actions) { actions_ = actions; }
+    // The start and end of a frame's document and the reader's actions, which
+    // must be known before the next navigation is decided, so the browser
+    // hands them over at once (HandleMessage takes them too). True when the
+    // message was one of them.
     bool TakeDocumentReport(std::string_view json, BridgeChannel channel);
     // Told the URL of the frame in which a context menu was asked for.
     void SetContextMenuObserver(std::function<void(const std::string& url)> observer) {
@@ -90,6 +98,7 @@ class PageBridge {
     std::function<void(const std::string& url)> contextMenuObserver_;
     std::function<bool(const std::string& url)> senderCheck_;
     std::function<bool(const std::string& url)> workFileCheck_;
+    UserActions* actions_ = nullptr;
     struct ShownDocument {
         std::string url;
         bool foreign = false;

@@ -1,6 +1,7 @@
 #include "shell/page_services.h"
 
 #include "platform/cp1252.h"
+#include "platform/diagnostics.h"
 #include "platform/url_text.h"
 
 namespace tarvik {
@@ -38,6 +39,7 @@ void PageServices::Install() {
         c_.events.SetHashCommandGate([this] { return !c_.bridge->ShowsForeignDocument(); });
         c_.bridge->SetWorkFileCheck(
             [this](const std::string& url) { return IsFileOfWork(url, c_.state.contentRoot); });
+        c_.bridge->SetUserActions(c_.actions);
         c_.bridge->SetSenderCheck([this](const std::string& url) {
             return !c_.bridge->ShowsForeignDocument() &&
                    IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
@@ -71,7 +73,7 @@ void PageServices::Serve(const HashDecision& decision) {
     // Failures to start a program or open a file are not reported.
     switch (decision.command) {
         case HashCommand::OpenWithShell:
-            if (MayOpenWithShell(decision.url, c_.state.contentRoot))
+            if (MayOpenWithShell(decision.url, c_.state.contentRoot) && MayStart())
                 c_.launcher.OpenWithDesktop(decision.url);
             break;
         case HashCommand::SetZoom:
@@ -86,10 +88,10 @@ void PageServices::Serve(const HashDecision& decision) {
             if (!forms_.SaveFormInputs()) c_.events.DropWaiting(HashCommand::ConfirmClose);
             break;
         case HashCommand::StartLindora:
-            c_.launcher.StartNamed("lindora.exe", c_.state.programFolder);
+            if (MayStart()) c_.launcher.StartNamed("lindora.exe", c_.state.programFolder);
             break;
         case HashCommand::StartZeptik:
-            c_.launcher.StartNamed("zeptik.exe", c_.state.programFolder);
+            if (MayStart()) c_.launcher.StartNamed("zeptik.exe", c_.state.programFolder);
             break;
         case HashCommand::ConfirmClose:
             Close();
@@ -103,6 +105,17 @@ void PageServices::Serve(const HashDecision& decision) {
         default:
             break;
     }
+}
+
+bool PageServices::MayStart() {
+    if (!c_.actions || c_.actions->TakeStart()) return true;
+    // A runaway page asks hundreds of times: one line until the reader acts again.
+    const uint64_t action = c_.actions->Current();
+    if (refusalReported_ != action + 1) {
+        refusalReported_ = action + 1;
+        ReportDiagnostic("page command not served: one start per action of the reader's");
+    }
+    return false;
 }
 
 void PageServices::Close() {

@@ -21,6 +21,7 @@
 #include "shell/page_bridge.h"
 #include "shell/program_launcher.h"
 #include "shell/startup.h"
+#include "shell/user_actions.h"
 
 namespace tarvik {
 
@@ -45,6 +46,9 @@ struct PageServicesContext {
     PageBridge* bridge = nullptr;
     // The options that go before the page path of a second instance.
     std::vector<std::string> instanceArguments = {};
+    // The reader's actions: each allows one start of something outside the
+    // program; unset, every request of the work's pages may start one.
+    UserActions* actions = nullptr;
 };
 
 inline constexpr const char* kSaveQuestionText = "Eingaben speichern?";
@@ -70,11 +74,14 @@ class PageServices {
 
   private:
     void AskSaveBeforeClose(const HashDecision& decision);
+    // Whether the reader's action allows a start now (and uses it up).
+    bool MayStart();
     void Close();
     // The program's own "javascript:" navigation of the whole view.
     void NavigateView(const std::string& url);
 
     PageServicesContext c_;
+    uint64_t refusalReported_ = 0;  // the action (+1) a refused start was last reported for
     FormDataState formState_;
     FormDataExchange forms_;
     ImagePicker picker_;

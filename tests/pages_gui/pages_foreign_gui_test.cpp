@@ -250,3 +250,54 @@ TEST_F(Pages, AForeignTopDocumentWithTheWorksPageInAFrameReachesNoService) {
 
 }  // namespace
 }  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// The program's memory as the system counts it, in KiB.
+long ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+// A page that floods the bridge, through the handler its own scripts can
+// reach and through the wrappers our part reports from, with reports of
+// megabytes: they are dropped, the program's memory stays, one line says so.
+TEST_F(Pages, AFloodOfBridgeReportsIsDroppedWithOneLine) {
+    dir.Write("Werk/daten/flut.htm", R"html(<!DOCTYPE html>
+<html><head><title>Flut</title><script>
+var big = new Array(4 * 1024 * 1024).join('x');
+var h = window.webkit.messageHandlers.tarvikPage;
+function flut() {
+  for (var i = 0; i < 40; i++) h.postMessage(big + i);
+  for (var j = 0; j < 2000; j++) window.open('kap2.htm?' + big.slice(0, 100000) + j);
+}
+</script><style>a { display: block; margin: 10px; padding: 10px; width: 300px; }</style></head>
+<body><a id="flut" href="#" onclick="flut(); return false;">Flut</a></body></html>)html");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const size_t before = loads.size();
+    theApp->View()->Content().NavigateContent(root + "daten/flut.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/flut.htm", before));
+    for (int i = 0; i < 20; ++i) Pump();
+    const long start = ResidentKiB();
+    ::testing::internal::CaptureStderr();
+    Click("#flut");
+    ASSERT_TRUE(WaitFor([&] { return windows.size() >= 1; }));
+    for (int i = 0; i < 100; ++i) Pump();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string line = "page bridge: ";
+    EXPECT_NE(err.find(line), std::string::npos) << err;
+    EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+    // 40 reports of 4 MiB would be 160 MiB, twice over as UTF-8 and text.
+    EXPECT_LT(ResidentKiB() - start, 64 * 1024);
+    EXPECT_LE(windows.size(), kMaxWaitingBridgeMessages);
+    EXPECT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(TheBrowser().RunScript("content", "document.title"), "\"Flut\"");
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -176,3 +176,63 @@ TEST(PageBridge, ScriptsNameTheirHandlersAndTheWrappedFunctions) {
 
 }  // namespace
 }  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// Each of the reader's actions allows one start, for as long as it is fresh.
+TEST(UserActions, OneStartPerFreshAction) {
+    UserActions actions;
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    actions.SetClock([&now] { return now; });
+    EXPECT_EQ(actions.Current(), 0u);
+    EXPECT_FALSE(actions.TakeStart());
+    actions.Act();
+    EXPECT_EQ(actions.Current(), 1u);
+    EXPECT_TRUE(actions.TakeStart());
+    EXPECT_FALSE(actions.TakeStart());
+    actions.Act();
+    now += kActionLifetime;
+    EXPECT_TRUE(actions.TakeStart());
+    actions.Act();
+    now += kActionLifetime + std::chrono::milliseconds(1);
+    EXPECT_EQ(actions.Current(), 0u);
+    EXPECT_FALSE(actions.TakeStart());
+}
+
+// The reader's clicks and keys count when the browser reports them from the
+// work's own documents; the windows they ask for are one action's, whichever
+// frame asks.
+TEST(PageBridge, TheReadersActionsInTheWorksPagesCountAndOpenOneWindowEach) {
+    Fixture f;
+    UserActions actions;
+    f.bridge.SetUserActions(&actions);
+    f.bridge.SetSenderCheck(
+        [](const std::string& url) { return url.rfind("file:///w/daten/", 0) == 0; });
+    std::vector<NewWindowRequest> windows;
+    f.events.AddNewWindowObserver([&](const NewWindowRequest& r) { windows.push_back(r); });
+    const std::string work = R"j("from":"tarvik://werk/w/daten/kap1.htm","work":true)j";
+    for (const char* other : {R"j("from":"tarvik://fremd/tmp/x.htm","work":false)j",
+                              R"j("from":"tarvik://werk/w/daten/kap1.htm","work":false)j",
+                              R"j("from":"http://example.org/","work":true)j"})
+        EXPECT_TRUE(f.bridge.TakeDocumentReport(std::string(R"j({"kind":"act",)j") + other + "}",
+                                                BridgeChannel::Watch));
+    f.bridge.HandleMessage(R"j({"kind":"act",)j" + work + "}", BridgeChannel::Page);
+    EXPECT_EQ(actions.Current(), 0u);
+    EXPECT_TRUE(
+        f.bridge.TakeDocumentReport(R"j({"kind":"act",)j" + work + "}", BridgeChannel::Watch));
+    EXPECT_EQ(actions.Current(), 1u);
+    for (const char* doc : {"a:1", "b:7", "c:0"})
+        f.bridge.HandleMessage(
+            R"j({"kind":"open","url":"tarvik://werk/w/daten/k.htm","user":true,"action":")j" +
+                std::string(doc) + "\"," + work + "}",
+            BridgeChannel::Watch);
+    ASSERT_EQ(windows.size(), 3u);
+    for (const NewWindowRequest& w : windows) {
+        EXPECT_TRUE(w.userRequested);
+        EXPECT_EQ(w.action, windows[0].action);
+    }
+}
+
+}  // namespace
+}  // namespace tarvik

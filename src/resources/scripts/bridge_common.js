@@ -36,10 +36,15 @@
       }
     } catch (e) { return false; }
   }
+  // Texts longer than the program takes are cut (a page's address may be
+  // megabytes long).
+  var kMaxText = 8192;
   function send(message) {
+    for (var key in message)
+      if (typeof message[key] === 'string') message[key] = message[key].slice(0, kMaxText);
     message.work = ofWork();
-    message.from = String(location.href);
-    message.frame = String(window.name || '');
+    message.from = String(location.href).slice(0, kMaxText);
+    message.frame = String(window.name || '').slice(0, kMaxText);
     message.top = window === window.top;
     message.path = framePath();
     message.doc = doc;
