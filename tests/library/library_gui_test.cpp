@@ -23,6 +23,7 @@
 #include "gui_support/gui_support.h"
 #include "library/library_wx.h"
 #include "platform/cp1252.h"
+#include "searchui/hit_location.h"
 #include "searchui/search_dialog_view.h"
 #include "shell/app_view.h"
 #include "shell/dialogs_wx.h"
@@ -241,6 +242,17 @@ TEST_F(Library, AWorkSearchesAllWorksAndOpensItsOwnHitAtTheHighlight) {
     sim.Char(WXK_RETURN);
     EXPECT_TRUE(gui::WaitForLoad(loads, "#hl_L%C3%A4rm", before));
 
+    // Another instance's request (the library's "Öffnen" of an open work, or
+    // a hit of this work opened from elsewhere) arrives by signal.
+    const SearchResult& secondHit = results.Search().State(0).results[1];
+    const std::optional<std::string> secondPage =
+        ReadDocumentPath(theApp->DialogsPort(), secondHit.documentNumber, demo);
+    ASSERT_TRUE(secondPage);
+    std::string tail = secondPage->substr(secondPage->rfind('\\') + 1);
+    const size_t beforeRequest = loads.size();
+    ASSERT_TRUE(SendWorkRequest(env, demo, {secondHit.documentNumber, "Vibration"}));
+    EXPECT_TRUE(gui::WaitForLoad(loads, tail + "#hl_Vibration", beforeRequest));
+
     // The search dialog offers the choice; chosen, the query runs in every work.
     cross.CloseResults();
     WhenSearchDialogShown person([&](SearchDialogWx& d) {
@@ -278,6 +290,25 @@ TEST_F(Library, AWorkSearchesAllWorksAndOpensItsOwnHitAtTheHighlight) {
               "Zweites Werk: nicht durchsucht \x96 Fehler 11 aufgetreten: index/dateien.idx fehlt "
               "oder ist nicht lesbar");
 
+    theApp->MainWindow()->Destroy();
+    WaitFor([] { return theApp->MainWindow() == nullptr; });
+    for (int i = 0; i < 20; ++i) Pump();
+}
+
+TEST_F(Library, AWorkStartedForAHitOpensItOnceTheStartPageIsShown) {
+    const std::optional<std::string> page = ReadDocumentPath(theApp->DialogsPort(), 3, demo);
+    ASSERT_TRUE(page);
+    ProgramOptions options;
+    options.executablePath = std::string(TARVIK_DEMO_WORK) + "/programm/tarvik";
+    options.env = env;
+    options.openHit = WorkRequest{3, "L\xC3\xA4rm"};
+    theApp->SetOptions(options);
+    ASSERT_TRUE(theApp->InitInstance());
+    std::vector<DocumentLoad> loads;
+    theApp->Events().AddLoadObserver([&](const DocumentLoad& l) { loads.push_back(l); });
+    EXPECT_TRUE(gui::WaitForLoad(loads, page->substr(page->rfind('\\') + 1) + "#hl_L%C3%A4rm"));
+    // Without a library the work's menu is as ever.
+    EXPECT_FALSE(theApp->MainWindow()->GetMenuBar()->FindItem(cmd::kSearchAllWorks));
     theApp->MainWindow()->Destroy();
     WaitFor([] { return theApp->MainWindow() == nullptr; });
     for (int i = 0; i < 20; ++i) Pump();
