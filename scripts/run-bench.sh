@@ -7,6 +7,7 @@
 #   suggestions: RefreshSuggestions against a plain memchr scan of words.dat
 #   library:     the search across five copies of the corpus against the sum of
 #                the five single searches, on one thread and on two
+#   HTTP:        tarvik-serve against kiwix-serve (a ZIM of the same pages)
 # and prints each ratio; then the start-up benchmark when it exists. Every
 # step has a time limit: one that fails or hangs is named, the others still
 # run, and the script ends with a failure.
@@ -77,6 +78,10 @@ step 1800 "searching and suggestions" "$build/bench/tarvik-bench-search" "$corpu
 
 echo "== searching a library (five copies of the corpus, one search across them against the five single searches)"
 step 900 "searching a library" "$build/bench/tarvik-bench-library" "$corpus" "$build/bench/library"
+if [ -x "$build/tools/tarvik-serve" ] && [ -x "$build/bench/serve/tarvik-bench-queries" ]; then
+  echo "== the search over HTTP (tarvik-serve against kiwix-serve)"
+  step 600 "the search over HTTP" bash "$here/bench/serve/run.sh" "$build"
+fi
 
 if [ -f "$here/bench/startup/run.sh" ]; then
   echo "== start-up"

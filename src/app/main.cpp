@@ -12,9 +12,9 @@
 #include "platform/diagnostics.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "shell/app_view.h"
-#include "shell/browser_wx.h"
-#include "shell/library_app.h"
+#include "shell/wx/app_view.h"
+#include "shell/wx/browser_wx.h"
+#include "shell/wx/library_app.h"
 #include "work/work_identity.h"
 
 int main(int argc, char** argv) {

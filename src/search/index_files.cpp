@@ -140,6 +140,27 @@ void IndexFiles::ReadSet() {
               identities_.begin() + std::size(kFolders));
 }
 
+uint64_t IndexFiles::Fingerprint() const {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the identities' fields
+    auto mix = [&h](uint64_t v) {
+        for (int k = 0; k < 8; ++k) {
+            h ^= (v >> (8 * k)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    for (const FileIdentity& id : identities_) {
+        mix(id.exists);
+        mix(id.device);
+        mix(id.inode);
+        mix(static_cast<uint64_t>(id.size));
+        mix(static_cast<uint64_t>(id.modified.tv_sec));
+        mix(static_cast<uint64_t>(id.modified.tv_nsec));
+        mix(static_cast<uint64_t>(id.changed.tv_sec));
+        mix(static_cast<uint64_t>(id.changed.tv_nsec));
+    }
+    return h;
+}
+
 // The distinct starts of the buckets, for where a stretch ends.
 void IndexFiles::ReadKeyDirectory(File file) {
     std::vector<int64_t>& starts = starts_[file == kFtsDirectory ? 1 : 0];

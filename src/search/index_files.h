@@ -83,6 +83,10 @@ class IndexFiles {
     // stop words) is read again when it changed.
     uint64_t Generation() const { return generation_; }
 
+    // Tells the set as read apart from every other set of the same work: two
+    // holders of the files agree on it exactly when they read the same files.
+    uint64_t Fingerprint() const;
+
   private:
     // The three folders (program, its index folder, the pages' index folder),
     // then the files: a size that changed in place would leave a mapping

@@ -23,12 +23,21 @@ inline constexpr size_t kAnchorQueryChars = 60;
 std::optional<std::string> ReadDocumentPath(Dialogs& dialogs, int documentNumber,
                                             const std::string& programDir = "");
 
+// The path at the start of a document record (the bytes from its offset on):
+// its first 253 bytes up to the first byte below 32. ReadDocumentPath reads
+// it so; the web server takes it from the index set it searched.
+std::string PathOfRecord(std::string_view record);
+
 // "#hl_" and the first 60 characters of the query text, blanks as "_".
 std::string HighlightAnchor(std::string_view queryText);
 
 // Whether the path is a page that gets the anchor: at least 5 characters,
 // ending in ".htm" or "html" without regard to case.
 bool IsHtmlPath(std::string_view path);
+
+// The part of a hit URL from "daten/" on, encoded as HitUrl encodes it: the
+// web server puts its own root before it.
+std::string HitLink(std::string_view path, std::string_view anchor);
 
 // The file URL of contentRoot + "daten/" + path (backslashes as "/", the
 // Windows-1252 name as the UTF-8 name on disk), percent-encoded so that any

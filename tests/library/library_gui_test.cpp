@@ -25,8 +25,8 @@
 #include "platform/cp1252.h"
 #include "searchui/hit_location.h"
 #include "searchui/search_dialog_view.h"
-#include "shell/app_view.h"
-#include "shell/dialogs_wx.h"
+#include "shell/wx/app_view.h"
+#include "shell/wx/dialogs_wx.h"
 #include "work/work_identity.h"
 
 namespace tarvik {

@@ -8,6 +8,7 @@
 #include "platform/cp1252.h"
 #include "search/suggestions.h"
 #include "search_options.h"
+#include "search_run.h"
 #include "search_tool.h"
 #include "work/work_identity.h"
 
@@ -65,7 +66,8 @@ int RunCrossSearchTool(const SearchToolOptions& options, const std::string& batc
         for (size_t k = 0; k < search.WorkCount(); ++k) {
             const std::string prefix = search.Work(k).id + "\t";
             const WorkAnswer& answer = search.Answer(k);
-            for (const Message& message : answer.messages) text += prefix + MessageLine(message);
+            for (const Message& message : answer.messages)
+                text += prefix + "! " + MessageLine(message) + "\n";
             if (answer.damaged) text += prefix + "! Fehler: " + answer.problem + "\n";
             const std::vector<SearchResult>& results = search.State(k).results;
             for (size_t j = 0; j < results.size(); ++j) text += prefix + HitLine(j, results[j]);

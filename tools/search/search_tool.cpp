@@ -18,7 +18,7 @@
 #include "search/search_state.h"
 #include "search/suggestions.h"
 #include "search_options.h"
-#include "searchui/search_action.h"
+#include "search_run.h"
 
 namespace tarvik {
 namespace {
@@ -30,7 +30,7 @@ class PrintingDialogs : public Dialogs {
   public:
     explicit PrintingDialogs(std::FILE* out) : out_(out) {}
     Answer ShowMessage(const Message& m) override {
-        const std::string line = MessageLine(m);
+        const std::string line = "! " + MessageLine(m) + "\n";
         std::fwrite(line.data(), 1, line.size(), out_);
         return m.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
     }
@@ -47,13 +47,7 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
            PrintingDialogs& dialogs, std::FILE* out) {
     SearchState& state = engine.State();
     Print(out, "? " + raw + "\n");
-    SearchActionInput input;
-    input.fieldText = Utf8ToCp1252(raw);
-    // A given area stands for configured search areas with that area chosen.
-    if (options.area) input.areaPosition = 1;
-    SearchActionHooks hooks;
-    hooks.areaFilterOf = [&options](int) { return Utf8ToCp1252(*options.area); };
-    const SearchActionResult result = RunSearchAction(input, engine, dialogs, hooks);
+    const SearchActionResult result = RunQuery({raw, options.area, ""}, engine, dialogs);
     const int code = result.code;
     std::string hits;
     for (size_t k = 0; k < state.results.size(); ++k) hits += HitLine(k, state.results[k]);
@@ -165,16 +159,6 @@ std::string HitLine(size_t index, const SearchResult& result) {
            Cp1252ToUtf8(result.title) + "\t" + Cp1252ToUtf8(result.section) + "\n";
 }
 
-std::string MessageLine(const Message& m) {
-    std::string text;
-    for (size_t i = 0; i < m.text.size(); ++i) {
-        const char c = m.text[i];
-        if (c == '\r' && i + 1 < m.text.size() && m.text[i + 1] == '\n') continue;
-        text += (c == '\r' || c == '\n') ? ' ' : c;
-    }
-    return "! " + Cp1252ToUtf8(m.caption) + ": " + Cp1252ToUtf8(text) + "\n";
-}
-
 int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                   std::FILE* err) {
     int exitStatus = 0;
@@ -189,8 +173,8 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
             return Failure(err,
                            Status::Failure("open the batch file", *options.batch, errno).Message());
         }
-        const bool ok = ReadBatch(
-            f, *options.batch == "-" ? "on standard input" : *options.batch, batchText, err);
+        const bool ok = ReadBatch(f, *options.batch == "-" ? "on standard input" : *options.batch,
+                                  batchText, err);
         if (f != in) std::fclose(f);
         if (!ok) return 1;
     }
@@ -207,11 +191,10 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     if (options.area) state.areaFilter = Utf8ToCp1252(*options.area).substr(0, kMaxAreaFilter);
 
     if (options.suggest) {
-        const std::string prefix = Utf8ToCp1252(*options.suggest).substr(0, kMaxTypedPrefix);
-        const auto lines = RefreshSuggestions(dialogs, prefix, state.areaFilter);
+        const auto lines = SuggestionLines(dialogs, *options.suggest, state.areaFilter, "");
         if (lines) {
             std::string text;
-            for (const std::string& l : *lines) text += Cp1252ToUtf8(l) + "\n";
+            for (const std::string& l : *lines) text += l + "\n";
             Print(out, text);
         }
         std::fflush(out);

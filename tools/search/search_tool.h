@@ -26,9 +26,6 @@ std::vector<std::string> QueriesOf(const SearchToolOptions& options, const std::
 // rank is the index in the result table plus 1.
 std::string HitLine(size_t index, const SearchResult& result);
 
-// "! caption: text" with its line end, UTF-8; line breaks in the text become blanks.
-std::string MessageLine(const Message& message);
-
 // The search across the works of --library and --program-dir.
 int RunCrossSearchTool(const SearchToolOptions& options, const std::string& batchText,
                        std::FILE* out, std::FILE* err);
