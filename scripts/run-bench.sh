@@ -78,6 +78,7 @@ step 1800 "searching and suggestions" "$build/bench/tarvik-bench-search" "$corpu
 
 echo "== searching a library (five copies of the corpus, one search across them against the five single searches)"
 step 900 "searching a library" "$build/bench/tarvik-bench-library" "$corpus" "$build/bench/library"
+
 if [ -x "$build/tools/tarvik-serve" ] && [ -x "$build/bench/serve/tarvik-bench-queries" ]; then
   echo "== the search over HTTP (tarvik-serve against kiwix-serve)"
   step 600 "the search over HTTP" bash "$here/bench/serve/run.sh" "$build"
