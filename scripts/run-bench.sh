@@ -5,6 +5,8 @@
 #   checking:    tarvik-check against tarvik-index on the same pages (whole processes)
 #   searching:   RunSearch against the equivalent FTS5 queries (Google Benchmark)
 #   suggestions: RefreshSuggestions against a plain memchr scan of words.dat
+#   library:     the search across five copies of the corpus against the sum of
+#                the five single searches, on one thread and on two
 #   HTTP:        tarvik-serve against kiwix-serve (a ZIM of the same pages)
 # and prints each ratio; then the start-up benchmark when it exists. Every
 # step has a time limit: one that fails or hangs is named, the others still
@@ -74,6 +76,9 @@ fi
 echo "== searching and suggestions"
 step 1800 "searching and suggestions" "$build/bench/tarvik-bench-search" "$corpus" --benchmark_min_time=0.5 --benchmark_color=false
 
+echo "== searching a library (five copies of the corpus, one search across them against the five single searches)"
+step 900 "searching a library" "$build/bench/tarvik-bench-library" "$corpus" "$build/bench/library"
+
 if [ -x "$build/tools/tarvik-serve" ] && [ -x "$build/bench/serve/tarvik-bench-queries" ]; then
   echo "== the search over HTTP (tarvik-serve against kiwix-serve)"
   step 600 "the search over HTTP" bash "$here/bench/serve/run.sh" "$build"
@@ -89,6 +94,9 @@ if [ -x "$build/bench/searchui/tarvik-bench-result-window" ]; then
   step 400 "first hit opened" "${gui[@]}" "$build/bench/searchui/tarvik-bench-hit-open" "$corpus"
   step 300 "result window" "${gui[@]}" "$build/bench/searchui/tarvik-bench-result-window"
   step 300 "suggestion list" "${gui[@]}" "$build/bench/searchui/tarvik-bench-suggestion-list" "$corpus"
+  if [ -x "$build/bench/searchui/tarvik-bench-cross-result-window" ]; then
+    step 300 "result window across works" "${gui[@]}" "$build/bench/searchui/tarvik-bench-cross-result-window" "$build/bench/library"
+  fi
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then

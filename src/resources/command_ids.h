@@ -14,6 +14,8 @@ inline constexpr int kPageSetup = 238, kCopy = 239, kPrintWithBackground = 240, 
 inline constexpr int kZoomFirst = 250, kZoomLast = 257;
 inline constexpr int kTextSizeMedium = 232, kZoomHundred = 252;
 inline constexpr int kPrintPreview = 410, kReload = 411;
+// "In allen Werken suchen…", only while the library holds more than one work.
+inline constexpr int kSearchAllWorks = 430;
 inline constexpr int kBookmarkFirst = 1500, kBookmarkLast = 1599;
 inline constexpr int kPageCommandFirst = 10000, kPageCommandLast = 10100;
 inline constexpr int kOpen = 32771;

@@ -124,6 +124,7 @@ void IndexFiles::ReadSet() {
     documentsOpened_ = documents.has_value();
     documentOffsets_.assign(kDocumentTableSize, 0);
     documentTableFull_ = false;
+    documentCount_ = 0;
     if (documents) {
         const size_t entries =
             std::min(documents->Size() / kDocumentEntryBytes, kDocumentTableSize);
@@ -132,6 +133,7 @@ void IndexFiles::ReadSet() {
                 static_cast<uint32_t>(*documents->ReadInt32(k * kDocumentEntryBytes));
         }
         documentTableFull_ = entries == kDocumentTableSize;
+        documentCount_ = entries;
     }
     const Identities held = LookAtAll();
     std::copy(held.begin() + std::size(kFolders), held.end(),

@@ -74,6 +74,8 @@ class IndexFiles {
     const std::vector<uint32_t>* DocumentOffsets() const {
         return documentsOpened_ ? &documentOffsets_ : nullptr;
     }
+    // How many entries of the table the directory filled.
+    size_t DocumentCount() const { return documentCount_; }
     // Whether the directory holds as many entries as the table, or more.
     bool DocumentTableFull() const { return documentTableFull_; }
 
@@ -110,6 +112,7 @@ class IndexFiles {
     bool documentsOpened_ = false;
     bool documentTableFull_ = false;
     std::vector<uint32_t> documentOffsets_;
+    size_t documentCount_ = 0;
     uint64_t generation_ = 0;
 };
 

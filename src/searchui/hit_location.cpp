@@ -112,4 +112,23 @@ std::string HitUrl(std::string_view contentRoot, std::string_view path, std::str
     return "file://" + PercentEncode(contentRoot, "~/") + HitLink(path, anchor);
 }
 
+std::optional<std::string> HitPageUrl(Dialogs& dialogs, int documentNumber,
+                                      std::string_view queryText, std::string_view contentRoot,
+                                      bool firstHit, const std::string& programDir) {
+    std::optional<std::string> path = ReadDocumentPath(dialogs, documentNumber, programDir);
+    if (!path) return std::nullopt;
+    if (path->empty()) {
+        std::fprintf(stderr, "%sindex/dateien.dat: empty path for document %d\n",
+                     programDir.c_str(), documentNumber);
+        return std::nullopt;
+    }
+    std::string anchor;
+    if (IsHtmlPath(*path)) {
+        anchor = HighlightAnchor(queryText);
+    } else if (firstHit) {
+        return std::nullopt;
+    }
+    return HitUrl(contentRoot, *path, anchor);
+}
+
 }  // namespace tarvik

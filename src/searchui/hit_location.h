@@ -46,4 +46,12 @@ std::string HitLink(std::string_view path, std::string_view anchor);
 // system ending in "/".
 std::string HitUrl(std::string_view contentRoot, std::string_view path, std::string_view anchor);
 
+// The URL a hit opens at: the document's path from the document file, with
+// the highlight anchor of the query text when it is a page. Nothing when the
+// path cannot be read (reported as ReadDocumentPath does, an empty path on
+// stderr), and in first-hit mode for a document that is no page.
+std::optional<std::string> HitPageUrl(Dialogs& dialogs, int documentNumber,
+                                      std::string_view queryText, std::string_view contentRoot,
+                                      bool firstHit, const std::string& programDir = "");
+
 }  // namespace tarvik

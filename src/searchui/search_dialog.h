@@ -34,6 +34,7 @@ struct SearchDialogState {
     bool autoStart = false;
     std::string typedPrefix;
     int changeCounter = 0;  // 0 idle, 1 changed, 2 one tick since
+    bool allWorks = false;  // "In allen Werken suchen" chosen at the last search
 
     bool AreasConfigured() const { return !areaSlots[0].empty(); }
 };
@@ -58,6 +59,10 @@ class SearchDialogView {
     virtual int SelectedArea() = 0;  // -1 when none
     // Closes the dialog (ends the modal loop; the timer stops with it).
     virtual void EndDialog() = 0;
+    // The choice "In allen Werken suchen", shown only while the library holds
+    // more than one work; a view without it never has it chosen.
+    virtual void ShowAllWorksChoice(bool /*checked*/) {}
+    virtual bool AllWorksChosen() { return false; }
 };
 
 // Runs a dialog modally: builds the view from the template, calls

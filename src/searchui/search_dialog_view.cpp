@@ -238,4 +238,22 @@ void SearchDialogWx::EndDialog() {
     if (running_ && IsModal()) EndModal(kCancelButtonId);
 }
 
+// Below the template's controls, in a row of its own that only this choice adds.
+void SearchDialogWx::ShowAllWorksChoice(bool checked) {
+    if (allWorks_) return;
+    constexpr int kRowHeight = 14;
+    const wxSize client = GetClientSize();
+    const wxSize row = ConvertDialogToPixels(wxSize(150, 12));
+    const wxPoint at(ConvertDialogToPixels(wxPoint(4, 0)).x, client.y);
+    allWorks_ =
+        new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("In allen &Werken suchen"), at, row);
+    allWorks_->SetValue(checked);
+    if (wholeWords_) allWorks_->MoveAfterInTabOrder(wholeWords_);
+    SetClientSize(client.x, client.y + ConvertDialogToPixels(wxSize(0, kRowHeight)).y);
+}
+
+bool SearchDialogWx::AllWorksChosen() {
+    return allWorks_ && allWorks_->GetValue();
+}
+
 }  // namespace tarvik

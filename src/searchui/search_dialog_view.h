@@ -36,6 +36,8 @@ class SearchDialogWx : public wxDialog, public SearchDialogView {
     void SetAreas(const std::vector<std::string>& names, int selection) override;
     int SelectedArea() override;
     void EndDialog() override;
+    void ShowAllWorksChoice(bool checked) override;
+    bool AllWorksChosen() override;
 
   private:
     void Build(const DialogTemplate& dialogTemplate);
@@ -45,6 +47,7 @@ class SearchDialogWx : public wxDialog, public SearchDialogView {
     wxTextCtrl* field_ = nullptr;
     wxDataViewListCtrl* suggestions_ = nullptr;
     wxCheckBox* wholeWords_ = nullptr;
+    wxCheckBox* allWorks_ = nullptr;
     wxChoice* areas_ = nullptr;
     std::vector<std::string> lines_;  // Windows-1252, tabs kept
     bool running_ = false;

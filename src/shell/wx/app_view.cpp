@@ -1,16 +1,22 @@
 #include "shell/wx/app_view.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <wx/display.h>
 #include <wx/gdicmn.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/uilocale.h>
 
+#include "library/library_file.h"
 #include "platform/cp1252.h"
 #include "platform/diagnostics.h"
 #include "platform/process.h"
+#include "searchui/hit_location.h"
 #include "shell/shell_texts.h"
 #include "shell/wx/about_dialog_view.h"
+#include "work/work_identity.h"
 
 namespace tarvik {
 namespace {
@@ -156,6 +162,7 @@ bool CtarvikApp::InitInstance() {
     frame->Closing().SetPagesMayAnswer(
         [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
     ConnectSearch(*frame, *view);
+    ConnectLibrary(*frame);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 
     mainWindow_ = frame;
@@ -222,12 +229,119 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
                              [&search](const HashDecision&) { search.Hits().StepHit(+1); });
 }
 
+// The library's side of a work's instance: open in the library's eyes, its
+// requests answered, a hit to open at start, and "In allen Werken suchen"
+// when the library holds more than one work. Nothing of it without a library.
+void CtarvikApp::ConnectLibrary(CMainFrame& frame) {
+    if (requestSignal_ != 0) g_source_remove(requestSignal_);
+    requestSignal_ = 0;
+    openWork_.reset();
+    crossWindows_.reset();
+    libraryPage_.reset();
+    if (options_.registerOpenWork) {
+        openWork_ = OpenWorkRegistration::Register(options_.env, state_.programFolder);
+        if (openWork_) {
+            requestSignal_ = g_unix_signal_add(
+                SIGUSR1,
+                [](gpointer app) -> gboolean {
+                    static_cast<CtarvikApp*>(app)->TakeWorkRequest();
+                    return G_SOURCE_CONTINUE;
+                },
+                this);
+        }
+    }
+    if (options_.openHit) {
+        const WorkRequest request = *options_.openHit;
+        auto opened = std::make_shared<bool>(false);
+        // Once the start page (and its frame) is there.
+        events_.AddLoadObserver([this, request, opened](const DocumentLoad&) {
+            if (*opened) return;
+            *opened = true;
+            wxTheApp->CallAfter([this, request] { OpenWorkRequest(request); });
+        });
+    }
+    if (options_.libraryPath.empty()) return;
+    const Library library = ReadLibrary(options_.libraryPath);
+    if (library.works.size() < 2) return;
+    libraryPage_ = std::make_unique<LibraryPage>(
+        dialogs_, LibraryPage::Context{options_.libraryPath, options_.env,
+                                       [this](const std::vector<std::string>& args) {
+                                           return StartProgram(options_.runningExecutable.empty()
+                                                                   ? options_.executablePath
+                                                                   : options_.runningExecutable,
+                                                               args);
+                                       }});
+    crossWindows_ = std::make_unique<CrossSearchWindows>(
+        dialogs_, [this]() -> wxWindow* { return mainWindow_; },
+        [this](const LibraryWork& work, const WorkRequest& request) {
+            if (NormalProgramDir(work.programDir) == NormalProgramDir(state_.programFolder)) {
+                OpenWorkRequest(request);
+                return;
+            }
+            libraryPage_->Reload();
+            if (auto row = libraryPage_->RowOf(work.programDir)) libraryPage_->Open(*row, request);
+        });
+    search_->SetSearchAllWorks([this](const std::string& text, int wholeWords) {
+        // After the dialog's modal loop has ended.
+        wxTheApp->CallAfter([this, text, wholeWords] {
+            if (crossWindows_)
+                crossWindows_->Search(ReadLibrary(options_.libraryPath).works, text, wholeWords);
+        });
+    });
+    search_->SetSuggestAllWorks([this](const std::string& prefix) {
+        return crossWindows_
+                   ? crossWindows_->Suggestions(ReadLibrary(options_.libraryPath).works, prefix)
+                   : std::vector<std::string>{};
+    });
+    wxMenuBar* bar = frame.GetMenuBar();
+    if (!bar) return;
+    wxMenu* menu = nullptr;
+    wxMenuItem* search = bar->FindItem(page_cmd::kSearch, &menu);
+    if (!search && bar->GetMenuCount() > 0) menu = bar->GetMenu(0);
+    if (!menu) return;
+    const wxString label = wxString::FromUTF8(Cp1252ToUtf8(kSearchAllWorksText)) + "\u2026";
+    size_t position = menu->GetMenuItemCount();
+    if (search) {
+        for (size_t k = 0; k < menu->GetMenuItemCount(); ++k)
+            if (menu->FindItemByPosition(k) == search) position = k + 1;
+    }
+    menu->Insert(position, cmd::kSearchAllWorks, label);
+    frame.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            const Library now = ReadLibrary(options_.libraryPath);
+            if (crossWindows_) crossWindows_->Open(now.works);
+        },
+        cmd::kSearchAllWorks);
+}
+
+void CtarvikApp::TakeWorkRequest() {
+    if (!openWork_) return;
+    if (const std::optional<WorkRequest> request = openWork_->TakeRequest())
+        OpenWorkRequest(*request);
+}
+
+void CtarvikApp::OpenWorkRequest(const WorkRequest& request) {
+    if (!mainWindow_ || !view_) return;
+    if (mainWindow_->IsIconized()) mainWindow_->Iconize(false);
+    mainWindow_->Raise();
+    gtk_window_present(GTK_WINDOW(mainWindow_->GetHandle()));
+    if (request.document <= 0) return;
+    const std::optional<std::string> url = HitPageUrl(
+        dialogs_, request.document, Utf8ToCp1252(request.queryText), state_.contentRoot, false, "");
+    if (url) view_->Content().NavigateContent(*url);
+}
+
 int CtarvikApp::FilterEvent(wxEvent& event) {
     if (event.GetEventType() == wxEVT_MENU) actions_.Act();
     return Event_Skip;
 }
 
 int CtarvikApp::ExitInstance() {
+    if (requestSignal_ != 0) g_source_remove(requestSignal_);
+    requestSignal_ = 0;
+    crossWindows_.reset();
+    openWork_.reset();
     for (const auto& step : exitSteps_) step();
     pageLoadWait_.reset();
     afterPageLoad_.clear();

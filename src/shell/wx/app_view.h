@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "library/library_page.h"
+#include "library/library_wx.h"
+#include "library/open_works.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "searchui/search_ui.h"
@@ -39,6 +42,13 @@ struct ProgramOptions {
     wxString webViewBackend = wxASCII_STR(wxWebViewBackendDefault);
     // Starts other programs; the system's when null (tests record instead).
     ProgramLauncher* launcher = nullptr;
+    // Shown in the library as open, and answering its requests (the
+    // program does; tests leave it off unless they look at it).
+    bool registerOpenWork = false;
+    // A hit to open once the start page is shown (from the search across works).
+    std::optional<WorkRequest> openHit;
+    // The library file; empty: none ("In allen Werken suchen" is not offered).
+    std::string libraryPath;
 
     static ProgramOptions FromProcess(int argc, const char* const* argv);
 };
@@ -57,6 +67,12 @@ class CtarvikApp : public wxApp {
     bool InitInstance();
     int ExitInstance();
     void OnAppAbout();
+
+    // Brings the window to the front and opens the request's hit, if any.
+    void OpenWorkRequest(const WorkRequest& request);
+    // The request an instance left for this one, after its signal.
+    void TakeWorkRequest();
+    CrossSearchWindows* CrossWindows() const { return crossWindows_.get(); }
 
     // Run at exit before the toolkit's own exit (the bookmarks are saved here).
     void AddExitStep(std::function<void()> step) { exitSteps_.push_back(std::move(step)); }
@@ -78,6 +94,7 @@ class CtarvikApp : public wxApp {
     void ConnectSearch(CMainFrame& frame, CtarvikView& view);
     void RunAfterPageLoad(std::function<void()> step);
     void RunStepsAfterPageLoad();
+    void ConnectLibrary(CMainFrame& frame);
 
     ProgramOptions options_;
     ShellState state_;
@@ -96,6 +113,10 @@ class CtarvikApp : public wxApp {
     std::vector<std::function<void()>> exitSteps_;
     std::vector<std::function<void()>> afterPageLoad_;
     std::unique_ptr<wxTimer> pageLoadWait_;
+    std::unique_ptr<OpenWorkRegistration> openWork_;
+    unsigned requestSignal_ = 0;  // the main loop's source for SIGUSR1
+    std::unique_ptr<LibraryPage> libraryPage_;
+    std::unique_ptr<CrossSearchWindows> crossWindows_;
 };
 
 }  // namespace tarvik
