@@ -38,10 +38,10 @@ namespace reader_cmd {
 inline constexpr int kFind = 420, kFindNext = 421, kFindPrevious = 422, kForward = 423,
                      kReload = 424, kZoomIn = 425, kZoomOut = 426, kZoomReset = 427;
 // The notes of a page and the transfer file, for the menu file to offer.
-inline constexpr int kNote = 430, kNotesDialog = 431, kExportReadingAids = 432,
-                     kImportReadingAids = 433;
+inline constexpr int kNote = 450, kNotesDialog = 451, kExportReadingAids = 452,
+                     kImportReadingAids = 453;
 // Light, dark or the desktop's colours for the pages.
-inline constexpr int kColorsLight = 440, kColorsDark = 441, kColorsSystem = 442;
+inline constexpr int kColorsLight = 460, kColorsDark = 461, kColorsSystem = 462;
 }  // namespace reader_cmd
 
 }  // namespace tarvik

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 #include "fakes/fake_browser.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/temp_dir.h"
@@ -182,11 +185,11 @@ TEST_F(Commands, PageStepsWaitForTheNextDocumentAndFollowTheOrder) {
 }
 
 TEST_F(Commands, FrameAndReadingCommands) {
-    for (int id : {103, 104, 107, 1500, 1599, 57665, 430, 431, 432, 433})
+    for (int id : {103, 104, 107, 1500, 1599, 57665, 450, 451, 452, 453})
         EXPECT_TRUE(commands.Execute(id)) << id;
     EXPECT_EQ(bookmarks.calls, (std::vector<std::string>{"add", "open 1500", "open 1599"}));
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"bookmarks", "history", "close", "note 430",
-                                                     "note 431", "note 432", "note 433"}));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"bookmarks", "history", "close", "note 450",
+                                                     "note 451", "note 452", "note 453"}));
     EXPECT_TRUE(commands.IsChecked(59392));
     commands.Execute(59392);
     EXPECT_FALSE(frame.toolbar);
@@ -198,22 +201,45 @@ TEST_F(Commands, FrameAndReadingCommands) {
     EXPECT_FALSE(commands.IsChecked(240));
 }
 
+// The program's own commands beyond the menu file's table share no number.
+TEST(CommandIds, TheProgramsOwnCommandsAreDistinct) {
+    const int ids[] = {cmd::kPrintPreview,
+                       cmd::kReload,
+                       cmd::kSearchAllWorks,
+                       reader_cmd::kFind,
+                       reader_cmd::kFindNext,
+                       reader_cmd::kFindPrevious,
+                       reader_cmd::kForward,
+                       reader_cmd::kReload,
+                       reader_cmd::kZoomIn,
+                       reader_cmd::kZoomOut,
+                       reader_cmd::kZoomReset,
+                       reader_cmd::kNote,
+                       reader_cmd::kNotesDialog,
+                       reader_cmd::kExportReadingAids,
+                       reader_cmd::kImportReadingAids,
+                       reader_cmd::kColorsLight,
+                       reader_cmd::kColorsDark,
+                       reader_cmd::kColorsSystem};
+    EXPECT_EQ(std::set<int>(std::begin(ids), std::end(ids)).size(), std::size(ids));
+}
+
 // "Hell", "Dunkel", "Wie das System": one choice, kept in the user INI file
 // for the next start, applied at once.
 TEST_F(Commands, TheColoursChosenAreAppliedAndKeptForTheNextStart) {
     state.userIniPath = dir.Path() + "tarvik.ini";
     commands.LoadColorScheme();
-    EXPECT_TRUE(commands.IsChecked(442));  // nothing chosen yet: as the desktop
-    EXPECT_EQ(ChoiceGroupOf(440), ChoiceGroupOf(442));
-    EXPECT_NE(ChoiceGroupOf(440), ChoiceGroupOf(250));
-    EXPECT_TRUE(commands.Execute(441));
-    EXPECT_TRUE(commands.IsChecked(441));
-    EXPECT_FALSE(commands.IsChecked(440) || commands.IsChecked(442));
+    EXPECT_TRUE(commands.IsChecked(462));  // nothing chosen yet: as the desktop
+    EXPECT_EQ(ChoiceGroupOf(460), ChoiceGroupOf(462));
+    EXPECT_NE(ChoiceGroupOf(460), ChoiceGroupOf(250));
+    EXPECT_TRUE(commands.Execute(461));
+    EXPECT_TRUE(commands.IsChecked(461));
+    EXPECT_FALSE(commands.IsChecked(460) || commands.IsChecked(462));
     EXPECT_EQ(GetProfileString("Ansicht", "Farben", "", state.userIniPath, 20), "dunkel");
-    EXPECT_TRUE(commands.Execute(440));
+    EXPECT_TRUE(commands.Execute(460));
     EXPECT_EQ(GetProfileString("Ansicht", "Farben", "", state.userIniPath, 20), "hell");
     commands.LoadColorScheme();
-    EXPECT_TRUE(commands.IsChecked(440));
+    EXPECT_TRUE(commands.IsChecked(460));
     EXPECT_EQ(frame.calls,
               (std::vector<std::string>{"colors 2", "colors 1", "colors 0", "colors 0"}));
     EXPECT_TRUE(ShowsDark(ColorScheme::Dark, false));

@@ -95,7 +95,7 @@ TEST_F(Frame, DarkPagesWithoutDarkStylesOfTheirOwnGetTheProgramsSheet) {
                                  text + "</p></body></html>");
     ASSERT_TRUE(Start(""));
     ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
-    ASSERT_TRUE(TheFrame().Commands().Execute(441));
+    ASSERT_TRUE(TheFrame().Commands().Execute(461));
     auto* view = static_cast<WebKitWebView*>(TheBrowser().View()->GetNativeBackend());
     gui::ScreenColours colours;
     EXPECT_TRUE(WaitFor([&] {
@@ -110,7 +110,7 @@ TEST_F(Frame, DarkPagesWithoutDarkStylesOfTheirOwnGetTheProgramsSheet) {
     // No dark ground painted on the paper.
     EXPECT_EQ(PdfContent(testing::TempDir::Read(pdf)).find("0.0705882 0.0705882 0.0705882 rg"),
               std::string::npos);
-    ASSERT_TRUE(TheFrame().Commands().Execute(442));
+    ASSERT_TRUE(TheFrame().Commands().Execute(462));
 }
 
 TEST_F(Frame, PrintingWithAndWithoutBackgrounds) {

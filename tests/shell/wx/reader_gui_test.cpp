@@ -408,7 +408,7 @@ TEST_F(Reader, DarkPagesOfEveryChapterAreReadable) {
                            "kapitel5/erste_hilfe.htm",
                            "kapitel6/formular.htm"};
     Click(MenuItem("Ansicht", "Dunkel"));
-    EXPECT_TRUE(TheFrame().Commands().IsChecked(441));
+    EXPECT_TRUE(TheFrame().Commands().IsChecked(461));
     auto* view = static_cast<WebKitWebView*>(TheBrowser().View()->GetNativeBackend());
     for (const char* page : pages) {
         Open(page);
@@ -426,7 +426,7 @@ TEST_F(Reader, DarkPagesOfEveryChapterAreReadable) {
             << ": ground " << colours.ground << ", text " << colours.text;
     }
     Click(MenuItem("Ansicht", "Hell"));
-    EXPECT_TRUE(TheFrame().Commands().IsChecked(440));
+    EXPECT_TRUE(TheFrame().Commands().IsChecked(460));
     Open(pages[0]);
     EXPECT_EQ(InContent("getComputedStyle(document.body).backgroundColor"),
               "\"rgb(253, 253, 251)\"");
