@@ -69,6 +69,8 @@ class Browser {
     virtual void PrintDocument(DocumentRef document, bool withBackgrounds) = 0;
     // Shows how the document would print.
     virtual void PrintPreview(DocumentRef document, bool withBackgrounds) = 0;
+    // Prints a document into that PDF file (a path of the file system).
+    virtual void SaveAsPdf(DocumentRef document, const std::string& path) = 0;
     // The page setup dialog; its choice holds for the prints that follow.
     virtual void PageSetup() = 0;
 

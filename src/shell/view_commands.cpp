@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "platform/url_text.h"
+#include "shell/print_file.h"
 #include "work/hash_commands.h"
 #include "work/menu_file.h"
 
@@ -119,6 +120,17 @@ bool ViewCommands::Execute(int id) {
         case cmd::kPrintPreview:
             if (auto doc = PrintDocument()) browser_.PrintPreview(*doc, PrintBackgroundsOn());
             return true;
+        case reader_cmd::kSavePagePdf: {
+            const auto doc = PrintDocument();
+            if (!doc) return true;
+            // The page's title as the name, as the print dialog proposes it.
+            const std::string name =
+                Utf8ToCp1252(PrintFileName(Cp1252ToUtf8(browser_.TopDocumentTitle())));
+            const auto path = dialogs_.SaveFile({"Seite als PDF speichern", documentsFolder_, name,
+                                                 "PDF-Dateien (*.pdf)|*.pdf", ".pdf"});
+            if (path) browser_.SaveAsPdf(*doc, SystemTextOf(*path));
+            return true;
+        }
         case cmd::kFilePrint:
             browser_.PrintDocument(DocumentRef::Top, PrintBackgroundsOn());
             return true;

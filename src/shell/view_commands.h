@@ -89,6 +89,8 @@ class ViewCommands {
     void RestorePrintBackground();
 
     const PageStepState& PageStep() const { return pageStep_; }
+    // Where "Seite als PDF speichern..." proposes its file (core text).
+    void SetDocumentsFolder(std::string folder) { documentsFolder_ = std::move(folder); }
     // The colours chosen in an earlier run, applied.
     void LoadColorScheme();
     bool PrintRestorePending() const { return printRestorePending_; }
@@ -111,6 +113,7 @@ class ViewCommands {
     FrameActions& frame_;
     PageStepState pageStep_;
     ColorScheme colorScheme_ = ColorScheme::System;
+    std::string documentsFolder_;
     bool printRestorePending_ = false;
     std::string savedPrintBackground_;
     std::string documentPath_;  // where "Speichern" writes once a name was chosen

@@ -176,6 +176,7 @@ bool HasCommandHandler(int id) {
         case reader_cmd::kNotesDialog:
         case reader_cmd::kExportReadingAids:
         case reader_cmd::kImportReadingAids:
+        case reader_cmd::kSavePagePdf:
         case reader_cmd::kColorsLight:
         case reader_cmd::kColorsDark:
         case reader_cmd::kColorsSystem:

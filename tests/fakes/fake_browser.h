@@ -96,6 +96,9 @@ class FakeBrowser : public Browser {
         commands.push_back(std::string("preview ") + Name(document) +
                            (withBackgrounds ? "+bg" : ""));
     }
+    void SaveAsPdf(DocumentRef document, const std::string& path) override {
+        commands.push_back(std::string("pdf ") + Name(document) + " " + path);
+    }
     void PageSetup() override { commands.push_back("page setup"); }
     std::string TopDocumentTitle() override { return title; }
     bool HasDocument(DocumentRef document) override {

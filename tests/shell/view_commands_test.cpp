@@ -201,6 +201,22 @@ TEST_F(Commands, FrameAndReadingCommands) {
     EXPECT_FALSE(commands.IsChecked(240));
 }
 
+// "Seite als PDF speichern...": the page's title as the proposed name, in
+// the documents folder; the printed document is the one a print takes.
+TEST_F(Commands, APageIsSavedAsPdfUnderItsTitle) {
+    commands.SetDocumentsFolder("/home/leser/Dokumente");
+    browser.title = "L\xE4rm: Grenzwerte";
+    dialogs.fileAnswers.push_back("/home/leser/Dokumente/L\xE4rm.pdf");
+    EXPECT_TRUE(commands.Execute(454));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].startFolder, "/home/leser/Dokumente");
+    EXPECT_EQ(dialogs.saveRequests[0].fileName, "L\xE4rm- Grenzwerte.pdf");
+    EXPECT_EQ(LastBrowserCommand(), "pdf frame /home/leser/Dokumente/L\xC3\xA4rm.pdf");
+    browser.commands.clear();
+    EXPECT_TRUE(commands.Execute(454));  // cancelled: nothing is printed
+    EXPECT_TRUE(browser.commands.empty());
+}
+
 // The program's own commands beyond the menu file's table share no number.
 TEST(CommandIds, TheProgramsOwnCommandsAreDistinct) {
     const int ids[] = {cmd::kPrintPreview,

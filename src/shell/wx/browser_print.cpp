@@ -134,6 +134,11 @@ void WxBrowser::PrintPreview(DocumentRef document, bool withBackgrounds) {
     StartPrint(document, withBackgrounds, PrintMode::Preview);
 }
 
+void WxBrowser::SaveAsPdf(DocumentRef document, const std::string& path) {
+    pdfTarget_ = path;
+    StartPrint(document, true, PrintMode::Dialog);
+}
+
 void WxBrowser::StartPrint(DocumentRef document, bool withBackgrounds, PrintMode mode) {
     auto* native = view_ ? static_cast<WebKitWebView*>(view_->GetNativeBackend()) : nullptr;
     if (!native) return;
@@ -143,7 +148,7 @@ void WxBrowser::StartPrint(DocumentRef document, bool withBackgrounds, PrintMode
     // exactly that document (a frame's, too) to OnPrintRequested.
     pendingPrint_ = mode;
     printTitle_.clear();
-    if (mode == PrintMode::Dialog && printOutputFile_.empty()) {
+    if (mode == PrintMode::Dialog && printOutputFile_.empty() && pdfTarget_.empty()) {
         const auto title = Evaluate(
             document == DocumentRef::Top ? "document.title" : "window.frames[0].document.title");
         const auto parsed = title ? ParseJson(*title) : std::nullopt;
@@ -204,7 +209,8 @@ bool WxBrowser::RunPrintOperation(void* operation, void* printWindow) {
     pendingPrint_.reset();
     if (pageSetup_)
         webkit_print_operation_set_page_setup(op, static_cast<GtkPageSetup*>(pageSetup_));
-    std::string target = printOutputFile_;
+    std::string target = pdfTarget_.empty() ? printOutputFile_ : pdfTarget_;
+    pdfTarget_.clear();
     std::string preview;
     if (target.empty() && mode == PrintMode::Preview) {
         std::string pattern = std::string(g_get_tmp_dir()) + "/tarvik-vorschau-XXXXXX.pdf";

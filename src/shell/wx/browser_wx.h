@@ -84,6 +84,7 @@ class WxBrowser : public Browser {
     void Cut() override;
     void PrintDocument(DocumentRef document, bool withBackgrounds) override;
     void PrintPreview(DocumentRef document, bool withBackgrounds) override;
+    void SaveAsPdf(DocumentRef document, const std::string& path) override;
     void PageSetup() override;
     std::string TopDocumentTitle() override;
     bool HasDocument(DocumentRef document) override;
@@ -187,7 +188,9 @@ class WxBrowser : public Browser {
     void* commandAction_ = nullptr;  // GSimpleAction of the context menu's own items
     std::optional<PrintMode> pendingPrint_;
     std::string printOutputFile_;
-    std::string printTitle_;  // UTF-8, of the document the dialog prints
+    std::string printTitle_;
+    std::string pdfTarget_;  // the file of the next print, once  // UTF-8, of the document the
+                             // dialog prints
     int printsFinished_ = 0;
     std::function<void(const std::string& path)> previewHandler_;
     std::vector<std::string> previewFiles_;

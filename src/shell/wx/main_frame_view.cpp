@@ -112,6 +112,7 @@ void CMainFrame::Setup(const FrameServices& services) {
             [this] { return CoreTextOf(state_->contentRoot); },
             [this](const std::string& url) { view_->Content().NavigateContent(url); },
             CoreTextOf(documents ? documents : g_get_home_dir())});
+    commands_->SetDocumentsFolder(CoreTextOf(documents ? documents : g_get_home_dir()));
     services.addExitStep([bookmarks = bookmarks_, ini = state.userIniPath] {
         if (!bookmarks->SaveBookmarks())
             ReportDiagnosticUtf8(ini + ": die Lesezeichen konnten nicht gespeichert werden");
