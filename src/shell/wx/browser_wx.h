@@ -35,6 +35,7 @@ bool OpenWithDesktopViewer(const std::string& path);
 void ChooseDrawingPath();
 
 class WxBrowser;
+class ChapterPrint;
 // The work's scheme on a web context (WebKitWebContext*), once.
 void RegisterWorkScheme(void* webContext);
 // The browser's view no longer shows the work (it is going).
@@ -85,6 +86,7 @@ class WxBrowser : public Browser {
     void PrintDocument(DocumentRef document, bool withBackgrounds) override;
     void PrintPreview(DocumentRef document, bool withBackgrounds) override;
     void SaveAsPdf(DocumentRef document, const std::string& path) override;
+    void SaveChapterAsPdf(const std::vector<std::string>& pages, const std::string& path) override;
     void PageSetup() override;
     std::string TopDocumentTitle() override;
     bool HasDocument(DocumentRef document) override;
@@ -117,7 +119,10 @@ class WxBrowser : public Browser {
     void SetPrintOutputFile(std::string path) { printOutputFile_ = std::move(path); }
     // The program's dark style sheet for the pages without dark styles of their own.
     void ShowDarkPages(bool dark);
+    // Counts the prints and the chapters saved (or stopped) that ended.
     int PrintsFinished() const { return printsFinished_; }
+    // A chapter being saved as PDF has ended.
+    void OnChapterPrintEnded(ChapterPrint* job);
     // Shows a finished preview (its PDF's path); unset: the desktop's viewer
     // by xdg-open. The preview files go when this browser goes.
     void SetPreviewHandler(std::function<void(const std::string& path)> handler) {
@@ -158,6 +163,8 @@ class WxBrowser : public Browser {
     // The print dialog's file: the documents folder and the page's title.
     void ProposePrintFile(void* operation);
     void* TopLevelWindow() const;
+    // The chapter being saved goes on without this browser, its files removed.
+    void AbandonChapterPrint();
 
     // Runs a script (UTF-8) in the top document that evaluates to a value;
     // gives the value's JSON text (UTF-8), or nothing on failure.
@@ -188,9 +195,9 @@ class WxBrowser : public Browser {
     void* commandAction_ = nullptr;  // GSimpleAction of the context menu's own items
     std::optional<PrintMode> pendingPrint_;
     std::string printOutputFile_;
-    std::string printTitle_;
-    std::string pdfTarget_;  // the file of the next print, once  // UTF-8, of the document the
-                             // dialog prints
+    std::string printTitle_;                // UTF-8, of the document the dialog prints
+    std::string pdfTarget_;                 // the file of the next print, once
+    ChapterPrint* chapterPrint_ = nullptr;  // the chapter being saved, which owns itself
     int printsFinished_ = 0;
     std::function<void(const std::string& path)> previewHandler_;
     std::vector<std::string> previewFiles_;
