@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <poppler.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -59,6 +60,10 @@ std::string JoinPdfs(const std::vector<PdfPart>& parts, const std::string& targe
     std::string temporary = target + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) return target + ": die Datei kann nicht angelegt werden";
+    // Readable as any file the reader makes, not only as a temporary one.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     close(fd);
     cairo_surface_t* surface = cairo_pdf_surface_create(temporary.c_str(), 595, 842);
     cairo_t* cr = cairo_create(surface);

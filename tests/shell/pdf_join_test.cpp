@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
 #include <poppler.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +115,10 @@ TEST_F(PdfJoin, PagesInOrderWithBookmarksAndPageNumbers) {
     }
     EXPECT_EQ(read.outline,
               (std::vector<std::pair<std::string, int>>{{"Erste Hilfe", 1}, {"Br\xC3\xA4nde", 2}}));
+    const mode_t mask = umask(022);
+    umask(mask);
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0666 & ~mask))
+        << "as the reader's other files";
     // The temporary file beside the target is gone.
     EXPECT_EQ(Files(), (std::vector<std::string>{"Kapitel.pdf", "a.pdf", "b.pdf"}));
 }
