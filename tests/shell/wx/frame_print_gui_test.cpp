@@ -1,5 +1,6 @@
 // Printing and previews.
 #include <poppler.h>
+#include <wx/progdlg.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -176,6 +177,25 @@ TEST_F(Frame, AChapterOfTheDemoIsSavedAsOnePdfInItsReadingOrder) {
             "Seite " + std::to_string(page) + " von " + std::to_string(pages);
         EXPECT_NE(text.find(number), std::string::npos) << number;
     }
+    EXPECT_EQ(tempFiles(), tempBefore);
+
+    // Stopped from its progress dialog: no file, nothing left behind.
+    const std::string stopped = dir.Path() + "Gestoppt.pdf";
+    TheBrowser().SaveChapterAsPdf(chapter->files, stopped);
+    wxProgressDialog* progress = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if ((progress = dynamic_cast<wxProgressDialog*>(window))) return true;
+        return false;
+    }));
+    wxWindow* cancel = progress->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(click);
+    ASSERT_TRUE(WaitFor([&] { return TheBrowser().PrintsFinished() == before + 2; },
+                        std::chrono::seconds(60)));
+    EXPECT_FALSE(std::filesystem::exists(stopped));
     EXPECT_EQ(tempFiles(), tempBefore);
 }
 
