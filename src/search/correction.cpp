@@ -19,6 +19,8 @@ namespace {
 constexpr int kCheap = 2;      // a mistake Germans make all the time
 constexpr int kLikely = 3;     // a neighbouring key, another vowel, an e or n at a joint
 constexpr size_t kMinKey = 3;  // shorter terms are too ambiguous to correct
+constexpr size_t kFirstPart = 3;
+constexpr size_t kFirstLetters = 2;  // a Fugen-s follows a first part at least this long
 constexpr size_t kMaxKey = 64;
 // How far a stem may lie behind the typed key's end for an inflected form.
 constexpr size_t kMaxInflection = 5;
@@ -77,17 +79,18 @@ int ReplaceCost(unsigned char a, unsigned char b) {
 // The cost of a letter that one text has and the other lacks. before: the
 // letter before it in its own text; next: the letter that follows in the other
 // text (0 at the end), against which it would stand.
-int GapCost(unsigned char c, unsigned char before, unsigned char next, bool atStart) {
+int GapCost(unsigned char c, unsigned char before, unsigned char next, bool nearStart) {
     if (c == 'H') return kCheap;
     if (c == before || c == next) return kCheap;  // doubled or single
-    if (c == 'S' && !atStart) return kCheap;      // Fugen-s
+    if (c == 'S' && !nearStart) return kCheap;    // Fugen-s, behind a first part
     if ((c == 'T' && next == 'Z') || (c == 'C' && next == 'K')) return kCheap;
     if (c == 'E' || c == 'N') return kLikely;
     return kEditCost;
 }
 
+// Swapped neighbours are among the commonest slips of typing.
 int SwapCost(unsigned char a, unsigned char b) {
-    return (a == 'I' && b == 'E') || (a == 'E' && b == 'I') ? kCheap : kEditCost;
+    return (a == 'I' && b == 'E') || (a == 'E' && b == 'I') ? kCheap : kLikely;
 }
 
 // The costs of leaving out each letter of the typed key.
@@ -97,24 +100,36 @@ std::vector<int> DeleteCosts(std::string_view q) {
         const auto c = static_cast<unsigned char>(q[i - 1]);
         const unsigned char before = i >= 2 ? static_cast<unsigned char>(q[i - 2]) : 0;
         const unsigned char next = i < q.size() ? static_cast<unsigned char>(q[i]) : 0;
-        costs[i] = GapCost(c, before, next, i == 1);
+        costs[i] = GapCost(c, before, next, i <= kFirstPart);
     }
     return costs;
 }
 
 // One row of the distance table: the word's letter c (after before, at
-// position j from 1) against every beginning of q.
+// position j from 1) against every beginning of q. Walking both texts from
+// their ends (reverse), the letter that follows in the other text is the one
+// before, and a word's start is not known: the costs are then never higher
+// than those of the forward walk.
 void NextRow(std::string_view q, const std::vector<int>& del, const int* above, const int* twoAbove,
-             unsigned char c, unsigned char before, size_t j, int* row) {
+             unsigned char c, unsigned char before, size_t j, int* row, bool reverse = false) {
     const size_t n = q.size();
     auto insert = [&](size_t i) {
         const unsigned char next = i < n ? static_cast<unsigned char>(q[i]) : 0;
-        return GapCost(c, j >= 2 ? before : 0, next, j == 1);
+        const int forward = GapCost(c, j >= 2 ? before : 0, next, !reverse && j <= kFirstPart);
+        if (!reverse || i == 0) return forward;
+        return std::min(
+            forward, GapCost(c, j >= 2 ? before : 0, static_cast<unsigned char>(q[i - 1]), false));
     };
     row[0] = above[0] + insert(0);
     for (size_t i = 1; i <= n; ++i) {
         const auto qc = static_cast<unsigned char>(q[i - 1]);
-        int best = above[i - 1] + ReplaceCost(qc, c);
+        int replace = ReplaceCost(qc, c);
+        // The first letters are the ones a reader is least sure of.
+        if (replace > kLikely &&
+            (reverse ? i + 1 >= n : i <= kFirstLetters && j <= kFirstLetters)) {
+            replace = kLikely;
+        }
+        int best = above[i - 1] + replace;
         best = std::min(best, above[i] + insert(i));
         best = std::min(best, row[i - 1] + del[i]);
         if (twoAbove && i >= 2 && qc == before && static_cast<unsigned char>(q[i - 2]) == c &&
@@ -127,8 +142,8 @@ void NextRow(std::string_view q, const std::vector<int>& del, const int* above, 
 
 // Budgets tried one after another, each only when the one before found too few.
 std::vector<int> BudgetsFor(size_t keyLength) {
-    if (keyLength <= 4) return {kEditCost};
-    if (keyLength <= 6) return {kEditCost, 6};
+    if (keyLength <= 3) return {kEditCost};
+    if (keyLength <= 4) return {kEditCost, 6};
     if (keyLength < 12) return {kEditCost, 2 * kEditCost};
     return {kEditCost, 2 * kEditCost, 3 * kEditCost};
 }
@@ -155,6 +170,46 @@ unsigned char UpperByte(unsigned char c) {
 }
 
 }  // namespace
+
+int RankOf(const WordCandidate& c) {
+    return c.cost;
+}
+
+std::string CorrectionForm(std::string_view word) {
+    std::string form;
+    form.reserve(word.size());
+    for (const char ch : word) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case 0xE4:
+            case 0xC4:
+                form += 'A';
+                break;
+            case 0xF6:
+            case 0xD6:
+                form += 'O';
+                break;
+            case 0xFC:
+            case 0xDC:
+                form += 'U';
+                break;
+            case 0xDF:
+                form += 'S';
+                break;
+            default:
+                form += static_cast<char>(UpperByte(c));
+        }
+    }
+    return form;
+}
+
+bool WordList::HasForm(std::string_view term) const {
+    const std::string form = CorrectionForm(term);
+    const auto at =
+        std::lower_bound(entries_.begin(), entries_.end(), std::string_view(form),
+                         [this](const Entry& e, std::string_view f) { return KeyOf(e) < f; });
+    return at != entries_.end() && KeyOf(*at) == form;
+}
 
 int CorrectionDistance(std::string_view q, std::string_view w) {
     const size_t n = q.size();
@@ -204,7 +259,8 @@ WordList::~WordList() {
 }
 
 size_t WordList::MemoryBytes() const {
-    return keys_.capacity() + words_.capacity() + entries_.capacity() * sizeof(Entry);
+    return keys_.capacity() + reversedKeys_.capacity() + words_.capacity() +
+           entries_.capacity() * sizeof(Entry) + byReversedKey_.capacity() * sizeof(uint32_t);
 }
 
 bool WordList::Refresh(const std::string& programDir) {
@@ -221,6 +277,7 @@ bool WordList::Refresh(const std::string& programDir) {
 void WordList::Read(std::string_view lines) {
     struct Raw {
         std::string key;
+        std::string form;
         std::string_view word;
         int documents;
     };
@@ -239,20 +296,28 @@ void WordList::Read(std::string_view lines) {
             continue;
         }
         std::string key = SearchKeyOf(std::string(word));
-        if (key.empty()) continue;
-        raw.push_back({std::move(key), word, FirstNumber(note)});
+        std::string form = CorrectionForm(word);
+        if (key.empty() || form.empty()) continue;
+        raw.push_back({std::move(key), std::move(form), word, FirstNumber(note)});
     }
+    // One word per search key (the others find the same), the one in the
+    // most documents; then in the order of their forms.
     std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
         if (a.key != b.key) return a.key < b.key;
         return a.documents > b.documents;
     });
+    raw.erase(std::unique(raw.begin(), raw.end(),
+                          [](const Raw& a, const Raw& b) { return a.key == b.key; }),
+              raw.end());
+    std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) { return a.form < b.form; });
     keys_.clear();
     words_.clear();
     entries_.clear();
+    reversedKeys_.clear();
+    byReversedKey_.clear();
     size_t keyBytes = 0, wordBytes = 0, distinct = 0;
     for (size_t k = 0; k < raw.size(); ++k) {
-        if (k > 0 && raw[k].key == raw[k - 1].key) continue;
-        keyBytes += raw[k].key.size();
+        keyBytes += raw[k].form.size();
         wordBytes += raw[k].word.size();
         ++distinct;
     }
@@ -260,53 +325,95 @@ void WordList::Read(std::string_view lines) {
     words_.reserve(wordBytes);
     entries_.reserve(distinct);
     for (size_t k = 0; k < raw.size(); ++k) {
-        // The spelling with the most documents speaks for its key.
-        if (k > 0 && raw[k].key == raw[k - 1].key) continue;
         Entry e;
         e.key = static_cast<uint32_t>(keys_.size());
         e.word = static_cast<uint32_t>(words_.size());
-        e.keyLength = static_cast<uint8_t>(raw[k].key.size());
+        e.keyLength = static_cast<uint8_t>(raw[k].form.size());
         e.wordLength = static_cast<uint8_t>(raw[k].word.size());
         e.documents = raw[k].documents;
-        keys_ += raw[k].key;
+        keys_ += raw[k].form;
         words_ += raw[k].word;
         entries_.push_back(e);
     }
+    reversedKeys_.assign(keys_.rbegin(), keys_.rend());
+    // Each key reversed in the place of the key itself.
+    for (const Entry& e : entries_) {
+        std::reverse_copy(keys_.begin() + e.key, keys_.begin() + e.key + e.keyLength,
+                          reversedKeys_.begin() + e.key);
+    }
+    byReversedKey_.resize(entries_.size());
+    for (size_t k = 0; k < entries_.size(); ++k) byReversedKey_[k] = static_cast<uint32_t>(k);
+    auto reversedOf = [this](uint32_t k) {
+        return std::string_view(reversedKeys_.data() + entries_[k].key, entries_[k].keyLength);
+    };
+    std::sort(byReversedKey_.begin(), byReversedKey_.end(),
+              [&](uint32_t a, uint32_t b) { return reversedOf(a) < reversedOf(b); });
 }
 
 struct WordList::Walk {
     std::string_view q;
     std::vector<int> del;
+    bool reverse = false;
     int budget = 0;
-    std::vector<int> rows;  // one row of q.size() + 1 per depth
-    std::vector<std::pair<size_t, int>> found;
+    // A word within the budget is within half of it on one half of q: the
+    // forward walk takes the words whose path reaches q's middle (column
+    // half) at most halfBudget, the reverse walk those whose path from the
+    // end does. Without a half budget every path counts.
+    size_t half = 0;
+    int halfBudget = INT32_MAX;
+    std::vector<int> rows;     // one row of q.size() + 1 per depth
+    std::vector<char> passed;  // per depth: the middle was reached within halfBudget
+    std::vector<std::pair<size_t, int>> found;  // entry index, cost
     int* Row(size_t depth) { return rows.data() + depth * (q.size() + 1); }
 };
 
+std::string_view WordList::KeyAt(bool reverse, size_t k) const {
+    const Entry& e = entries_[reverse ? byReversedKey_[k] : k];
+    return {(reverse ? reversedKeys_ : keys_).data() + e.key, e.keyLength};
+}
+
 void WordList::WalkNode(Walk& walk, size_t lo, size_t hi, size_t depth) const {
     const size_t n = walk.q.size();
+    const bool reverse = walk.reverse;
+    const char* bytes = (reverse ? reversedKeys_ : keys_).data();
+    auto entryAt = [&](size_t k) -> const Entry& {
+        return entries_[reverse ? byReversedKey_[k] : k];
+    };
     // The entries of the range share their first depth letters; one that ends
     // here sorts first.
-    if (lo < hi && entries_[lo].keyLength == depth) {
+    for (; lo < hi && entryAt(lo).keyLength == depth; ++lo) {
         const int cost = walk.Row(depth)[n];
-        if (cost <= walk.budget) walk.found.emplace_back(lo, cost);
-        ++lo;
+        if (cost <= walk.budget && walk.passed[depth]) {
+            walk.found.emplace_back(reverse ? byReversedKey_[lo] : lo, cost);
+        }
     }
-    if (depth >= kMaxKey) return;
+    if (depth >= kMaxKey || lo >= hi) return;
     const unsigned char before =
-        depth > 0 ? static_cast<unsigned char>(KeyOf(entries_[lo < hi ? lo : lo - 1])[depth - 1])
-                  : 0;
+        depth > 0 ? static_cast<unsigned char>(KeyAt(reverse, lo)[depth - 1]) : 0;
     while (lo < hi) {
-        const auto c = static_cast<unsigned char>(KeyOf(entries_[lo])[depth]);
-        const auto end = std::partition_point(
-            entries_.begin() + static_cast<std::ptrdiff_t>(lo),
-            entries_.begin() + static_cast<std::ptrdiff_t>(hi),
-            [&](const Entry& e) { return static_cast<unsigned char>(keys_[e.key + depth]) <= c; });
-        const size_t next = static_cast<size_t>(end - entries_.begin());
+        const auto c = static_cast<unsigned char>(KeyAt(reverse, lo)[depth]);
+        size_t a = lo, b = hi;  // the first entry whose letter here is greater than c
+        while (a < b) {
+            const size_t mid = a + (b - a) / 2;
+            if (static_cast<unsigned char>(bytes[entryAt(mid).key + depth]) <= c) {
+                a = mid + 1;
+            } else {
+                b = mid;
+            }
+        }
+        const size_t next = a;
         int* row = walk.Row(depth + 1);
         NextRow(walk.q, walk.del, walk.Row(depth), depth >= 1 ? walk.Row(depth - 1) : nullptr, c,
-                before, depth + 1, row);
-        if (*std::min_element(row, row + n + 1) <= walk.budget) WalkNode(walk, lo, next, depth + 1);
+                before, depth + 1, row, reverse);
+        bool viable = *std::min_element(row, row + n + 1) <= walk.budget;
+        if (viable && walk.halfBudget != INT32_MAX) {
+            const bool passed = walk.passed[depth] || row[walk.half] <= walk.halfBudget;
+            walk.passed[depth + 1] = passed;
+            viable = passed || *std::min_element(row, row + walk.half + 1) <= walk.halfBudget;
+        } else {
+            walk.passed[depth + 1] = 1;
+        }
+        if (viable) WalkNode(walk, lo, next, depth + 1);
         lo = next;
     }
 }
@@ -322,37 +429,66 @@ void WordList::AddStemCandidates(std::string_view key, std::vector<WordCandidate
         if (k.substr(0, stem.size()) != stem) break;
         if (k.size() > stem.size() + kMaxInflection || k == key) continue;
         if (stemmer_->StemOfKey(k) != stem) continue;
+        if (SearchKeyOf(std::string(WordOf(*at))) == SearchKeyOf(std::string(key))) continue;
         const int cost = std::min(CorrectionDistance(key, k), kLikely);
         out.push_back({std::string(WordOf(*at)), cost, at->documents});
     }
 }
 
 std::vector<WordCandidate> WordList::Candidates(std::string_view term, size_t maxCount) const {
-    const std::string key = SearchKeyOf(std::string(term));
+    const std::string key = CorrectionForm(term);
+    const std::string typedKey = SearchKeyOf(std::string(term));
     if (key.size() < kMinKey || key.size() > kMaxKey || entries_.empty() || maxCount == 0)
         return {};
-    Walk walk;
-    walk.q = key;
-    walk.del = DeleteCosts(key);
-    walk.rows.resize((kMaxKey + 2) * (key.size() + 1));
-    for (size_t i = 0; i <= key.size(); ++i)
-        walk.Row(0)[i] = i == 0 ? 0 : walk.Row(0)[i - 1] + walk.del[i];
+    std::string reversed(key.rbegin(), key.rend());
+    std::vector<std::pair<size_t, int>> found;
+    auto walk = [&](bool reverse, int budget, int halfBudget) {
+        Walk w;
+        w.q = reverse ? std::string_view(reversed) : std::string_view(key);
+        w.del = DeleteCosts(key);
+        if (reverse) std::reverse(w.del.begin() + 1, w.del.end());
+        w.reverse = reverse;
+        w.budget = budget;
+        w.half = reverse ? key.size() - key.size() / 2 : key.size() / 2;
+        w.halfBudget = halfBudget;
+        w.rows.resize((kMaxKey + 2) * (key.size() + 1));
+        w.passed.assign(kMaxKey + 2, halfBudget == INT32_MAX ? 1 : 0);
+        for (size_t i = 0; i <= key.size(); ++i) {
+            w.Row(0)[i] = i == 0 ? 0 : w.Row(0)[i - 1] + w.del[i];
+        }
+        if (halfBudget != INT32_MAX) w.passed[0] = w.Row(0)[w.half] <= halfBudget;
+        WalkNode(w, 0, entries_.size(), 0);
+        for (auto& [index, cost] : w.found) {
+            // The reverse walk's costs are a lower bound.
+            if (reverse) cost = CorrectionDistance(key, KeyOf(entries_[index]));
+            if (cost > 0 && cost <= budget) found.emplace_back(index, cost);
+        }
+    };
     for (const int budget : BudgetsFor(key.size())) {
-        walk.budget = budget;
-        walk.found.clear();
-        WalkNode(walk, 0, entries_.size(), 0);
-        // The typed key itself is no correction.
-        std::erase_if(walk.found, [&](const auto& f) { return f.second == 0; });
-        if (walk.found.size() >= maxCount) break;
+        found.clear();
+        if (budget <= kEditCost) {
+            walk(false, budget, INT32_MAX);
+        } else {
+            walk(false, budget, budget / 2);
+            walk(true, budget, budget / 2);
+            std::sort(found.begin(), found.end());
+            found.erase(
+                std::unique(found.begin(), found.end(),
+                            [](const auto& x, const auto& y) { return x.first == y.first; }),
+                found.end());
+        }
+        if (found.size() >= maxCount) break;
     }
     std::vector<WordCandidate> out;
-    out.reserve(walk.found.size());
-    for (const auto& [index, cost] : walk.found) {
+    out.reserve(found.size());
+    for (const auto& [index, cost] : found) {
+        // A spelling of the typed key itself finds what it found.
+        if (SearchKeyOf(std::string(WordOf(entries_[index]))) == typedKey) continue;
         out.push_back({std::string(WordOf(entries_[index])), cost, entries_[index].documents});
     }
     AddStemCandidates(key, out);
     std::sort(out.begin(), out.end(), [](const WordCandidate& a, const WordCandidate& b) {
-        if (a.cost != b.cost) return a.cost < b.cost;
+        if (RankOf(a) != RankOf(b)) return RankOf(a) < RankOf(b);
         if (a.documents != b.documents) return a.documents > b.documents;
         return a.word < b.word;
     });
@@ -438,23 +574,43 @@ std::vector<std::string> CorrectQuery(std::string_view query, const WordList& wo
     struct Unfound {
         TermPlace place;
         std::vector<WordCandidate> candidates;
+        bool keepable = false;
     };
-    std::vector<Unfound> unfound;
+    std::vector<Unfound> unfound, partOnly;
     for (const TermPlace& t : TermsOf(query)) {
         const std::string term(query.substr(t.at, t.length));
         // Codes and numbers are not words to correct.
-        if (HasDigit(term) || SearchKeyOf(term).size() < kMinKey) continue;
-        if (findsHits(term)) continue;
-        unfound.push_back({t, {}});
+        if (HasDigit(term) || CorrectionForm(term).size() < kMinKey) continue;
+        if (findsHits(term)) {
+            // Found only inside other words, it may still be what went wrong.
+            if (!words.HasForm(term)) partOnly.push_back({t, {}, false});
+            continue;
+        }
+        unfound.push_back({t, {}, false});
         if (unfound.size() == kMaxTermsCorrected) break;
     }
+    // A term found only inside other words beside one found nowhere may be
+    // mistyped too: kept as typed it counts as one edit.
+    for (Unfound& p : partOnly) {
+        if (unfound.size() == kMaxTermsCorrected) break;
+        p.keepable = true;
+        unfound.push_back(std::move(p));
+    }
     if (unfound.empty()) return {};
+    // Replaced from the end of the query backwards, so that places stay valid.
+    std::sort(unfound.begin(), unfound.end(),
+              [](const Unfound& a, const Unfound& b) { return a.place.at < b.place.at; });
     const size_t perTerm = unfound.size() == 1 ? kMaxCorrections : unfound.size() == 2 ? 4 : 3;
     for (Unfound& u : unfound) {
         u.candidates = words.Candidates(query.substr(u.place.at, u.place.length), perTerm);
         // A term without a close word stays as typed (another may still help an ODER).
-        if (u.candidates.empty()) {
-            u.candidates.push_back({std::string(query.substr(u.place.at, u.place.length)), 0, 0});
+        if (u.candidates.empty() || u.keepable) {
+            u.candidates.push_back({std::string(query.substr(u.place.at, u.place.length)),
+                                    u.keepable ? kEditCost : 0, 0});
+            std::stable_sort(u.candidates.begin(), u.candidates.end(),
+                             [](const WordCandidate& a, const WordCandidate& b) {
+                                 return RankOf(a) < RankOf(b);
+                             });
         }
     }
 
@@ -471,7 +627,7 @@ std::vector<std::string> CorrectQuery(std::string_view query, const WordList& wo
             for (size_t k = 0; k < u.candidates.size(); ++k) {
                 Choice d = c;
                 d.pick.push_back(k);
-                d.cost += u.candidates[k].cost;
+                d.cost += RankOf(u.candidates[k]);
                 d.ranks += k;
                 next.push_back(std::move(d));
             }
