@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/dialog_templates.h"
+#include "searchui/correction_offer.h"
 
 namespace tarvik {
 
@@ -57,6 +58,8 @@ class SearchDialogView {
     virtual int SelectedArea() = 0;  // -1 when none
     // Closes the dialog (ends the modal loop; the timer stops with it).
     virtual void EndDialog() = 0;
+    // Shows the offer of corrections modally, owned by the dialog.
+    virtual OfferAnswer OfferCorrections(const CorrectionOffer& offer) = 0;
 };
 
 // Runs a dialog modally: builds the view from the template, calls
