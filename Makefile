@@ -52,12 +52,12 @@ bench: build
 # Installs the programs, the demo work, desktop entry, metainfo, icons and manual
 # pages below PREFIX (DESTDIR is honoured for staging).
 install: program
-	cmake --build $(BUILD) -j$(JOBS) --target man_pages
+	cmake --build $(BUILD) -j$(JOBS) --target man_pages package_changelog
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # The Debian package, built with CPack into $(BUILD)/.
 package: program
-	cmake --build $(BUILD) -j$(JOBS) --target man_pages
+	cmake --build $(BUILD) -j$(JOBS) --target man_pages package_changelog
 	cd $(BUILD) && cpack -G DEB
 
 format:

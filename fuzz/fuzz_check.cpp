@@ -23,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (f.line < 1 || f.line > lines) std::abort();
     }
     if (scan.saveLoadLine > lines || scan.rawTitleBytes > size) std::abort();
-    DefinesFunction(bytes, kPageCommandFunction);
+    DefinesFunction(bytes, tarvik::kPageCommandFunction);
     return 0;
 }

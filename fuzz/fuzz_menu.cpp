@@ -7,8 +7,8 @@
 #include "fakes/fake_dialogs.h"
 #include "fuzz_support.h"
 #include "reading/bookmarks.h"
-#include "shell/menu_file.h"
-#include "shell/page_order.h"
+#include "work/menu_file.h"
+#include "work/page_order.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = tarvik::fuzz::MakeProgramFolder();

@@ -12,6 +12,7 @@
 #include "platform/status.h"
 #include "ports/browser.h"
 #include "ports/dialogs.h"
+#include "work/page_contract.h"
 
 namespace tarvik {
 
@@ -20,9 +21,6 @@ inline constexpr size_t kOverwriteQuestionMax = 255;
 inline constexpr size_t kCreateErrorMax = 254;
 inline constexpr size_t kFormElementsExamined = 2;
 
-inline constexpr const char* kFormName = "frm2";
-inline constexpr const char* kFormTextElement = "eingaben";
-inline constexpr const char* kFileNameElement = "name1";
 inline constexpr const char* kReadFailedText = "Die Datei konnte nicht gelesen werden";
 
 // What the form-data dialogs keep for the run (Windows-1252 texts).

@@ -80,6 +80,7 @@ int ClaimSlot(const std::string& path) {
         int expected = kFree;
         if (!cleanupSlots[k].state.compare_exchange_strong(expected, kClaimed)) continue;
         std::memcpy(cleanupSlots[k].path, path.c_str(), path.size() + 1);
+        Injected(AtomicStep::Listed, path);
         cleanupSlots[k].state.store(kLive);
         return k;
     }

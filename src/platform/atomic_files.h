@@ -66,13 +66,15 @@ class AtomicFile {
     std::string backup_;  // hard link to the old file during Commit
 };
 
-// The steps of writing a set, in order: per file Create, Write (each write
-// call), Sync, Close; then per file KeepOld (sets of several files only) and
-// Rename, and Renamed after each rename.
-enum class AtomicStep { Create, Write, Sync, Close, KeepOld, Rename, Renamed };
+// The steps of writing a set, in order: per file Create, Listed (its temporary
+// file's path is in the signal clean-up table, not yet counted), Write (each
+// write call), Sync, Close; then per file KeepOld (sets of several files only)
+// and Rename, and Renamed after each rename.
+enum class AtomicStep { Create, Listed, Write, Sync, Close, KeepOld, Rename, Renamed };
 
-// Test seam: called before each step with the target's path; a nonzero result
-// makes the step fail with that errno (Renamed cannot fail). Null: none.
+// Test seam: called before each step with the target's path (Listed: the
+// temporary file's); a nonzero result makes the step fail with that errno
+// (Listed and Renamed cannot fail). Null: none.
 using AtomicStepHook = int (*)(AtomicStep step, const std::string& path);
 void SetAtomicStepHookForTesting(AtomicStepHook hook);
 

@@ -46,9 +46,12 @@ class Browser {
     // when the frame is missing or the code does not compile.
     virtual bool RunScriptAsPage(const std::string& frameName, const std::string& code) = 0;
     // The same for a frame given by its indexes from the top document down
-    // (empty: the top document); only pages of local files are addressed this way.
+    // (empty: the top document); only pages of the work are addressed this way.
     virtual std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                                    const std::string& code) = 0;
+    // Replaces the document of the frame at that path (whatever it shows) by
+    // url, which takes over its history entry; false without the frame.
+    virtual bool ReplaceDocumentAt(const std::vector<int>& framePath, const std::string& url) = 0;
 
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;

@@ -31,4 +31,10 @@ inline constexpr int kHome = 999, kSearch = 10100, kSearchResult = 10101, kNextH
                      kPreviousHit = 10103, kNextPage = 10200, kPreviousPage = 10201;
 }  // namespace page_cmd
 
+// Commands of the reader's keys and the page's context menu.
+namespace reader_cmd {
+inline constexpr int kFind = 420, kFindNext = 421, kFindPrevious = 422, kForward = 423,
+                     kReload = 424, kZoomIn = 425, kZoomOut = 426, kZoomReset = 427;
+}  // namespace reader_cmd
+
 }  // namespace tarvik

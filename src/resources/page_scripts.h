@@ -21,6 +21,7 @@ std::string_view NavigateFrameScript();
 std::string_view RunInFrameScript();
 std::string_view RunAsPageScript();
 std::string_view RunAtPathScript();
+std::string_view ReplaceAtPathScript();
 std::string_view SelectedTextScript();
 std::string_view FindFormScript();
 std::string_view FormElementsScript();

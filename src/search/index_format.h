@@ -1,6 +1,38 @@
 // The index files of a work as the builder writes them and the search reads
 // them: names, limits, occurrence classes, hit kinds and the search's result
-// codes. Every number of the format is written here once.
+// codes. Every number of the format is written here once, and its grammar:
+//
+//   All text is Windows-1252; every line ends with CR LF. Numbers of the
+//   directories are little-endian, 4 bytes each.
+//
+//   phon0.dat, fts.dat   key lines in the collation's order (CompareKeys:
+//     by ranks, a key that begins another first)
+//     key-line = KEY "=" value *("," value) CRLF
+//     value    = HEX                   ; upper case, no leading zeros:
+//                                      ; document * 8 + occurrence class
+//     phon0 holds the search key of each whole word, fts every proper suffix
+//     of at least 3 bytes of each key. A key's values ascend by document; a
+//     key whose values pass kMaxKeyLineBytes goes on on further lines with
+//     the same key.
+//   words.dat            word-line = WORD "=" DECIMAL CRLF
+//     each word as most often written, with the number of documents holding
+//     it, in the order of CompareKeys of the words; lines longer than
+//     kMaxWordLineBytes are left out.
+//   phon0.idx, fts.idx, words.idx   bucket directory: kBucketCount int32,
+//     entry BucketNumber(first two bytes of the key) = the offset of the
+//     bucket's first line in the .dat file, or -1 for none (words.idx takes
+//     the first two bytes through FoldLetter). A bucket's lines end where the
+//     next bucket's begin.
+//   dateien.idx          one uint32 per document: document n's record at
+//     entry n - 1, an offset into dateien.dat.
+//   dateien.dat          record = PATH CRLF TITLE CRLF
+//     PATH relative to daten with backslashes (at most kMaxPathLineChars),
+//     TITLE "Title, Section" or "Title - Section" or a title alone
+//     (SplitTitleLine), at most kMaxTitleLineBytes.
+//
+// Readers: index_records (directories, values, title lines), term_lookup
+// (key lines), suggestions (word lines); writer: tools/index/key_file_writer
+// and index_builder.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 // The records of the index files every reader shares: the bucket directory,
-// hex values of key lines, title lines of the document directory.
+// hex values of key lines, title lines of the document directory (the files'
+// grammar: search/index_format.h).
 #pragma once
 
 #include <cstddef>

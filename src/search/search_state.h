@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/index_format.h"
+#include "work/settings.h"
 
 namespace tarvik {
 
@@ -29,7 +30,7 @@ struct SearchResult {
 
 inline constexpr size_t kMaxQueryText = 255;
 inline constexpr size_t kMaxTypedQuery = 79;
-inline constexpr size_t kMaxAreaFilter = 1998;
+inline constexpr size_t kMaxAreaFilter = kSearchAreaFilterMax;
 
 // Process-wide for a run, never saved.
 struct SearchState {

@@ -1,4 +1,5 @@
-// Turning one query term into a posting list through the key indexes.
+// Turning one query term into a posting list through the key indexes (the key
+// lines' grammar: search/index_format.h).
 #pragma once
 
 #include <array>

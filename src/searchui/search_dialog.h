@@ -12,6 +12,7 @@
 
 #include "resources/dialog_templates.h"
 #include "searchui/correction_offer.h"
+#include "work/settings.h"
 
 namespace tarvik {
 
@@ -21,9 +22,9 @@ class SearchUi;
 inline constexpr std::array<int, 2> kSuggestionTabStops = {130, 180};
 inline constexpr int kRefreshTimerMs = 100;
 
-inline constexpr size_t kAreaSlotCount = 12;
-inline constexpr size_t kAreaNameCapacity = 1100;  // 1099 characters
-inline constexpr const char* kAreaSection = "Suchbereiche";
+inline constexpr size_t kAreaSlotCount = kSearchAreaSlots;
+inline constexpr size_t kAreaNameCapacity = kSearchAreaNameMax + 1;
+inline constexpr const char* kAreaSection = kSearchAreaSection;
 // The user INI file name that selects the informal wording.
 inline constexpr const char* kInformalIniName = "quorvel.ini";
 

@@ -96,12 +96,11 @@ bool CtarvikApp::InitInstance() {
     // A fresh start: nothing of an earlier run in this process is kept.
     state_ = ShellState{};
     events_ = NavigationEvents{};
+    actions_ = UserActions{};
     // The web view comes first: its web process starts while the settings,
     // the menu file and the bookmarks are read.
     state_.programFolder = ProgramFolderOf(options_.executablePath.substr(0, kMaxPathLength));
     registry_ = std::make_unique<RegistryStore>(RegistryStore::ForUser(options_.env));
-    document_ = CtarvikDoc{};
-    if (!document_.OnNewDocument()) return false;
 
     auto* frame = new CMainFrame;
     if (!frame->Create(wxString::FromUTF8(kAppTitle))) {
@@ -148,13 +147,14 @@ bool CtarvikApp::InitInstance() {
             },
         .bridge = &view->Browser().Bridge(),
         .instanceArguments = options_.instanceArguments,
+        .actions = &actions_,
     });
     pageServices_->Install();
     view->Browser().SetPreviewHandler([this](const std::string& path) {
         ShowPrintPreview(path, options_.launcher ? *options_.launcher : launcher_, dialogs_);
     });
     frame->Closing().SetPagesMayAnswer(
-        [&bridge = view->Browser().Bridge()] { return !bridge.ForeignCodeMayRun(); });
+        [&bridge = view->Browser().Bridge()] { return !bridge.ShowsForeignDocument(); });
     ConnectSearch(*frame, *view);
     view->OnInitialUpdate(options_.executablePath, options_.commandLine);
 
@@ -220,6 +220,11 @@ void CtarvikApp::ConnectSearch(CMainFrame& frame, CtarvikView& view) {
                              [&search](const HashDecision&) { search.Hits().StepHit(-1); });
     events_.ServeHashCommand(HashCommand::NextHit,
                              [&search](const HashDecision&) { search.Hits().StepHit(+1); });
+}
+
+int CtarvikApp::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() == wxEVT_MENU) actions_.Act();
+    return Event_Skip;
 }
 
 int CtarvikApp::ExitInstance() {

@@ -15,12 +15,12 @@
 #include "searchui/search_windows_wx.h"
 #include "shell/browser_wx.h"
 #include "shell/dialogs_wx.h"
-#include "shell/document.h"
 #include "shell/main_frame_view.h"
 #include "shell/navigation_events.h"
 #include "shell/page_services.h"
 #include "shell/program_launcher.h"
 #include "shell/startup.h"
+#include "shell/user_actions.h"
 
 namespace tarvik {
 
@@ -50,6 +50,8 @@ class CtarvikApp : public wxApp {
 
     bool OnInit() override { return InitInstance(); }
     int OnExit() override { return ExitInstance(); }
+    // The program's menus, toolbar and keys are the reader's actions.
+    int FilterEvent(wxEvent& event) override;
 
     // The start-up order; false ends the program at once.
     bool InitInstance();
@@ -62,6 +64,7 @@ class CtarvikApp : public wxApp {
     ShellState& State() { return state_; }
     NavigationEvents& Events() { return events_; }
     Dialogs& DialogsPort() { return dialogs_; }
+    UserActions& Actions() { return actions_; }
     CMainFrame* MainWindow() const { return mainWindow_; }
     CtarvikView* View() const { return view_; }
     PageServices* Services() const { return pageServices_.get(); }
@@ -79,11 +82,11 @@ class CtarvikApp : public wxApp {
     ProgramOptions options_;
     ShellState state_;
     NavigationEvents events_;
+    UserActions actions_;
     // Whatever may close a window or start a service waits for our scripts.
     ScriptQueue scripts_{[](std::function<void()> step) { wxTheApp->CallAfter(std::move(step)); }};
     std::unique_ptr<RegistryStore> registry_;
     WxDialogs dialogs_;
-    CtarvikDoc document_;
     SystemLauncher launcher_{OpenWithDesktopViewer};
     std::unique_ptr<PageServices> pageServices_;
     CMainFrame* mainWindow_ = nullptr;  // owner of message boxes and shell calls

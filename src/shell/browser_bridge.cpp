@@ -1,6 +1,7 @@
 // The page bridge's scripts put into every frame, and its reports taken.
 #include <webkit2/webkit2.h>
 
+#include "platform/diagnostics.h"
 #include "shell/browser_wx.h"
 
 namespace tarvik {
@@ -22,8 +23,10 @@ void WatchReportReceived(WebKitUserContentManager*, WebKitJavascriptResult* resu
     QueueReport(result, self, BridgeChannel::Watch);
 }
 
-void PageReportReceived(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-    QueueReport(result, self, BridgeChannel::Page);
+// Only the pages' own scripts post here: nothing is read from it, so a
+// page's flood costs no more than its own memory.
+void PageReportReceived(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+    static_cast<WxBrowser*>(self)->QueueBridgeMessage({}, BridgeChannel::Page);
 }
 
 void AddScript(WebKitUserContentManager* manager, const std::string& source, const char* world) {
@@ -44,8 +47,9 @@ void WxBrowser::ConnectBridge(void* webView) {
     WebKitUserContentManager* manager =
         webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(webView));
     contentManager_ = manager;
-    const std::string watchSignal = std::string("script-message-received::") + kWatchHandlerName;
-    const std::string pageSignal = std::string("script-message-received::") + kPageHandlerName;
+    std::string watchSignal = "script-message-received::", pageSignal = watchSignal;
+    watchSignal += kWatchHandlerName;
+    pageSignal += kPageHandlerName;
     watchHandler_ =
         g_signal_connect(manager, watchSignal.c_str(), G_CALLBACK(WatchReportReceived), this);
     pageHandler_ =
@@ -58,8 +62,17 @@ void WxBrowser::ConnectBridge(void* webView) {
 }
 
 void WxBrowser::QueueBridgeMessage(std::string message, BridgeChannel channel) {
+    // The bridge cuts what it sends; a report this long is none of its own.
+    if (channel != BridgeChannel::Watch || message.size() > kMaxBridgeMessage) {
+        NoteDroppedMessage();
+        return;
+    }
     // Which document a frame shows is known before its scripts can navigate.
     if (bridge_.TakeDocumentReport(message, channel)) return;
+    if (messages_.size() >= kMaxWaitingBridgeMessages) {
+        NoteDroppedMessage();
+        return;
+    }
     // Handled after the browser's signal has returned, and never inside a
     // running script's nested event loop.
     messages_.emplace_back(channel, std::move(message));
@@ -70,6 +83,18 @@ void WxBrowser::QueueBridgeMessage(std::string message, BridgeChannel channel) {
         drainPosted_ = false;
         DrainMessages();
     });
+}
+
+void WxBrowser::NoteDroppedMessage() {
+    // One line for a flood, and one now and then while it lasts.
+    constexpr std::chrono::seconds kReportEvery{10};
+    ++messagesDropped_;
+    const auto now = std::chrono::steady_clock::now();
+    if (dropReported_ && now - *dropReported_ < kReportEvery) return;
+    dropReported_ = now;
+    ReportDiagnostic("page bridge: " + std::to_string(messagesDropped_) +
+                     " report(s) dropped: of a page's own scripts, too long, or too many waiting");
+    messagesDropped_ = 0;
 }
 
 void WxBrowser::DrainMessages() {

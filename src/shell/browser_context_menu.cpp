@@ -4,6 +4,7 @@
 
 #include "platform/cp1252.h"
 #include "shell/browser_wx.h"
+#include "shell/work_origin.h"
 
 namespace tarvik {
 namespace {
@@ -51,7 +52,7 @@ void WxBrowser::ConnectContextMenu(void* webView) {
 void WxBrowser::RequestNewWindowByPerson(const std::string& uri) {
     // Handled once the menu is gone.
     std::weak_ptr<char> alive = alive_;
-    std::string url = Utf8ToCp1252(uri);
+    std::string url = Utf8ToCp1252(FromViewUrl(uri));
     wxTheApp->CallAfter([this, alive, url] {
         if (!alive.expired()) events_.NewWindow({url, true});
     });

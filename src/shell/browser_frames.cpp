@@ -8,6 +8,7 @@
 #include "shell/browser_scripts.h"
 #include "shell/browser_wx.h"
 #include "shell/json.h"
+#include "shell/work_origin.h"
 
 namespace tarvik {
 namespace {
@@ -43,14 +44,15 @@ std::optional<std::string> WxBrowser::Evaluate(const std::string& expression) {
 
 bool WxBrowser::Navigate(const std::string& url, const std::string& targetFrame) {
     if (!view_) return false;
-    const std::string target = Utf8(LocationToUrl(url, baseFolder_));
+    const std::string location = Utf8(LocationToUrl(url, baseFolder_));
+    const std::string target = ToViewUrl(location, workRoot_);
     if (targetFrame.empty()) {
         view_->LoadURL(wxString::FromUTF8(target));
         return true;
     }
     auto done = Evaluate(NavigateFrameExpression(Utf8(targetFrame), target));
     if (done && *done == "false") {
-        ReportDiagnosticUtf8("no frame \"" + Utf8(targetFrame) + "\" to show " + target);
+        ReportDiagnosticUtf8("no frame \"" + Utf8(targetFrame) + "\" to show " + location);
         return false;
     }
     return true;
@@ -79,6 +81,17 @@ std::optional<std::string> WxBrowser::RunScriptAt(const std::vector<int>& frameP
     auto result = Evaluate(RunAtPathExpression(framePath, Utf8(code)));
     if (!result) return std::nullopt;
     return Utf8ToCp1252(*result);
+}
+
+bool WxBrowser::ReplaceDocumentAt(const std::vector<int>& framePath, const std::string& url) {
+    auto* native = view_ ? static_cast<WebKitWebView*>(view_->GetNativeBackend()) : nullptr;
+    if (!native) return false;
+    // Asked for while the browser reports a document: not waited for.
+    const std::string target = ToViewUrl(Utf8(url), workRoot_);
+    const std::string code = ReplaceAtPathExpression(framePath, target);
+    webkit_web_view_evaluate_javascript(native, code.c_str(), -1, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr);
+    return true;
 }
 
 std::string WxBrowser::SelectedText() {

@@ -6,6 +6,7 @@
 #include "platform/diagnostics.h"
 #include "shell/browser_wx.h"
 #include "shell/dialogs_wx.h"
+#include "shell/work_origin.h"
 
 namespace tarvik {
 namespace {
@@ -20,7 +21,7 @@ gboolean KeepPageOnFailedLoad(WebKitWebView*, WebKitLoadEvent, gchar* uri, GErro
                          WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
         ReportDiagnosticUtf8(std::string("page not loaded: ") + (uri ? uri : "") + ": " +
                              error->message);
-    const bool notFound = error && uri && g_str_has_prefix(uri, "file:") &&
+    const bool notFound = error && uri && (g_str_has_prefix(uri, "file:") || IsLocalViewUrl(uri)) &&
                           (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND) ||
                            g_error_matches(error, G_FILE_ERROR, G_FILE_ERROR_NOENT));
     static_cast<WxBrowser*>(self)->LoadFailed(uri ? uri : "", notFound);
@@ -50,18 +51,25 @@ void WxBrowser::ConnectNavigation(void* webView) {
 }
 
 void WxBrowser::OnNavigating(wxWebViewEvent& event) {
-    NavigationRequest request{CoreText(event.GetURL()), NavigationOrigin::Browser};
+    // The program knows the work's pages by their file URLs. A page of the
+    // work loaded from its file URL or under the other files' origin is not
+    // of the work's origin: it asks for nothing.
+    const std::string raw = event.GetURL().utf8_string();
+    const bool local = g_str_has_prefix(raw.c_str(), "file:") || IsLocalViewUrl(raw);
+    const NavigationOrigin origin =
+        local && !IsWorkOriginUrl(raw) ? NavigationOrigin::OutsideWork : NavigationOrigin::Browser;
+    NavigationRequest request{Utf8ToCp1252(FromViewUrl(raw)), origin};
     if (events_.BeforeNavigate(request)) event.Veto();
 }
 
 void WxBrowser::OnNewWindow(wxWebViewEvent& event) {
     // Links of the work's pages ask through the page bridge, which knows the
     // page that asks; what reaches the browser itself comes from elsewhere.
-    events_.NewWindow({CoreText(event.GetURL()), false});
+    events_.NewWindow({Utf8ToCp1252(FromViewUrl(event.GetURL().utf8_string())), false});
 }
 
 void WxBrowser::LoadFailed(const std::string& uri, bool notFound) {
-    events_.LoadFailed(Utf8ToCp1252(uri), notFound);
+    events_.LoadFailed(Utf8ToCp1252(FromViewUrl(uri)), notFound);
 }
 
 }  // namespace tarvik

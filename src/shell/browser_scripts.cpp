@@ -53,6 +53,10 @@ std::string RunAtPathExpression(const std::vector<int>& framePath, const std::st
     return Call(RunAtPathScript(), FramePathList(framePath) + ", " + JsStringLiteral(code));
 }
 
+std::string ReplaceAtPathExpression(const std::vector<int>& framePath, const std::string& url) {
+    return Call(ReplaceAtPathScript(), FramePathList(framePath) + ", " + JsStringLiteral(url));
+}
+
 std::string SelectedTextExpression() {
     return Call(SelectedTextScript(), "window");
 }

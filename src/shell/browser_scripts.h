@@ -23,6 +23,9 @@ std::string RunInFrameExpression(const std::string& frameName, const std::string
 std::string RunAsPageExpression(const std::string& frameName, const std::string& code);
 // The value of code run in the frame at that path, which must show a local file.
 std::string RunAtPathExpression(const std::vector<int>& framePath, const std::string& code);
+// Replaces the document of the frame at that path by url: true, or false
+// without the frame.
+std::string ReplaceAtPathExpression(const std::vector<int>& framePath, const std::string& url);
 // The selected text of the first frame that has one, or ''.
 std::string SelectedTextExpression();
 // The form's first maxElements elements as {kind, name, value}, or null.

@@ -10,17 +10,22 @@
 
 #include "platform/paths.h"
 #include "shell/acceleration.h"
+#include "shell/work_origin.h"
 
 namespace tarvik {
 
 WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, ScriptQueue& scripts,
-                     std::string baseFolder, const wxString& backend)
+                     std::string baseFolder, const std::string& workRoot, const wxString& backend)
     : events_(events),
       scripts_(scripts),
       bridge_(*this, events),
-      baseFolder_(std::move(baseFolder)) {
+      baseFolder_(std::move(baseFolder)),
+      workRoot_(workRoot) {
     if (!wxWebView::IsBackendAvailable(backend)) return;
     ChooseDrawingPath();
+    // Before the first view starts its web process, which takes the
+    // scheme's rules only as it starts.
+    RegisterWorkScheme(webkit_web_context_get_default());
     wxWebView* view = wxWebView::New(backend);
     if (!view) return;
     if (!view->Create(parent, wxID_ANY, wxASCII_STR(wxWebViewDefaultURLStr))) {
@@ -33,9 +38,12 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, ScriptQueue& sc
         return;
     }
     view_ = view;
-    // The frameset and its pages are local files that reach into each other.
+    // Local files outside the work reach into each other as before; the
+    // work's pages are of an origin of their own, which they cannot reach.
     WebKitSettings* settings = webkit_web_view_get_settings(native);
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+    ServeWorkOrigin(native);
     ConnectNavigation(native);
     ConnectContextMenu(native);
     ConnectInput(native);
@@ -44,6 +52,7 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, ScriptQueue& sc
 }
 
 WxBrowser::~WxBrowser() {
+    StopServingWorkOrigin(this);
     for (const std::string& file : previewFiles_) std::remove(file.c_str());
     for (void* action : {newWindowAction_, commandAction_}) {
         if (!action) continue;

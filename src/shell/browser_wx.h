@@ -7,6 +7,7 @@
 
 #include <wx/webview.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -33,13 +34,20 @@ bool OpenWithDesktopViewer(const std::string& path);
 // as it opens one) and before the first web view.
 void ChooseDrawingPath();
 
+class WxBrowser;
+// The work's scheme on a web context (WebKitWebContext*), once.
+void RegisterWorkScheme(void* webContext);
+// The browser's view no longer shows the work (it is going).
+void StopServingWorkOrigin(WxBrowser* browser);
+
 class WxBrowser : public Browser {
   public:
     // Creates the web view as a child of parent; Ready() tells whether that worked.
     // baseFolder resolves relative locations (the working directory of the program).
-    // Its scripts run within the program's script queue.
+    // Its scripts run within the program's script queue. The files under
+    // workRoot (read when asked) are shown under the work's own origin.
     WxBrowser(wxWindow* parent, NavigationEvents& events, ScriptQueue& scripts,
-              std::string baseFolder,
+              std::string baseFolder, const std::string& workRoot,
               const wxString& backend = wxASCII_STR(wxWebViewBackendDefault));
     ~WxBrowser() override;
     WxBrowser(const WxBrowser&) = delete;
@@ -64,6 +72,7 @@ class WxBrowser : public Browser {
     bool RunScriptAsPage(const std::string& frameName, const std::string& code) override;
     std::optional<std::string> RunScriptAt(const std::vector<int>& framePath,
                                            const std::string& code) override;
+    bool ReplaceDocumentAt(const std::vector<int>& framePath, const std::string& url) override;
     bool GoBack() override;
     bool GoForward() override;
     void SetTextSize(TextSize size) override;
@@ -121,6 +130,8 @@ class WxBrowser : public Browser {
     void ConnectInput(void* webView);
     void ConnectPrinting(void* webView);
     void ConnectBridge(void* webView);
+    // The work's origin on the view's web context.
+    void ServeWorkOrigin(void* webView);
 
     enum class PrintMode { Dialog, Preview };
     void StartPrint(DocumentRef document, bool withBackgrounds, PrintMode mode);
@@ -132,6 +143,7 @@ class WxBrowser : public Browser {
     void OnNavigating(wxWebViewEvent& event);
     void OnNewWindow(wxWebViewEvent& event);
     void DrainMessages();
+    void NoteDroppedMessage();
 
     wxWebView* view_ = nullptr;
     void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
@@ -141,7 +153,10 @@ class WxBrowser : public Browser {
     ScriptQueue& scripts_;
     PageBridge bridge_;
     std::string baseFolder_;
+    const std::string& workRoot_;
     bool drainPosted_ = false;
+    size_t messagesDropped_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> dropReported_;
     unsigned long contextMenuHandler_ = 0;
     void* newWindowAction_ = nullptr;  // GSimpleAction of the context menu's new-window items
     std::string contextFrameUrl_;      // Windows-1252

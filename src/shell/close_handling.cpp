@@ -1,12 +1,13 @@
 #include "shell/close_handling.h"
 
-#include "platform/profile.h"
+#include "work/page_contract.h"
+#include "work/settings.h"
 
 namespace tarvik {
 
 bool CloseHandling::OnClose() {
     // Read at every request: the work may change it while the program runs.
-    if (GetProfileInt(kOptionsSection, kSaveOnExitKey, 0, state_.programIniPath) != 1) return true;
+    if (ReadNumberSetting(kSaveOnExitSetting, state_.programIniPath) != 1) return true;
     if (state_.closeConfirmed) {
         state_.closeConfirmed = false;
         return true;

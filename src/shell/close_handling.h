@@ -10,9 +10,6 @@
 
 namespace tarvik {
 
-inline constexpr const char* kSaveOnExitKey = "speichern_beim_beenden";
-inline constexpr const char* kSaveCheckFunction = "pruefen_ob_gespeichert";
-
 class CloseHandling {
   public:
     CloseHandling(ShellState& state, Browser& browser, ContentNavigation& content)

@@ -4,6 +4,8 @@
 #include "platform/url_text.h"
 #include "shell/json.h"
 #include "shell/navigation_events.h"
+#include "shell/work_origin.h"
+#include "work/page_contract.h"
 
 namespace tarvik {
 
@@ -54,18 +56,21 @@ void ContentNavigation::SendPageCommand(int command) {
     // A page without menu_cmd drops the command without a trace; once a run
     // stderr says where, so that a reader's report can be traced to the page.
     if (!missingMenuCmdReported_) {
-        const auto answer =
-            browser_.RunScript(state_.contentFrameName,
-                               "typeof menu_cmd === 'function' ? null : String(location.href)");
+        const auto answer = browser_.RunScript(state_.contentFrameName,
+                                               std::string("typeof ") + kPageCommandFunction +
+                                                   " === 'function' ? null : "
+                                                   "String(location.href)");
         const auto value = answer ? ParseJson(*answer) : std::nullopt;
         const std::string* url = value ? JsonText(*value) : nullptr;
         if (url) {
             missingMenuCmdReported_ = true;
-            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " + *url +
-                                 ", which has no menu_cmd function: the page ignores it");
+            ReportDiagnosticUtf8("page command " + std::to_string(command) + " sent to " +
+                                 FromViewUrl(*url) + ", which has no " + kPageCommandFunction +
+                                 " function: the page ignores it");
         }
     }
-    NavigateContent("javascript:menu_cmd(" + std::to_string(command) + ")");
+    NavigateContent(std::string("javascript:") + kPageCommandFunction + "(" +
+                    std::to_string(command) + ")");
 }
 
 std::optional<DocumentRef> ContentNavigation::GetContentDocument() {

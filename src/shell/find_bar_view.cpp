@@ -111,8 +111,8 @@ class WebKitFinder : public PageFinder {
     }
     void LocateSelected(const std::string& text, bool caseSensitive) override {
         if (!controller_) return;
-        const std::string script = std::string(kLocateScript) + "(" + JsStringLiteral(text) + ", " +
-                                   (caseSensitive ? "true" : "false") + ")";
+        std::string script = kLocateScript;
+        script += "(" + JsStringLiteral(text) + ", " + (caseSensitive ? "true" : "false") + ")";
         webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr,
                                             cancellable_, OnLocated, this);
     }

@@ -33,7 +33,6 @@ class FindBarView : public wxPanel {
     void PageChanged();
 
     bool HasFocusInside() const;
-    FindInPage& Logic() { return *logic_; }
     wxString Status() const;
 
   private:

@@ -54,7 +54,6 @@ class FindInPage {
     // What the bar shows beside the buttons.
     std::string StatusText() const;
     const std::string& Text() const { return text_; }
-    bool CaseSensitive() const { return caseSensitive_; }
 
   private:
     void SearchAnew();

@@ -6,7 +6,7 @@
 #include "resources/frame_resources.h"
 #include "shell/dialogs_wx.h"
 #include "shell/main_frame_view.h"
-#include "shell/menu_file.h"
+#include "work/menu_file.h"
 
 namespace tarvik {
 namespace {

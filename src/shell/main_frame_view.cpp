@@ -32,7 +32,8 @@ CtarvikView::CtarvikView(ShellState& state, NavigationEvents& events, RegistrySt
 
 bool CtarvikView::Create(wxWindow* parent, const wxString& backend) {
     if (!wxPanel::Create(parent, wxID_ANY)) return false;
-    browser_ = std::make_unique<WxBrowser>(this, events_, scripts_, state_.programFolder, backend);
+    browser_ = std::make_unique<WxBrowser>(this, events_, scripts_, state_.programFolder,
+                                           state_.contentRoot, backend);
     if (!browser_->Ready()) return false;
     content_ = std::make_unique<ContentNavigation>(*browser_, state_, events_);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/diagnostics.h"
-#include "shell/hash_commands.h"
+#include "work/hash_commands.h"
 #include "shell/startup.h"
 
 namespace tarvik {

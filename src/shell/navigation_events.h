@@ -10,18 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "work/hash_commands.h"
+
 namespace tarvik {
 
 struct ShellState;
-enum class HashCommand;
-struct HashDecision;
-
-enum class NavigationOrigin {
-    Browser,       // a navigation of the view or of a frame, as the browser reports it
-    PageLink,      // a "javascript:" link clicked in a page (reported by the page bridge)
-    PageFunction,  // a call of a wrapped page function, reported as its "javascript:" URL
-    Program,       // a "javascript:" navigation the program makes itself
-};
 
 struct NavigationRequest {
     std::string url;  // Windows-1252

@@ -5,11 +5,13 @@
 #include <iterator>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "platform/script_text.h"
 #include "platform/url_text.h"
 #include "resources/page_scripts.h"
 #include "shell/json.h"
+#include "shell/work_origin.h"
 
 namespace tarvik {
 namespace {
@@ -32,9 +34,21 @@ std::string TextOf(const nlohmann::json& message, std::string_view name) {
     return s ? Utf8ToCp1252(*s) : std::string{};
 }
 
+// An address a report names, as the program knows it.
+std::string UrlOf(const nlohmann::json& message, std::string_view name) {
+    const std::string* s = JsonText(message, name);
+    return s ? Utf8ToCp1252(FromViewUrl(*s)) : std::string{};
+}
+
 bool FlagOf(const nlohmann::json& message, std::string_view name) {
     const auto it = message.find(name);
     return it != message.end() && it->is_boolean() && it->get<bool>();
+}
+
+// From the work's own documents, all of them above too.
+bool FromWork(const nlohmann::json& message,
+              const std::function<bool(const std::string& url)>& senderCheck) {
+    return FlagOf(message, "work") && (!senderCheck || senderCheck(UrlOf(message, "from")));
 }
 
 // The body in a function called with the handler's name and the names of the
@@ -62,30 +76,9 @@ std::string PageBridgePageScript() {
 }
 
 bool PageBridge::ShowsForeignDocument() const {
-    if (!foreignCheck_) return false;
     for (const auto& [path, shown] : documents_)
-        if (foreignCheck_(shown.url)) return true;
+        if (shown.foreign) return true;
     return false;
-}
-
-std::optional<std::string> PageBridge::ShownUrl(const std::vector<int>& path) const {
-    auto it = documents_.find(path);
-    if (it == documents_.end()) return std::nullopt;
-    return it->second.url;
-}
-
-bool PageBridge::ShowsTaintedDocument() const {
-    for (const auto& [path, shown] : documents_)
-        if (shown.tainted) return true;
-    return false;
-}
-
-bool PageBridge::ForeignCodeMayRun() const {
-    return ShowsForeignDocument() || ShowsTaintedDocument();
-}
-
-bool PageBridge::NeedsReload() const {
-    return !ShowsForeignDocument() && ShowsTaintedDocument();
 }
 
 bool PageBridge::TakeDocumentReport(std::string_view json, BridgeChannel channel) {
@@ -93,29 +86,34 @@ bool PageBridge::TakeDocumentReport(std::string_view json, BridgeChannel channel
     auto message = ParseJson(json);
     if (!message || !message->is_object()) return false;
     const std::string kind = TextOf(*message, "kind");
+    if (kind == "act") {
+        if (actions_ && FromWork(*message, senderCheck_)) actions_->Act();
+        return true;
+    }
     if (kind != "start" && kind != "gone") return false;
     const std::vector<int> path = FramePath(*message).value_or(std::vector<int>{kUnknownFrame});
+    auto inside = [&](const std::vector<int>& p) {
+        return p.size() >= path.size() && std::equal(path.begin(), path.end(), p.begin());
+    };
+    // A foreign document's own handlers still run as it goes (pagehide,
+    // unload): it counts as shown until its frame shows the next document.
+    if (kind == "gone") {
+        for (const auto& [p, shown] : documents_)
+            if (inside(p) && shown.foreign) return true;
+    }
     // The frame's former document is gone, and every frame inside it.
-    for (auto it = documents_.begin(); it != documents_.end();) {
-        const std::vector<int>& p = it->first;
-        const bool inside =
-            p.size() >= path.size() && std::equal(path.begin(), path.end(), p.begin());
-        it = inside ? documents_.erase(it) : std::next(it);
-    }
+    for (auto it = documents_.begin(); it != documents_.end();)
+        it = inside(it->first) ? documents_.erase(it) : std::next(it);
     if (kind != "start") return true;
-    const std::string id = TextOf(*message, "doc");
-    documents_[path] = {TextOf(*message, "url"), id, !id.empty() && tainted_.count(id) > 0};
-    // A foreign document may script every document beside it, and a document
-    // it reached may script those that come after: all of them stay untrusted
-    // for as long as they exist, also when shown again from memory.
-    if (!ShowsForeignDocument() && !ShowsTaintedDocument()) return true;
-    for (auto& [p, shown] : documents_) {
-        shown.tainted = true;
-        if (!shown.id.empty() && tainted_.size() < kMaxTaintedDocuments) tainted_.insert(shown.id);
-    }
-    // The work's pages are shown again: the view is loaded anew, and with it
-    // every document that code of the foreign one may have reached.
-    if (NeedsReload() && reloadRequest_) reloadRequest_();
+    const std::string url = UrlOf(*message, "url");
+    const std::string* raw = JsonText(*message, "url");
+    const bool web =
+        StartsWithIgnoringAsciiCase(url, "http://") || StartsWithIgnoringAsciiCase(url, "https://");
+    documents_[path] = {url, !FlagOf(*message, "work") && !web};
+    // A local file shown from its file URL goes under the origin it belongs to.
+    if (raw && StartsWithIgnoringAsciiCase(*raw, "file:") && path.size() <= kMaxFrameDepth &&
+        (path.empty() || path.front() != kUnknownFrame) && workFileCheck_ && workFileCheck_(url))
+        browser_.ReplaceDocumentAt(path, url);
     return true;
 }
 
@@ -126,10 +124,10 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
     std::string kind = TextOf(*message, "kind");
     const bool watch = channel == BridgeChannel::Watch;
     // Only pages the program trusts may have scripts run or windows opened.
-    const bool trusted = watch && (!senderCheck_ || senderCheck_(TextOf(*message, "from")));
+    const bool trusted = watch && FromWork(*message, senderCheck_);
     if (kind == "load" && watch) {
         events_.DocumentComplete(
-            {TextOf(*message, "url"), TextOf(*message, "frame"), FlagOf(*message, "top")});
+            {UrlOf(*message, "url"), TextOf(*message, "frame"), FlagOf(*message, "top")});
     } else if (kind == "link" && trusted) {
         std::string url = TextOf(*message, "url");
         auto path = FramePath(*message);
@@ -147,10 +145,15 @@ void PageBridge::HandleMessage(std::string_view json, BridgeChannel channel) {
         browser_.RunScriptAt(
             *path, std::string(CallOriginalScript()) + "(window[" + JsStringLiteral(name) + "])");
     } else if (kind == "context" && watch) {
-        if (contextMenuObserver_) contextMenuObserver_(TextOf(*message, "url"));
+        if (contextMenuObserver_) contextMenuObserver_(UrlOf(*message, "url"));
     } else if (kind == "open" && trusted) {
+        // The reader's action, not the document's: one click opens one
+        // window, whichever frames ask.
+        const uint64_t action = actions_ ? actions_->Current() : 0;
+        const bool user = FlagOf(*message, "user") && (!actions_ || action != 0);
         events_.NewWindow(
-            {TextOf(*message, "url"), FlagOf(*message, "user"), TextOf(*message, "action")});
+            {UrlOf(*message, "url"), user,
+             actions_ ? "reader:" + std::to_string(action) : TextOf(*message, "action")});
     }
 }
 

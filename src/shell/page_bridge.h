@@ -6,7 +6,9 @@
 // the pages nothing else.
 //
 // Every report comes from a script world of our own, which the pages cannot
-// reach, so a page cannot forge one or the frame it names. The wrappers of
+// reach, so a page cannot forge one or the frame it names. It says whether
+// its document and every one above it are of the work's origin, which the
+// browser itself tells it. The wrappers of
 // page functions and of window.open must live among the page's own scripts;
 // they hand what they are asked to the watching part through the document,
 // naming a fixed function or a URL, never code, and it reports them with the
@@ -16,13 +18,13 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ports/browser.h"
 #include "shell/navigation_events.h"
+#include "shell/user_actions.h"
 
 namespace tarvik {
 
@@ -41,12 +43,14 @@ inline const std::vector<std::string>& WrappedPageFunctions() {
     static const std::vector<std::string> names = {"beenden_xx_2"};
     return names;
 }
+// The longest report taken, and how many wait to be handled at most: a
+// page's flood of reports is dropped, not kept.
+inline constexpr size_t kMaxBridgeMessage = 64 * 1024;
+inline constexpr size_t kMaxWaitingBridgeMessages = 256;
 // Frame paths deeper than this are not addressed.
 inline constexpr size_t kMaxFrameDepth = 16;
 inline constexpr int kMaxFrameIndex = 9999;
 inline constexpr int kUnknownFrame = kMaxFrameIndex + 1;
-// Documents remembered as having been shown beside a foreign one.
-inline constexpr size_t kMaxTaintedDocuments = 4096;
 
 // The script texts (ASCII): the watching part for our own world, the wrappers
 // for the pages' world.
@@ -66,25 +70,22 @@ class PageBridge {
     void SetSenderCheck(std::function<bool(const std::string& url)> check) {
         senderCheck_ = std::move(check);
     }
-    // Which documents count as foreign: while one is shown in any frame, it
-    // may script the work's frames beside it, so they are not trusted either.
-    void SetForeignDocumentCheck(std::function<bool(const std::string& url)> check) {
-        foreignCheck_ = std::move(check);
+    // Which local files are the work's: shown from a file URL rather than
+    // under the work's origin, such a page is put back under that origin.
+    void SetWorkFileCheck(std::function<bool(const std::string& url)> check) {
+        workFileCheck_ = std::move(check);
     }
+    // A document outside the work's origin that may navigate the work's
+    // frames (a local file, a page of no origin) is shown in some frame, or
+    // was until its frame showed another: no page may reach the services
+    // then. Web pages and data: documents may not load local addresses at all.
     bool ShowsForeignDocument() const;
-    // A foreign document is shown, or a document that was shown beside one
-    // (its code may have planted timers or handlers there): no page may
-    // reach the services then.
-    bool ForeignCodeMayRun() const;
-    // Only documents that were shown beside a foreign one are left: the view
-    // is to be loaded anew, keeping the pages it shows.
-    bool NeedsReload() const;
-    void SetReloadRequest(std::function<void()> request) { reloadRequest_ = std::move(request); }
-    // The URL of the document a frame shows (Windows-1252), by frame path.
-    std::optional<std::string> ShownUrl(const std::vector<int>& path) const;
-    // The start and end of a frame's document, which must be known before the
-    // next navigation is decided, so the browser hands them over at once
-    // (HandleMessage takes them too). True when the message was one of them.
+    // The reader's actions in the work's pages count here.
+    void SetUserActions(UserActions* actions) { actions_ = actions; }
+    // The start and end of a frame's document and the reader's actions, which
+    // must be known before the next navigation is decided, so the browser
+    // hands them over at once (HandleMessage takes them too). True when the
+    // message was one of them.
     bool TakeDocumentReport(std::string_view json, BridgeChannel channel);
     // Told the URL of the frame in which a context menu was asked for.
     void SetContextMenuObserver(std::function<void(const std::string& url)> observer) {
@@ -96,20 +97,16 @@ class PageBridge {
     NavigationEvents& events_;
     std::function<void(const std::string& url)> contextMenuObserver_;
     std::function<bool(const std::string& url)> senderCheck_;
-    std::function<bool(const std::string& url)> foreignCheck_;
+    std::function<bool(const std::string& url)> workFileCheck_;
+    UserActions* actions_ = nullptr;
     struct ShownDocument {
         std::string url;
-        std::string id;  // the bridge's name for the document
-        bool tainted = false;
+        bool foreign = false;
     };
-    bool ShowsTaintedDocument() const;
 
-    std::function<void()> reloadRequest_;
     // The document each frame shows, by frame path ({kUnknownFrame} when the
     // frame could not tell its path).
     std::map<std::vector<int>, ShownDocument> documents_;
-    // Documents that were shown beside a foreign one, for the rest of the run.
-    std::set<std::string> tainted_;
 };
 
 }  // namespace tarvik

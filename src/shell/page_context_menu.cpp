@@ -1,6 +1,6 @@
 #include "shell/page_context_menu.h"
 
-#include "shell/hash_commands.h"
+#include "work/hash_commands.h"
 #include "shell/reader_keys.h"
 #include "shell/view_commands.h"
 

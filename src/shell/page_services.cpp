@@ -1,6 +1,7 @@
 #include "shell/page_services.h"
 
 #include "platform/cp1252.h"
+#include "platform/diagnostics.h"
 #include "platform/url_text.h"
 
 namespace tarvik {
@@ -33,27 +34,14 @@ void PageServices::Install() {
         if (Serves(entry.command))
             c_.events.ServeHashCommand(entry.command, [this](const HashDecision& d) { Serve(d); });
     if (c_.bridge) {
-        // A local file outside the work may script the work's frames beside
-        // it: while one is shown anywhere, no page reaches the services.
-        c_.bridge->SetForeignDocumentCheck([this](const std::string& url) {
-            return IsForeignDocument(url, c_.state.contentRoot);
-        });
-        c_.events.SetHashCommandGate([this] { return !c_.bridge->ForeignCodeMayRun(); });
-        c_.bridge->SetReloadRequest([this] {
-            if (reloadPosted_) return;
-            reloadPosted_ = true;
-            // Asked again when the time comes: the view may have moved on.
-            auto reload = [this] {
-                reloadPosted_ = false;
-                LoadViewAnew();
-            };
-            if (c_.defer)
-                c_.defer(reload);
-            else
-                reload();
-        });
+        // A document outside the work's origin may navigate the work's frames
+        // with a command: while one is shown anywhere, no page reaches the services.
+        c_.events.SetHashCommandGate([this] { return !c_.bridge->ShowsForeignDocument(); });
+        c_.bridge->SetWorkFileCheck(
+            [this](const std::string& url) { return IsFileOfWork(url, c_.state.contentRoot); });
+        c_.bridge->SetUserActions(c_.actions);
         c_.bridge->SetSenderCheck([this](const std::string& url) {
-            return !c_.bridge->ForeignCodeMayRun() &&
+            return !c_.bridge->ShowsForeignDocument() &&
                    IsTrustedForHashCommands(url, NavigationOrigin::Browser, c_.state.contentRoot);
         });
     }
@@ -85,7 +73,7 @@ void PageServices::Serve(const HashDecision& decision) {
     // Failures to start a program or open a file are not reported.
     switch (decision.command) {
         case HashCommand::OpenWithShell:
-            if (MayOpenWithShell(decision.url, c_.state.contentRoot))
+            if (MayOpenWithShell(decision.url, c_.state.contentRoot) && MayStart())
                 c_.launcher.OpenWithDesktop(decision.url);
             break;
         case HashCommand::SetZoom:
@@ -100,10 +88,10 @@ void PageServices::Serve(const HashDecision& decision) {
             if (!forms_.SaveFormInputs()) c_.events.DropWaiting(HashCommand::ConfirmClose);
             break;
         case HashCommand::StartLindora:
-            c_.launcher.StartNamed("lindora.exe", c_.state.programFolder);
+            if (MayStart()) c_.launcher.StartNamed("lindora.exe", c_.state.programFolder);
             break;
         case HashCommand::StartZeptik:
-            c_.launcher.StartNamed("zeptik.exe", c_.state.programFolder);
+            if (MayStart()) c_.launcher.StartNamed("zeptik.exe", c_.state.programFolder);
             break;
         case HashCommand::ConfirmClose:
             Close();
@@ -117,6 +105,17 @@ void PageServices::Serve(const HashDecision& decision) {
         default:
             break;
     }
+}
+
+bool PageServices::MayStart() {
+    if (!c_.actions || c_.actions->TakeStart()) return true;
+    // A runaway page asks hundreds of times: one line until the reader acts again.
+    const uint64_t action = c_.actions->Current();
+    if (refusalReported_ != action + 1) {
+        refusalReported_ = action + 1;
+        ReportDiagnostic("page command not served: one start per action of the reader's");
+    }
+    return false;
 }
 
 void PageServices::Close() {
@@ -149,30 +148,6 @@ void PageServices::AskSaveBeforeClose(const HashDecision& decision) {
         else
             run();
     }
-}
-
-void PageServices::LoadViewAnew() {
-    if (!c_.bridge || !c_.bridge->NeedsReload()) return;
-    const auto top = c_.bridge->ShownUrl({});
-    if (!top) return;
-    // The start frameset loaded anew, without the command line that may have
-    // named the foreign page, and the content frame's page put back into it.
-    const auto content = c_.bridge->ShownUrl({0});
-    std::string topPath = FileUrlToPath(top->substr(0, top->find_first_of("?#")));
-    const bool frameset = topPath == Utf8ToCp1252(c_.state.contentRoot) + kFramesetPage ||
-                          topPath == c_.state.contentRoot + kFramesetPage;
-    if (!frameset || c_.state.contentFrameName.empty()) {
-        c_.browser.Navigate(*top, "");
-        return;
-    }
-    // The page without its query and fragment, which the foreign code may
-    // have written: the program's own navigation must not ask for a service.
-    std::string page = content ? content->substr(0, content->find_first_of("?#")) : std::string{};
-    if (page.empty() ||
-        DecideHashCommand(page, NavigationOrigin::Browser, c_.state.contentRoot).cancel)
-        c_.browser.Navigate(c_.state.contentRoot + kFramesetPage, "");
-    else
-        c_.content.ShowFramesetWith(page);
 }
 
 void PageServices::NavigateView(const std::string& url) {

@@ -14,13 +14,14 @@
 #include "ports/browser.h"
 #include "ports/dialogs.h"
 #include "shell/content_navigation.h"
-#include "shell/hash_commands.h"
+#include "work/hash_commands.h"
 #include "shell/navigation_events.h"
 #include "shell/navigation_failure.h"
 #include "shell/new_window.h"
 #include "shell/page_bridge.h"
 #include "shell/program_launcher.h"
 #include "shell/startup.h"
+#include "shell/user_actions.h"
 
 namespace tarvik {
 
@@ -45,6 +46,9 @@ struct PageServicesContext {
     PageBridge* bridge = nullptr;
     // The options that go before the page path of a second instance.
     std::vector<std::string> instanceArguments = {};
+    // The reader's actions: each allows one start of something outside the
+    // program; unset, every request of the work's pages may start one.
+    UserActions* actions = nullptr;
 };
 
 inline constexpr const char* kSaveQuestionText = "Eingaben speichern?";
@@ -65,22 +69,19 @@ class PageServices {
     static bool Serves(HashCommand command);
     void Serve(const HashDecision& decision);
 
-    FormDataExchange& Forms() { return forms_; }
-    ImagePicker& Picker() { return picker_; }
     NavigationFailure& Failure() { return failure_; }
     NewWindows& Windows() { return windows_; }
 
   private:
     void AskSaveBeforeClose(const HashDecision& decision);
+    // Whether the reader's action allows a start now (and uses it up).
+    bool MayStart();
     void Close();
     // The program's own "javascript:" navigation of the whole view.
     void NavigateView(const std::string& url);
-    // Loads the view anew once only documents that were shown beside a
-    // foreign one are left, keeping the page the content frame shows.
-    void LoadViewAnew();
 
     PageServicesContext c_;
-    bool reloadPosted_ = false;
+    uint64_t refusalReported_ = 0;  // the action (+1) a refused start was last reported for
     FormDataState formState_;
     FormDataExchange forms_;
     ImagePicker picker_;

@@ -5,15 +5,10 @@
 
 #include <optional>
 
+#include "resources/command_ids.h"
 #include "resources/frame_resources.h"
 
 namespace tarvik {
-
-// Commands of the reader's keys and the page's context menu.
-namespace reader_cmd {
-inline constexpr int kFind = 420, kFindNext = 421, kFindPrevious = 422, kForward = 423,
-                     kReload = 424, kZoomIn = 425, kZoomOut = 426, kZoomReset = 427;
-}  // namespace reader_cmd
 
 // Virtual-key codes of the keys the accelerator table does not name.
 inline constexpr int kVkLeft = 0x25, kVkRight = 0x27, kVk0 = 0x30, kVkNumpad0 = 0x60, kVkAdd = 0x6B,

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/diagnostics.h"
-#include "platform/profile.h"
 
 namespace tarvik {
 namespace {
@@ -18,12 +17,6 @@ std::string CutPath(std::string path) {
 
 }  // namespace
 
-bool IsPlainFileName(std::string_view name) {
-    // A work may only name the user's file, never reach another one.
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\\") == std::string_view::npos;
-}
-
 void LoadSettings(ShellState& state, const std::string& executablePath, const Environment& env) {
     state.programFolder = ProgramFolderOf(executablePath.substr(0, kMaxPathLength));
     if (!state.programFolder.empty() && chdir(state.programFolder.c_str()) != 0) {
@@ -34,11 +27,10 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
     const std::string& ini = state.programIniPath;
 
     AppSettings& s = state.settings;
-    s.toolbarSetting =
-        GetProfileString(kOptionsSection, "Symbolleiste", "1", ini, kToolbarSettingCapacity);
-    s.menuSetting = GetProfileString(kOptionsSection, "Menu", "0", ini, kMenuSettingCapacity);
-    s.showStatusBar = GetProfileInt(kOptionsSection, "show_status", 1, ini);
-    s.framesMode = GetProfileInt(kOptionsSection, "frames", 1, ini);
+    s.toolbarSetting = ReadTextSetting(kToolbarSetting, ini);
+    s.menuSetting = ReadTextSetting(kMenuSetting, ini);
+    s.showStatusBar = ReadNumberSetting(kStatusBarSetting, ini);
+    s.framesMode = ReadNumberSetting(kFramesSetting, ini);
 
     // A fresh account may lack the configuration folder itself; the company
     // folder below it must exist for the bookmarks to be kept.
@@ -52,8 +44,7 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
         if (!IsDirectory(userFolder))
             ReportDiagnostic("cannot make the folder " + userFolder + "; bookmarks cannot be kept");
     }
-    std::string iniName =
-        GetProfileString(kOptionsSection, "IniName", kProgramIniName, ini, kIniNameCapacity);
+    std::string iniName = ReadTextSetting(kIniNameSetting, ini);
     if (!IsPlainFileName(iniName)) {
         ReportDiagnostic(ini + ": IniName \"" + iniName +
                          "\" is no file name inside the user folder; " + kProgramIniName +
@@ -62,8 +53,7 @@ void LoadSettings(ShellState& state, const std::string& executablePath, const En
     }
     state.userIniPath = CutPath(userFolder + "/" + iniName);
 
-    s.defaultExtension = GetProfileString(kOptionsSection, "default_extension", ".txt", ini,
-                                          kDefaultExtensionCapacity);
+    s.defaultExtension = ReadTextSetting(kDefaultExtensionSetting, ini);
 }
 
 bool WriteBrowserEmulation(RegistryStore& registry) {

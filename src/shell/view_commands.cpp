@@ -8,7 +8,8 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "platform/url_text.h"
-#include "shell/hash_commands.h"
+#include "work/hash_commands.h"
+#include "work/menu_file.h"
 
 namespace tarvik {
 namespace {
@@ -45,53 +46,6 @@ bool ViewCommands::IsEnabled(int id) const {
     if (id == reader_cmd::kFind || id == reader_cmd::kFindNext || id == reader_cmd::kFindPrevious)
         return static_cast<bool>(find_);
     return HasCommandHandler(id);
-}
-
-bool HasCommandHandler(int id) {
-    switch (id) {
-        case cmd::kNextPage:
-        case cmd::kPreviousPage:
-        case cmd::kHome:
-        case cmd::kBack:
-        case cmd::kNewSearch:
-        case cmd::kSearchResult:
-        case cmd::kNextHit:
-        case cmd::kPreviousHit:
-        case cmd::kPageSetup:
-        case cmd::kCopy:
-        case cmd::kPaste:
-        case cmd::kPrintWithBackground:
-        case cmd::kPrintPreview:
-        case cmd::kOpen:
-        case cmd::kAddBookmark:
-        case cmd::kBookmarkDialog:
-        case cmd::kHistoryDialog:
-        case cmd::kAbout:
-        case cmd::kFilePrint:
-        case cmd::kEditCopy:
-        case cmd::kEditCut:
-        case cmd::kEditPaste:
-        case cmd::kExit:
-        case cmd::kToggleToolbar:
-        case cmd::kToggleStatusBar:
-        case cmd::kFileSave:
-        case cmd::kFileSaveAs:
-        case reader_cmd::kForward:
-        case reader_cmd::kReload:
-        case reader_cmd::kZoomIn:
-        case reader_cmd::kZoomOut:
-        case reader_cmd::kZoomReset:
-        case reader_cmd::kFind:
-        case reader_cmd::kFindNext:
-        case reader_cmd::kFindPrevious:
-            return true;
-        default:
-            break;
-    }
-    return InRange(id, cmd::kPageCommandFirst, cmd::kPageCommandLast) ||
-           InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast) ||
-           InRange(id, cmd::kZoomFirst, cmd::kZoomLast) ||
-           InRange(id, cmd::kBookmarkFirst, cmd::kBookmarkLast);
 }
 
 bool ViewCommands::IsChecked(int id) const {

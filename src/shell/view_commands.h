@@ -14,9 +14,9 @@
 #include "ports/dialogs.h"
 #include "resources/command_ids.h"
 #include "shell/content_navigation.h"
-#include "shell/page_order.h"
 #include "shell/reader_keys.h"
 #include "shell/startup.h"
+#include "work/page_order.h"
 
 namespace tarvik {
 
@@ -27,10 +27,6 @@ inline constexpr size_t kSavedPrintBackgroundMax = 255;
 // Commands of which one is in effect at a time (the menus show them as
 // radio items): 1 the text sizes, 2 the page zooms, 0 any other.
 int ChoiceGroupOf(int id);
-
-// Whether the program (this table or the application) has a handler for a
-// command id; an item of a menu file with another id is dead.
-bool HasCommandHandler(int id);
 
 // What the main frame and the application do for some commands.
 class FrameActions {

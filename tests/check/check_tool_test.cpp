@@ -189,6 +189,24 @@ TEST(CheckTool, DemoWorkPassesClean) {
     EXPECT_GT(report.at("pages"), 40);
 }
 
+// The program folder lies beside daten, inside the work: a link from a page
+// at the top of daten into it is found or missing there, never leaving it.
+TEST(CheckTool, LinksFromDatenIntoTheProgramFolderStayInTheWork) {
+    testing::TempDir work;
+    work.Write("daten/verweise.htm", StartPage("<a href=\"../programm/tarvik.ini\">E</a>\n"
+                                               "<a href=\"../programm/fehlt.txt\">F</a>"));
+    WriteSoundWork(work);
+    const ToolRun run = RunCheck("--json " + work.Path() + "programm");
+    EXPECT_EQ(run.status, 1) << run.err;
+    const json findings = json::parse(run.out).at("findings");
+    ASSERT_EQ(findings.size(), 1u) << run.out;
+    EXPECT_EQ(findings[0].at("file"), "daten/verweise.htm");
+    EXPECT_EQ(findings[0].at("line"), 2);
+    EXPECT_NE(findings[0].at("message").get<std::string>().find("„programm/fehlt.txt“ fehlt"),
+              std::string::npos)
+        << run.out;
+}
+
 TEST(CheckTool, DeepRebuildFindsAChangeThatTheDatesHide) {
     testing::TempDir work;
     WriteSoundWork(work);

@@ -57,6 +57,16 @@ class FakeBrowser : public Browser {
         scripts.push_back({{}, framePath, true, code});
         return scriptResult;
     }
+    struct Replacement {
+        std::vector<int> framePath;
+        std::string url;
+        bool operator==(const Replacement&) const = default;
+    };
+    std::vector<Replacement> replacements;
+    bool ReplaceDocumentAt(const std::vector<int>& framePath, const std::string& url) override {
+        replacements.push_back({framePath, url});
+        return true;
+    }
     bool GoBack() override {
         commands.push_back("back");
         return canGoBack;

@@ -1,7 +1,16 @@
 // Pages read on several threads are added in page order, and the part-of-word
 // lines are sorted and written in pieces on several threads, in passes of a
 // few pieces: the files are the same whatever the number of threads and passes.
+#include "page_pipeline.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "index_test_util.h"
 #include "run_indexer.h"
@@ -58,6 +67,52 @@ TEST(PagePipeline, OneThreadAndManyWriteTheSameFiles) {
         EXPECT_FALSE(a.empty()) << file;
         EXPECT_TRUE(a == b) << file << " differs";
     }
+}
+
+// A ring of four places, pages added slowly at first: the readers run ahead
+// and must wait for a free place, or one page's text lands under another's
+// number (and the adding thread then waits for a page that was overwritten).
+TEST(PagePipeline, ReadersWaitForAFreePlaceInASmallRing) {
+    TempWork work;
+    std::vector<PageFile> pages;
+    for (int p = 0; p < 60; ++p) {
+        const std::string name = "s" + std::to_string(100 + p) + ".htm";
+        work.Page(name, "<title>Seite " + std::to_string(p) + "</title><p>wort</p>");
+        pages.push_back({work.Daten(name), name, name});
+    }
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::vector<std::string> titles;
+    // A pipeline that hangs ends the test program, naming what it added.
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+            std::string added;
+            for (const std::string& t : titles) added += " [" + t + "]";
+            std::fprintf(stderr, "the page pipeline hangs; added:%s\n", added.c_str());
+            std::_Exit(1);
+        }
+    });
+    std::string failure;
+    const bool ok = PreparePagesInOrder(
+        pages, 3,
+        [&](size_t k, PreparedPage&& page) {
+            if (k < 8) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::lock_guard lock(mutex);
+            titles.push_back(std::to_string(k) + " " + page.titleLine);
+        },
+        failure, 4);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    ASSERT_TRUE(ok) << failure;
+    ASSERT_EQ(titles.size(), pages.size());
+    for (size_t k = 0; k < titles.size(); ++k)
+        EXPECT_EQ(titles[k], std::to_string(k) + " Seite " + std::to_string(k));
 }
 
 }  // namespace

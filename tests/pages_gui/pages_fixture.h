@@ -253,8 +253,8 @@ function forge() {
   window.open('kap.htm');
   beenden_xx_2();
   // The work's own page in a frame of this one, made to ask for services.
+  var work = document.getElementById('werk').contentWindow;
   try {
-    var work = document.getElementById('werk').contentWindow;
     var workRoot = work.document.documentElement;
     workRoot.setAttribute('data-tarvik-call', 'beenden_xx_2');
     workRoot.dispatchEvent(new Event('tarvik-call'));
@@ -262,8 +262,12 @@ function forge() {
     workRoot.dispatchEvent(new Event('tarvik-open'));
     work.location.hash = '_zeptik_exe';
   } catch (e) {}
+  try { work.eval("location.hash = '_zeptik_exe'"); } catch (e) {}
+  // Navigating it is what a foreign document may do.
+  work.location.href = 'WORK#_lindora_exe';
+  work.postMessage('#_lindora_exe', '*');
 }
-window.addEventListener('load', forge);
+window.addEventListener('load', function () { setTimeout(forge, 100); });
 </script></head><body>
 <a href="#_set_zoom_7">zoom</a>
 <a href="#_load_var">laden</a>
@@ -309,7 +313,7 @@ class Pages : public ::testing::Test {
         dir.Write("Werk/daten/kap2.htm", "<html><head><title>Kapitel 2</title></head></html>");
         dir.Write("Werk/daten/kap3.htm", kSelfOpening);
         std::string hostile = kHostile;
-        const std::string work = "file://" + root + "daten/kap2.htm";
+        const std::string work = "../Werk/daten/kap2.htm";
         for (size_t at; (at = hostile.find("WORK")) != std::string::npos;)
             hostile.replace(at, 4, work);
         dir.Write("fremd/boese.htm", hostile);

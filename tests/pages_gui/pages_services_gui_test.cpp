@@ -224,8 +224,10 @@ TEST_F(Pages, APictureChosenReachesThePageExactly) {
     ASSERT_TRUE(StartDemo("\"kapitel6/bild.htm\""));
     ASSERT_TRUE(WaitForLoad("/daten/kapitel6/bild.htm"));
     // A name that would break out of a naive script string.
+    std::ifstream logo("/usr/share/pixmaps/debian-logo.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(logo)), {});
     const std::string picture =
-        dir.Write("Bilder x</script> O'Brien/\"M\xC3\xBCller\" \\ 100%25.jpg", "jpeg");
+        dir.Write("Bilder x</script> O'Brien/\"M\xC3\xBCller\" \\ 100%25.jpg", bytes);
     AnswerFile::Seen seen;
     const std::string expected = "document.getElementById('bildpfad').textContent === " +
                                  JsStringLiteral(Utf8ToCp1252(picture));
@@ -236,6 +238,11 @@ TEST_F(Pages, APictureChosenReachesThePageExactly) {
         },
         AnswerFile(picture, &seen));
     EXPECT_TRUE(Script(expected));
+    // The page shows it: the work's origin may show local files.
+    if (!bytes.empty()) {
+        EXPECT_TRUE(WaitFor(
+            [&] { return Script("document.getElementById('bildvorschau').naturalWidth > 0"); }));
+    }
     EXPECT_EQ(seen.wildcard, "JPG-Bilder (*.jpg)|*.jpg|Alle Dateien (*.*)|*");
     EXPECT_EQ(seen.name, "");
 }

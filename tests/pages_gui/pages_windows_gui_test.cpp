@@ -161,3 +161,76 @@ TEST_F(Pages, TheSessionEndingEndsTheProgramWhateverBoxIsOpen) {
 
 }  // namespace
 }  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// One click is one action of the reader's, whichever frames ask: the top
+// document and three frames of the work, each with its own page, ask for a
+// window each; one opens.
+TEST_F(Pages, OneClickInAPageWithFramesOpensOneWindow) {
+    for (const char* page : {"a", "b", "c"})
+        dir.Write(std::string("Werk/daten/rahmen_") + page + ".htm",
+                  "<html><head><title>" + std::string(page) + "</title></head></html>");
+    dir.Write("Werk/daten/kap5.htm", R"html(<!DOCTYPE html>
+<html><head><title>Kapitel 5</title>
+<style>a { display: block; margin: 10px; padding: 10px; width: 300px; }</style></head>
+<body><a id="alle" href="#" onclick="window.open('kap2.htm');
+for (var i = 0; i < frames.length; i++) frames[i].open('kap' + (i + 3) + '.htm'); return false;">Alle</a>
+<iframe src="rahmen_a.htm"></iframe><iframe src="rahmen_b.htm"></iframe>
+<iframe src="rahmen_c.htm"></iframe></body></html>)html");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    const size_t before = loads.size();
+    theApp->View()->Content().NavigateContent(root + "daten/kap5.htm");
+    ASSERT_TRUE(WaitForLoad("/daten/kap5.htm", before));
+    Click("#alle");
+    ASSERT_TRUE(WaitFor([&] { return windows.size() >= 4; }));
+    for (int i = 0; i < 20; ++i) Pump();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    EXPECT_EQ(launcher.started[0].args, std::vector<std::string>{"\"kap2.htm\""});
+}
+
+// A page that asks again and again starts nothing by itself, and one start
+// for each click of the reader's: the companion program by a command every
+// 5 ms, a file for the desktop by going to a PDF every 100 ms.
+TEST_F(Pages, ARunawayPageStartsOneProgramPerClickAndNothingWithout) {
+    struct Case {
+        const char* name;
+        const char* body;
+        std::function<size_t(testing::FakeLauncher&)> starts;
+    } cases[] = {
+        {"command", R"html(<script>var n = 0;
+function los() { var t = setInterval(function () { location.hash = '_lindora_exe' + n++;
+  if (n > 200) clearInterval(t); }, 5); }
+los();</script><a id="los" href="#" onclick="los(); return false;">Los</a>)html",
+         [](testing::FakeLauncher& l) { return l.started.size(); }},
+        {"pdf", R"html(<script>setInterval(function () { location.href = 'film.pdf'; }, 100);
+</script><a id="los" href="#" onclick="return false;">Los</a>)html",
+         [](testing::FakeLauncher& l) { return l.opened.size(); }},
+    };
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitForLoad("/daten/kap1.htm"));
+    for (const Case& c : cases) {
+        launcher.started.clear();
+        launcher.opened.clear();
+        dir.Write(std::string("Werk/daten/renner_") + c.name + ".htm",
+                  std::string("<!DOCTYPE html><html><head><title>Renner</title><style>a { "
+                              "display: block; margin: 10px; padding: 10px; width: 300px; "
+                              "}</style></head><body>") +
+                      c.body + "</body></html>");
+        dir.Write("Werk/daten/film.pdf", "%PDF-1.4 nothing");
+        const size_t before = loads.size();
+        theApp->View()->Content().NavigateContent(root + "daten/renner_" + c.name + ".htm");
+        ASSERT_TRUE(WaitForLoad(std::string("/daten/renner_") + c.name + ".htm", before));
+        WaitFor([&] { return c.starts(launcher) > 0; }, std::chrono::milliseconds(1000));
+        EXPECT_EQ(c.starts(launcher), 0u) << c.name;
+        Click("#los");
+        ASSERT_TRUE(WaitFor([&] { return c.starts(launcher) > 0; })) << c.name;
+        WaitFor([&] { return c.starts(launcher) > 1; }, std::chrono::milliseconds(1000));
+        EXPECT_EQ(c.starts(launcher), 1u) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -288,6 +289,52 @@ TEST(AtomicFiles, SignalAtAnyMomentLeavesOneWholeGenerationAndNoStrayFiles) {
             EXPECT_EQ(TempDir::Read(dir.Path() + name), first) << "round " << round;
         }
     }
+}
+
+// A signal while a temporary file is being listed for clean-up: the table's
+// place still holds the path of a file listed before, which must not be
+// removed in its stead.
+std::string listedBefore;
+bool strikeWhileListing = false;
+int StrikeWhileListing(AtomicStep step, const std::string& path) {
+    if (step != AtomicStep::Listed) return 0;
+    if (!strikeWhileListing) {
+        listedBefore = path;
+        return 0;
+    }
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &term, nullptr);
+    raise(SIGTERM);
+    _exit(5);  // the signal did not end the process
+}
+
+TEST(AtomicFiles, ASignalWhileListingRemovesNoFileListedBefore) {
+    TempDir dir;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetAtomicStepHookForTesting(StrikeWhileListing);
+        if (!WriteFileAtomically(dir.Path() + "a", "alt").Ok()) _exit(3);
+        // Someone else's file now has the name the first temporary had.
+        FILE* foreign = listedBefore.empty() ? nullptr : std::fopen(listedBefore.c_str(), "w");
+        if (foreign == nullptr || std::fputs("fremd", foreign) < 0 || std::fclose(foreign) != 0)
+            _exit(4);
+        strikeWhileListing = true;
+        WriteFileAtomically(dir.Path() + "b", "neu");
+        _exit(6);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+        << "exit " << WEXITSTATUS(status);
+    const std::set<std::string> entries = Entries(dir.Path());
+    ASSERT_EQ(entries.count("a"), 1u);
+    bool foreignKept = false;
+    for (const std::string& name : entries)
+        foreignKept = foreignKept || TempDir::Read(dir.Path() + name) == "fremd";
+    EXPECT_TRUE(foreignKept);
 }
 
 }  // namespace

@@ -334,5 +334,23 @@ TEST_F(BookmarkTable, TwoInstancesKeepEachOthersBookmarks) {
     }
 }
 
+// A shows x, y, z; B deletes x; A deletes y by the place it saw: the stored
+// table has moved, and only y may go.
+TEST_F(BookmarkTable, ADeleteByAStaleIndexErasesTheRecordItMeant) {
+    for (const char* t : {"x", "y", "z"}) {
+        Visit(std::string("daten/") + t + ".htm", t);
+        bookmarks->AddBookmark();
+    }
+    auto other = Make();
+    other->LoadBookmarks();
+    other->DeleteBookmark(0);
+    ASSERT_EQ(Titles(*bookmarks), (std::vector<std::string>{"x", "y", "z"}));
+    bookmarks->DeleteBookmark(1);
+    EXPECT_EQ(Titles(*bookmarks), (std::vector<std::string>{"z"}));
+    auto fresh = Make();
+    fresh->LoadBookmarks();
+    EXPECT_EQ(Titles(*fresh), (std::vector<std::string>{"z"}));
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -56,7 +56,7 @@ TEST(SetOperations, Caps) {
     EXPECT_EQ(both.size(), 23999u);
     PostingList any = a;
     MergeOr(any, b);
-    EXPECT_EQ(any.size(), 23940u);
+    ASSERT_EQ(any.size(), 23940u);
     EXPECT_EQ(any.back(), 11970 * 8 + 3);
 }
 

@@ -143,6 +143,24 @@ TEST_F(RankingTest, LaterSearchesSeeReplacedAndRewrittenIndexFiles) {
     EXPECT_EQ(Documents(), (std::vector<int>{3}));
 }
 
+// A running reader keeps the document offsets it read: a directory
+// rewritten in place must be read again, or hits get other pages' titles.
+TEST_F(RankingTest, DocumentDirectoryRewrittenInPlaceIsReadAgain) {
+    state.wholeWords = 1;
+    ASSERT_EQ(Search("pegel"), 0);
+    ASSERT_EQ(state.results.size(), 2u);
+    EXPECT_EQ(state.results[0].title, "Neunte");
+    // Every entry now names the first record: the same size, the same file.
+    const std::string directory = fx.ProgramDir() + "index/dateien.idx";
+    const auto size = std::filesystem::file_size(directory);
+    fx.Write("index/dateien.idx", IndexFixture::Directory(std::vector<int32_t>(9, 0)));
+    ASSERT_EQ(std::filesystem::file_size(directory), size);
+    ASSERT_EQ(Search("pegel"), 0);
+    ASSERT_EQ(state.results.size(), 2u);
+    EXPECT_EQ(state.results[0].title, "L\xE4rm");
+    EXPECT_EQ(state.results[1].title, "L\xE4rm");
+}
+
 TEST_F(RankingTest, TooManyDocumentsShownOnce) {
     std::vector<std::pair<std::string, std::string>> docs(30001, {"x.htm", "X"});
     fx.Documents(docs);

@@ -241,7 +241,7 @@ TEST_F(HitNavigatorTest, SortingKeepsRowsWithTheirHitsAndSteppingIgnoresIt) {
     EXPECT_EQ(state.currentHit, 2u);
     EXPECT_EQ(urls.size(), 1u);
     w.OnRowSelected(1);  // still selected: nothing new
-    EXPECT_EQ(urls.size(), 1u);
+    ASSERT_EQ(urls.size(), 1u);
     hits.StepHit(-1);
     EXPECT_EQ(urls.back(), "file:///w/daten/kapitel1/merkblatt.pdf");
     w.SortBy(2);
@@ -258,7 +258,7 @@ TEST_F(HitNavigatorTest, AnActivatedRowOpensItsHitAgain) {
     urls.clear();
     w.OnRowActivated(2);
     w.OnRowActivated(2);
-    EXPECT_EQ(urls,
+    ASSERT_EQ(urls,
               (std::vector<std::string>(2, "file:///w/daten/kapitel1/laerm.htm#hl_l%C3%A4rm")));
     w.OnRowActivated(0);
     EXPECT_EQ(state.currentHit, 1u);
@@ -295,10 +295,12 @@ TEST_F(HitNavigatorTest, MissingDocumentFilesAreReportedAndNothingOpens) {
     hits.ShowResultWindow();
     fx.Remove("index/dateien.idx");
     port.window->OnRowSelected(2);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages.back().text, "Indexdatei DATEIEN.IDX nicht gefunden");
     EXPECT_EQ(state.currentHit, 2u);  // taken all the same
     fx.Remove("index/dateien.dat");
     hits.StepHit(-1);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages.back().text, "Indexdatei DATEIEN.DAT nicht gefunden");
     EXPECT_EQ(dialogs.messages.back().caption, "Fehler");
     EXPECT_EQ(state.currentHit, 1u);

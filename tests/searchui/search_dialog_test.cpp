@@ -83,6 +83,7 @@ TEST_F(SearchDialogTest, TypingPostponesTheRefreshAndBlankOrEmptyFieldsLeaveTheL
         EXPECT_EQ(v.suggestionUpdates, 0);
         d.OnTimer();
         ASSERT_EQ(v.suggestionUpdates, 1);
+        ASSERT_FALSE(v.suggestions.empty());
         EXPECT_EQ(v.suggestions.front(), "L\xE4rm\t3");
         Type(d, v, " Pegel");
         d.OnTimer();
@@ -162,6 +163,7 @@ TEST_F(SearchDialogTest, SearchWithoutHitsKeepsTheDialogAndClosesTheOldWindow) {
         d.OnSearch();
         EXPECT_FALSE(v.ended);
         EXPECT_EQ(port.destroyed, 1);
+        ASSERT_FALSE(dialogs.messages.empty());
         EXPECT_EQ(dialogs.messages.back().text, "Der Suchausdruck 'Wasser' wurde nicht gefunden");
         EXPECT_EQ(v.field, "Wasser");
         ui.Hits().StepHit(1);
@@ -249,6 +251,7 @@ TEST_F(SearchDialogTest, AnEmptyFirstSlotMeansNoAreas) {
         EXPECT_TRUE(v.areas.empty());
         Type(d, v, "Wasser");
         d.OnSearch();
+        ASSERT_FALSE(dialogs.messages.empty());
         EXPECT_EQ(dialogs.messages.back().text, "Der Suchausdruck 'Wasser' wurde nicht gefunden");
     });
     EXPECT_EQ(runner.templates, std::vector<std::string>{"SuchenDialog"});
@@ -264,6 +267,7 @@ TEST_F(SearchDialogTest, SuggestionsShowTheWordAloneAfterAnAreaSearch) {
     Open([](SearchDialog& d, FakeSearchDialogView& v) {
         d.OnTimer();
         d.OnTimer();
+        ASSERT_FALSE(v.suggestions.empty());
         EXPECT_EQ(v.suggestions.front(), "Pegel");
         d.OnCancel();
     });

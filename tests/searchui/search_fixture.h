@@ -205,6 +205,11 @@ class SearchOnDemo : public ::testing::Test {
             cells.push_back(w->CellText(row, column));
         return cells;
     }
+    // The first row's cell; empty while the list has no rows.
+    std::string FirstCell(int column) {
+        const std::vector<std::string> cells = Column(column);
+        return cells.empty() ? std::string() : cells.front();
+    }
 };
 
 }  // namespace tarvik

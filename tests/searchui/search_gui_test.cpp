@@ -91,12 +91,12 @@ TEST_F(SearchOnDemo, HitsShowTheResultWindowAndTheFirstPageHighlighted) {
     };
     clickHeading(50);
     ASSERT_TRUE(
-        WaitFor([&] { return Column(0).front() == "Arbeitsmedizinische Vorsorge bei L\xE4rm"; }));
+        WaitFor([&] { return FirstCell(0) == "Arbeitsmedizinische Vorsorge bei L\xE4rm"; }));
     std::vector<std::string> titles = Column(0);
     for (size_t i = 1; i < titles.size(); ++i)
         EXPECT_LE(CompareSortTexts(titles[i - 1], titles[i]), 0) << titles[i];
     clickHeading(list->GetColumn(0)->GetWidth() + list->GetColumn(1)->GetWidth() + 10);
-    ASSERT_TRUE(WaitFor([&] { return Column(2).front() == "1"; }));
+    ASSERT_TRUE(WaitFor([&] { return FirstCell(2) == "1"; }));
     EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
 
     // Arrow keys open the hits of the rows they reach.

@@ -105,13 +105,13 @@ TEST_F(ResultListOnDemo, HeadingsSortAscendingAlwaysAndTheColumnsFitTheWindow) {
     auto clickHeading = [&](int x) { ClickAt(list->ClientToScreen(wxPoint(x, 8))); };
     for (int click = 0; click < 2; ++click) {
         clickHeading(50);
-        ASSERT_TRUE(WaitFor(
-            [&] { return Column(0).front() == "Arbeitsmedizinische Vorsorge bei L\xE4rm"; }));
+        ASSERT_TRUE(
+            WaitFor([&] { return FirstCell(0) == "Arbeitsmedizinische Vorsorge bei L\xE4rm"; }));
         EXPECT_TRUE(gtk_tree_view_column_get_sort_indicator(Native(0))) << click;
         EXPECT_EQ(gtk_tree_view_column_get_sort_order(Native(0)), GTK_SORT_ASCENDING) << click;
     }
     clickHeading(list->GetColumn(0)->GetWidth() + list->GetColumn(1)->GetWidth() + 10);
-    ASSERT_TRUE(WaitFor([&] { return Column(2).front() == "1"; }));
+    ASSERT_TRUE(WaitFor([&] { return FirstCell(2) == "1"; }));
     EXPECT_FALSE(gtk_tree_view_column_get_sort_indicator(Native(0)));
     EXPECT_TRUE(gtk_tree_view_column_get_sort_indicator(Native(2)));
     EXPECT_EQ(gtk_tree_view_column_get_sort_order(Native(2)), GTK_SORT_ASCENDING);

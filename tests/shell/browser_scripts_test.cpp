@@ -41,7 +41,7 @@ std::string RunNode(const std::string& program) {
 // "inner"; a form in the first frame's document.
 constexpr const char* kWindows = R"JS(
 function frame(name, children, selection) {
-  var w = {name: name, frames: children, location: {protocol: 'file:', href: ''},
+  var w = {name: name, frames: children, location: {protocol: 'tarvik:', host: 'werk', href: ''},
            getSelection: function () { return selection || ''; },
            eval: function (code) { return 'ran ' + code + ' in ' + name; },
            setTimeout: function (f) { f(); }, Function: Function};
@@ -102,11 +102,8 @@ TEST(BrowserScripts, FormElementsAreReadByKindAndOnlyHiddenOnesSet) {
               "1null\n1true\n1false\nneu\" Müller\n");
 }
 
-// The bridge as a frame gets it: it reports the document to its own handler
-// and wraps the page functions it is given.
-TEST(BrowserScripts, TheBridgeScriptsReportToTheirHandlerAndWrapThePageFunctions) {
-    if (!HaveNode()) GTEST_SKIP() << "node is not installed";
-    const std::string setup = R"JS(
+// A frame's window, document and message handlers as the bridge sees them.
+constexpr const char* kBridgeWindow = R"JS(
 var listeners = {};
 var root = {attributes: {},
             setAttribute: function (k, v) { this.attributes[k] = v; },
@@ -115,16 +112,23 @@ var root = {attributes: {},
             dispatchEvent: function (e) { (listeners[e.type] || []).forEach(function (l) { l({target: root}); }); }};
 var document = {documentElement: root,
                 addEventListener: function (type, l) { (listeners[type] = listeners[type] || []).push(l); }};
-var location = {href: 'file:///w/daten/kap1.htm', protocol: 'file:'};
+var location = {href: 'tarvik://werk/w/daten/kap1.htm', protocol: 'tarvik:', host: 'werk'};
 var navigator = {userActivation: {isActive: false}};
 var window = {name: 'content', frames: [], addEventListener: function () {},
-              webkit: {messageHandlers: {}}};
-window.parent = window.top = window;
+              location: location, webkit: {messageHandlers: {}}};
 ['tarvikWatch', 'tarvikPage'].forEach(function (h) {
   window.webkit.messageHandlers[h] = {postMessage: function (m) {
-    var o = JSON.parse(m); console.log(h, o.kind, o.url || o.name || '', o.frame, o.top, JSON.stringify(o.path));
+    var o = JSON.parse(m); console.log(h, o.kind, o.url || o.name || '', o.frame, o.top, JSON.stringify(o.path), o.work);
   }};
 });
+)JS";
+
+// The bridge as a frame gets it: it reports the document to its own handler
+// and wraps the page functions it is given.
+TEST(BrowserScripts, TheBridgeScriptsReportToTheirHandlerAndWrapThePageFunctions) {
+    if (!HaveNode()) GTEST_SKIP() << "node is not installed";
+    const std::string setup = std::string(kBridgeWindow) + R"JS(
+window.parent = window.top = window;
 window.beenden_xx_2 = function () { console.log('original ran'); };
 )JS";
     const std::string out =
@@ -133,11 +137,60 @@ window.beenden_xx_2 = function () { console.log('original ran'); };
                 "window.beenden_xx_2();\nwindow.beenden_xx_2.tarvikOriginal();\n"
                 "console.log(window.open('kap2.htm'));\n");
     EXPECT_EQ(out,
-              "tarvikWatch start file:///w/daten/kap1.htm content true []\n"
-              "tarvikWatch call beenden_xx_2 content true []\n"
+              "tarvikWatch start tarvik://werk/w/daten/kap1.htm content true [] true\n"
+              "tarvikWatch call beenden_xx_2 content true [] true\n"
               "original ran\n"
-              "tarvikWatch open file:///w/daten/kap2.htm content true []\n"
+              "tarvikWatch open tarvik://werk/w/daten/kap2.htm content true [] true\n"
               "null\n");
+}
+
+// Only a document of the work's origin with every one above it of that origin
+// counts as the work's; a document above that the browser does not let it
+// look into is of another origin.
+TEST(BrowserScripts, TheBridgeTellsWhetherTheDocumentAndAllAboveItAreOfTheWork) {
+    if (!HaveNode()) GTEST_SKIP() << "node is not installed";
+    struct Case {
+        const char* self;
+        const char* parent;  // null: the top document; "throw": of another origin
+        bool work;
+    } cases[] = {
+        {"tarvik://werk/w/daten/kap1.htm", nullptr, true},
+        {"tarvik://werk/w/daten/kap1.htm", "tarvik://werk/w/daten/index_tvk.html", true},
+        {"about:blank", "tarvik://werk/w/daten/index_tvk.html", true},
+        {"about:blank", nullptr, false},
+        {"tarvik://werk/w/daten/kap1.htm", "throw", false},
+        {"tarvik://werk/w/daten/kap1.htm", "file:///tmp/fremd.htm", false},
+        {"tarvik://werkstatt/w/daten/kap1.htm", nullptr, false},
+        {"file:///w/daten/kap1.htm", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        auto place = [](const char* url) {
+            const std::string u = url;
+            const std::string protocol = u.substr(0, u.find(':') + 1);
+            const size_t host = u.find("//");
+            const std::string h = host == std::string::npos
+                                      ? ""
+                                      : u.substr(host + 2, u.find('/', host + 2) - host - 2);
+            return "{href: '" + u + "', protocol: '" + protocol + "', host: '" + h + "'}";
+        };
+        std::string setup = std::string(kBridgeWindow) + "location = " + place(c.self) +
+                            "; window.location = location;\n";
+        if (!c.parent)
+            setup += "window.parent = window.top = window;\n";
+        else if (std::string(c.parent) == "throw")
+            setup +=
+                "var p = {}; Object.defineProperty(p, 'location', {get: function () { "
+                "throw new Error('SecurityError'); }}); p.parent = p; window.parent = p;\n";
+        else
+            setup += "var p = {location: " + place(c.parent) +
+                     "}; p.parent = p; p.frames = [window]; window.parent = p;\n";
+        const std::string out = RunNode(setup + PageBridgeWatchScript());
+        const std::string start = out.substr(0, out.find('\n'));
+        const std::string flag = c.work ? " true" : " false";
+        EXPECT_TRUE(start.rfind("tarvikWatch start ", 0) == 0 && start.size() > flag.size() &&
+                    start.substr(start.size() - flag.size()) == flag)
+            << c.self << " in " << (c.parent ? c.parent : "(top)") << ": " << out;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "shell/hash_commands.h"
+#include "work/hash_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -36,9 +36,10 @@ TEST(PageBridge, FrameLoadsReachTheDocumentCompleteEvent) {
 
 TEST(PageBridge, ScriptLinksAndWrappedCallsPassTheDecisionThenRunInTheirFrame) {
     Fixture f;
-    f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:menu_cmd(%27x%27)","path":[0,1]})j",
-                           BridgeChannel::Watch);
-    f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j",
+    f.bridge.HandleMessage(
+        R"j({"kind":"link","url":"javascript:menu_cmd(%27x%27)","path":[0,1],"work":true})j",
+        BridgeChannel::Watch);
+    f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2","path":[0],"work":true})j",
                            BridgeChannel::Watch);
     ASSERT_EQ(f.requests.size(), 2u);
     EXPECT_EQ(f.requests[0].origin, NavigationOrigin::PageLink);
@@ -114,9 +115,11 @@ TEST(PageBridge, ThePagesChannelIsIgnored) {
     EXPECT_TRUE(f.requests.empty());
     EXPECT_TRUE(f.loads.empty());
     EXPECT_TRUE(windows.empty());
-    f.bridge.HandleMessage(R"j({"kind":"open","url":"file:///w/daten/a.htm","user":true})j",
-                           BridgeChannel::Watch);
+    f.bridge.HandleMessage(
+        R"j({"kind":"open","url":"tarvik://werk/w/daten/a.htm","user":true,"work":true})j",
+        BridgeChannel::Watch);
     ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].url, "file:///w/daten/a.htm");
     EXPECT_TRUE(windows[0].userRequested);
 }
 
@@ -131,10 +134,16 @@ TEST(PageBridge, PagesFromElsewhereCannotRunScriptsOrOpenWindows) {
         R"j({"kind":"call","name":"beenden_xx_2","path":[0]})j",
         R"j({"kind":"open","url":"file:///w/daten/a.htm","user":true,"path":[0]})j",
     };
-    for (const char* from : {"file:///tmp/fremd.htm", "http://example.org/w/daten/a.htm",
-                             "file:///w/datenx/a.htm", ""}) {
+    // Senders outside the work, and the work's own page where the browser
+    // says that it or a document above it is of another origin.
+    for (const char* from :
+         {R"j("from":"tarvik://werk/tmp/fremd.htm","work":true,)j",
+          R"j("from":"http://example.org/w/daten/a.htm","work":true,)j",
+          R"j("from":"tarvik://werk/w/datenx/a.htm","work":true,)j", R"j("work":true,)j",
+          R"j("from":"tarvik://werk/w/daten/kap1.htm","work":false,)j",
+          R"j("from":"tarvik://werk/w/daten/kap1.htm",)j"}) {
         for (std::string m : reports) {
-            m.insert(1, std::string(R"j("from":")j") + from + "\",");
+            m.insert(1, from);
             f.bridge.HandleMessage(m, BridgeChannel::Watch);
         }
     }
@@ -142,7 +151,7 @@ TEST(PageBridge, PagesFromElsewhereCannotRunScriptsOrOpenWindows) {
     EXPECT_TRUE(f.browser.scripts.empty());
     EXPECT_TRUE(windows.empty());
     for (std::string m : reports) {
-        m.insert(1, R"j("from":"file:///w/daten/kap1.htm",)j");
+        m.insert(1, R"j("from":"tarvik://werk/w/daten/kap1.htm","work":true,)j");
         f.bridge.HandleMessage(m, BridgeChannel::Watch);
     }
     EXPECT_EQ(f.requests.size(), 2u);
@@ -163,6 +172,66 @@ TEST(PageBridge, ScriptsNameTheirHandlersAndTheWrappedFunctions) {
     EXPECT_EQ(page.find("'link'"), std::string::npos);
     EXPECT_EQ(page.find("send({"), std::string::npos);  // the page's world reports nothing itself
     EXPECT_EQ((watch + page).find('@'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// Each of the reader's actions allows one start, for as long as it is fresh.
+TEST(UserActions, OneStartPerFreshAction) {
+    UserActions actions;
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    actions.SetClock([&now] { return now; });
+    EXPECT_EQ(actions.Current(), 0u);
+    EXPECT_FALSE(actions.TakeStart());
+    actions.Act();
+    EXPECT_EQ(actions.Current(), 1u);
+    EXPECT_TRUE(actions.TakeStart());
+    EXPECT_FALSE(actions.TakeStart());
+    actions.Act();
+    now += kActionLifetime;
+    EXPECT_TRUE(actions.TakeStart());
+    actions.Act();
+    now += kActionLifetime + std::chrono::milliseconds(1);
+    EXPECT_EQ(actions.Current(), 0u);
+    EXPECT_FALSE(actions.TakeStart());
+}
+
+// The reader's clicks and keys count when the browser reports them from the
+// work's own documents; the windows they ask for are one action's, whichever
+// frame asks.
+TEST(PageBridge, TheReadersActionsInTheWorksPagesCountAndOpenOneWindowEach) {
+    Fixture f;
+    UserActions actions;
+    f.bridge.SetUserActions(&actions);
+    f.bridge.SetSenderCheck(
+        [](const std::string& url) { return url.rfind("file:///w/daten/", 0) == 0; });
+    std::vector<NewWindowRequest> windows;
+    f.events.AddNewWindowObserver([&](const NewWindowRequest& r) { windows.push_back(r); });
+    const std::string work = R"j("from":"tarvik://werk/w/daten/kap1.htm","work":true)j";
+    for (const char* other : {R"j("from":"tarvik://fremd/tmp/x.htm","work":false)j",
+                              R"j("from":"tarvik://werk/w/daten/kap1.htm","work":false)j",
+                              R"j("from":"http://example.org/","work":true)j"})
+        EXPECT_TRUE(f.bridge.TakeDocumentReport(std::string(R"j({"kind":"act",)j") + other + "}",
+                                                BridgeChannel::Watch));
+    f.bridge.HandleMessage(R"j({"kind":"act",)j" + work + "}", BridgeChannel::Page);
+    EXPECT_EQ(actions.Current(), 0u);
+    EXPECT_TRUE(
+        f.bridge.TakeDocumentReport(R"j({"kind":"act",)j" + work + "}", BridgeChannel::Watch));
+    EXPECT_EQ(actions.Current(), 1u);
+    for (const char* doc : {"a:1", "b:7", "c:0"})
+        f.bridge.HandleMessage(
+            R"j({"kind":"open","url":"tarvik://werk/w/daten/k.htm","user":true,"action":")j" +
+                std::string(doc) + "\"," + work + "}",
+            BridgeChannel::Watch);
+    ASSERT_EQ(windows.size(), 3u);
+    for (const NewWindowRequest& w : windows) {
+        EXPECT_TRUE(w.userRequested);
+        EXPECT_EQ(w.action, windows[0].action);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fakes/fake_launcher.h"
 #include "fakes/temp_dir.h"
 #include "shell/view_commands.h"
+#include "shell/work_origin.h"
 
 namespace tarvik {
 namespace {
@@ -91,10 +92,21 @@ struct Fixture {
     }
     // What the bridge's watching part reports for a frame: a document starts or goes.
     // doc is the bridge's name for the document.
+    // A report of the bridge about a document at a URL the program knows,
+    // which the browser shows under the work's origin when it is the work's;
+    // work: whether the document and all above it are of that origin
+    // (unset: whether the URL is).
     void Report(const std::string& kind, const std::string& path, const std::string& url = "",
-                const std::string& doc = "") {
-        bridge.HandleMessage("{\"kind\":\"" + kind + "\",\"url\":\"" + url + "\",\"from\":\"" +
-                                 url + "\",\"path\":" + path + ",\"doc\":\"" + doc + "\"}",
+                std::optional<bool> work = std::nullopt) {
+        const std::string shown = ToViewUrl(url, state.contentRoot);
+        const bool ofWork = work.value_or(IsWorkOriginUrl(shown) || url == "about:blank");
+        ReportShown(kind, path, shown, ofWork);
+    }
+    void ReportShown(const std::string& kind, const std::string& path, const std::string& shown,
+                     bool work) {
+        bridge.HandleMessage("{\"kind\":\"" + kind + "\",\"url\":\"" + shown + "\",\"from\":\"" +
+                                 shown + "\",\"path\":" + path +
+                                 ",\"work\":" + (work ? "true" : "false") + "}",
                              BridgeChannel::Watch);
     }
     bool NothingHappened() const {
@@ -292,15 +304,13 @@ TEST(PageServices, PagesFromElsewhereReachNothing) {
     EXPECT_TRUE(f.NothingHappened());
 }
 
-// A local file outside the work can script the work's frames beside it, so
-// while one is shown in any frame, no page reaches the services; pages from
-// the web cannot reach local pages and change nothing. What its code may have
-// planted in the documents beside it (timers, handlers) outlives it: those
-// documents stay untrusted until the view has loaded them anew.
-TEST(PageServices, AForeignLocalPageAndTheDocumentsItSharedTheViewWithShutTheServices) {
+// A document outside the work's origin may navigate the work's frames with a
+// command, so while one is shown in any frame no page reaches the services;
+// web pages may not load the work's addresses and change nothing. It counts
+// as shown until its frame shows another document: its own handlers still
+// run as it goes.
+TEST(PageServices, AForeignDocumentShutsTheServicesUntilItsFrameShowsAnother) {
     Fixture f;
-    int reloads = 0;
-    f.bridge.SetReloadRequest([&reloads] { ++reloads; });
     const std::string work = f.Page();
     const std::string frameset = "file://" + f.state.contentRoot + "daten/index_tvk.html";
     auto served = [&f, &work] {
@@ -308,77 +318,70 @@ TEST(PageServices, AForeignLocalPageAndTheDocumentsItSharedTheViewWithShutTheSer
         const bool cancelled = f.Navigate(work + "#_lindora_exe");
         return cancelled && f.launcher.started.size() == before + 1;
     };
-    f.Report("start", "[]", frameset, "d1");
-    f.Report("start", "[0]", work, "d2");
-    f.Report("start", "[0,0]", "https://example.org/film", "d3");
-    f.Report("start", "[0,1]", "about:blank", "d4");
+    f.Report("start", "[]", frameset);
+    f.Report("start", "[0]", work);
+    f.Report("start", "[0,0]", "https://example.org/film");
+    f.Report("start", "[0,1]", "about:blank");
     EXPECT_TRUE(served());
 
-    f.Report("start", "[0,2]", f.Elsewhere(), "d5");
+    f.Report("start", "[0,2]", f.Elsewhere());
     EXPECT_FALSE(served());
     // The work's page asked by it through the bridge: no question, no window.
-    f.Report("start", "[1]", work, "d6");
-    const std::string from = R"j(,"path":[1],"from":")j" + work + R"j("})j";
+    f.Report("start", "[1]", work);
+    const std::string from =
+        R"j(,"path":[1],"work":true,"from":")j" + ToViewUrl(work, f.state.contentRoot) + R"j("})j";
     f.bridge.HandleMessage(R"j({"kind":"call","name":"beenden_xx_2")j" + from,
                            BridgeChannel::Watch);
     f.bridge.HandleMessage(R"j({"kind":"link","url":"javascript:x()#_zeptik_exe")j" + from,
                            BridgeChannel::Watch);
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_TRUE(f.browser.scripts.empty());
-    // The foreign document gone with its frame: the frameset it could reach
-    // still counts, and the view is to be loaded anew.
-    EXPECT_EQ(reloads, 0);
-    f.Report("start", "[0]", work, "d7");
-    EXPECT_FALSE(served());
-    EXPECT_EQ(reloads, 1);
-    f.Report("start", "[]", frameset, "d8");
-    f.Report("start", "[0]", work, "d9");
-    EXPECT_TRUE(served());
-    // A document of then, shown again from the browser's memory, counts again.
-    f.Report("start", "[]", frameset, "d1");
-    EXPECT_FALSE(served());
-    EXPECT_EQ(reloads, 2);
-    f.Report("start", "[]", frameset, "d10");
-    EXPECT_TRUE(served());
-
-    f.Report("start", "[0]", f.Elsewhere(), "d11");
-    EXPECT_FALSE(served());
+    // Its pagehide report, and that of the frame around it, change nothing.
+    f.Report("gone", "[0,2]");
     f.Report("gone", "[0]");
     EXPECT_FALSE(served());
-    EXPECT_EQ(reloads, 2);  // asked for when a page of the work is there again
-    f.Report("start", "[]", work, "d12");
+    f.Report("start", "[0]", work);
+    EXPECT_TRUE(served());
+
+    // A page of the work inside a foreign document is no page of the work's origin.
+    f.Report("start", "[]", f.Elsewhere());
+    f.Report("start", "[0]", work, false);
+    EXPECT_FALSE(served());
+    f.Report("gone", "[]");
+    EXPECT_FALSE(served());
+    f.Report("start", "[]", frameset);
     EXPECT_TRUE(served());
     // A frame that cannot tell where it is counts until the whole view changes.
-    f.Report("start", "null", f.Elsewhere(), "d13");
+    f.Report("start", "null", f.Elsewhere());
     EXPECT_FALSE(served());
-    f.Report("start", "[]", work, "d14");
+    f.Report("start", "[]", work);
     EXPECT_TRUE(served());
     // Messages the pages' own scripts can send do not count.
     f.bridge.HandleMessage(R"j({"kind":"start","url":"file:///anderswo/x.htm","path":[]})j",
                            BridgeChannel::Page);
     EXPECT_TRUE(served());
+    // Nor does a report that claims the work's origin for a file outside it.
+    f.ReportShown("start", "[0]", "tarvik://werk" + f.Elsewhere().substr(7), true);
+    f.bridge.HandleMessage(
+        R"j({"kind":"call","name":"beenden_xx_2","path":[0],"work":true,"from":"tarvik://werk)j" +
+            f.Elsewhere().substr(7) + "\"}",
+        BridgeChannel::Watch);
+    EXPECT_TRUE(f.browser.scripts.empty());
 }
 
-// Once the work's page has replaced the foreign one, the start frameset is
-// loaded anew (without the command line that named the foreign page) and the
-// page shown goes back into its content frame.
-TEST(PageServices, TheViewIsLoadedAnewKeepingThePageShown) {
+// A page of the work shown from its file URL (the start page's command line,
+// a page's own link) is put back under the work's origin, in its frame, and
+// asks for nothing meanwhile; a local file outside the work stays as it is.
+TEST(PageServices, APageOfTheWorkFromItsFileUrlGoesUnderTheWorksOrigin) {
     Fixture f;
     const std::string frameset = "file://" + f.state.contentRoot + "daten/index_tvk.html";
-    f.Report("start", "[]", frameset + "?cmdline=%22/anderswo/seite.htm%22", "d1");
-    f.Report("start", "[0]", f.Elsewhere(), "d2");
-    // Its code sent the frame to the page with a command, which is not asked again.
-    f.Report("start", "[0]", f.Page() + "?a#_lindora_exe", "d3");
-    f.RunDeferred();
-    ASSERT_EQ(f.browser.navigations.size(), 1u);
-    EXPECT_EQ(f.browser.navigations[0],
-              (FakeBrowser::Navigation{f.state.contentRoot + "daten/index_tvk.html", ""}));
-    f.Report("start", "[]", frameset, "d4");
-    f.Report("start", "[0]", "file://" + f.state.contentRoot + "daten/index.htm", "d5");
-    f.events.DocumentComplete({frameset, "", true});
-    ASSERT_EQ(f.browser.navigations.size(), 2u);
-    EXPECT_EQ(f.browser.navigations[1], (FakeBrowser::Navigation{f.Page(), "content"}));
-    EXPECT_FALSE(f.bridge.ForeignCodeMayRun());
+    f.Report("start", "[]", frameset);
+    f.ReportShown("start", "[0]", f.Page(), false);
+    f.ReportShown("start", "[1]", f.Elsewhere(), false);
+    f.ReportShown("start", "null", f.Page(), false);
+    EXPECT_EQ(f.browser.replacements, (std::vector<FakeBrowser::Replacement>{{{0}, f.Page()}}));
+    EXPECT_FALSE(f.Navigate(f.Page() + "#_lindora_exe", NavigationOrigin::OutsideWork));
+    EXPECT_TRUE(f.launcher.started.empty());
 }
 
 }  // namespace

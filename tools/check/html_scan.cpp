@@ -201,7 +201,7 @@ class Scanner {
         if (tag == "script") {
             const std::string_view code = RawText(next, "</script");
             if (DefinesFunction(code, kPageCommandFunction)) scan_.definesMenuCmd = true;
-            if (DefinesFunction(code, kCloseCheckFunction)) scan_.definesCloseCheck = true;
+            if (DefinesFunction(code, kSaveCheckFunction)) scan_.definesCloseCheck = true;
         } else if (tag == "style") {
             RawText(next, "</style");
         } else if (tag == "textarea") {

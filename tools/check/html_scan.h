@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "work/page_contract.h"
+
 namespace tarvik::check {
 
 struct Reference {
@@ -46,8 +48,5 @@ PageScan ScanPage(std::string_view page);
 
 // Whether script text defines a function of that name ("function name" or "name =").
 bool DefinesFunction(std::string_view script, std::string_view name);
-
-inline constexpr std::string_view kPageCommandFunction = "menu_cmd";
-inline constexpr std::string_view kCloseCheckFunction = "pruefen_ob_gespeichert";
 
 }  // namespace tarvik::check

@@ -7,7 +7,8 @@
 #include "platform/line_reader.h"
 #include "run_indexer.h"
 #include "search/index_format.h"
-#include "shell/startup.h"
+#include "work/page_contract.h"
+#include "work/settings.h"
 #include "work_parts.h"
 
 namespace tarvik::check {

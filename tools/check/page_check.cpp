@@ -8,8 +8,9 @@
 #include "platform/text.h"
 #include "platform/url_text.h"
 #include "search/index_format.h"
-#include "shell/hash_commands.h"
-#include "shell/startup.h"
+#include "work/hash_commands.h"
+#include "work/page_contract.h"
+#include "work/settings.h"
 #include "work_parts.h"
 
 namespace tarvik::check {
@@ -169,12 +170,12 @@ void CheckReferences(const Work& work, const std::string& page, const PageScan& 
 void CheckFormContract(const std::string& page, const PageScan& scan, PageResult& result) {
     if (scan.saveLoadLine == 0) return;
     const auto form = std::find_if(scan.forms.begin(), scan.forms.end(),
-                                   [](const FormTag& f) { return f.name == "frm2"; });
+                                   [](const FormTag& f) { return f.name == kFormName; });
     if (form == scan.forms.end()) {
         result.findings.Add(Group::Pages, Severity::Error, page, scan.saveLoadLine,
                             "die Seite speichert oder lädt Eingaben (#_save_var, #_load_var), "
                             "hat aber kein Formular " +
-                                Quote("frm2"));
+                                Quote(kFormName));
         return;
     }
     const auto& names = form->elementNames;
@@ -182,19 +183,20 @@ void CheckFormContract(const std::string& page, const PageScan& scan, PageResult
         const auto it = std::find(names.begin(), names.end(), name);
         return it == names.end() ? names.size() : static_cast<size_t>(it - names.begin());
     };
-    const size_t eingaben = position("eingaben");
+    const size_t eingaben = position(kFormTextElement);
     if (eingaben > 1) {
         result.findings.Add(Group::Pages, Severity::Error, page, form->line,
-                            "Formular " + Quote("frm2") + ": " + Quote("eingaben") +
+                            "Formular " + Quote(kFormName) + ": " + Quote(kFormTextElement) +
                                 " ist nicht Element 0 oder 1; Speichern und Laden tun nichts");
     } else if (eingaben == 1) {
         result.findings.Add(Group::Pages, Severity::Warning, page, form->line,
-                            "Formular " + Quote("frm2") + ": " + Quote("eingaben") +
+                            "Formular " + Quote(kFormName) + ": " + Quote(kFormTextElement) +
                                 " ist Element 1; Laden schreibt den Text in Element 0");
     }
-    if (position("name1") > 1) {
+    if (position(kFileNameElement) > 1) {
         result.findings.Add(Group::Pages, Severity::Warning, page, form->line,
-                            "Formular " + Quote("frm2") + " hat kein Element " + Quote("name1") +
+                            "Formular " + Quote(kFormName) + " hat kein Element " +
+                                Quote(kFileNameElement) +
                                 " an Stelle 0 oder 1; der Dateiname wird nicht vorgeschlagen");
     }
 }

@@ -5,19 +5,14 @@
 #include "platform/line_reader.h"
 #include "platform/text.h"
 #include "search/ranking.h"
-#include "shell/menu_file.h"
-#include "shell/page_order.h"
-#include "shell/startup.h"
-#include "shell/view_commands.h"
+#include "work/menu_file.h"
+#include "work/page_contract.h"
+#include "work/page_order.h"
+#include "work/settings.h"
 #include "work_parts.h"
 
 namespace tarvik::check {
 namespace {
-
-constexpr const char* kSearchAreaSection = "Suchbereiche";
-constexpr int kSearchAreaSlots = 12;
-constexpr size_t kSearchAreaNameMax = 1099;
-constexpr size_t kAreaFilterMax = 1998;
 
 void CheckIntegerSetting(const Work& work, const Profile::KeyLine& k, Findings& out) {
     const std::string& v = k.value;
@@ -36,12 +31,11 @@ void CheckIntegerSetting(const Work& work, const Profile::KeyLine& k, Findings& 
 
 void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, Findings& out) {
     const std::string iniFile = work.ProgramFile(kProgramIniName);
-    static const std::vector<std::string_view> kOptions = {
-        "Symbolleiste",          "Menu", "show_status", "frames", "IniName", "default_extension",
-        "speichern_beim_beenden"};
+    std::vector<std::string_view> optionKeys;
+    for (const Setting* s : kOptionSettings) optionKeys.push_back(s->key);
     std::vector<std::string> areaKeysOwned;
-    for (int n = 0; n < kSearchAreaSlots; ++n) areaKeysOwned.push_back(std::to_string(n));
-    for (int n = 1; n < kSearchAreaSlots; ++n) areaKeysOwned.push_back("verz" + std::to_string(n));
+    for (size_t n = 0; n < kSearchAreaSlots; ++n) areaKeysOwned.push_back(SearchAreaNameKey(n));
+    for (size_t n = 1; n < kSearchAreaSlots; ++n) areaKeysOwned.push_back(SearchAreaFilterKey(n));
     const std::vector<std::string_view> areaKeys(areaKeysOwned.begin(), areaKeysOwned.end());
 
     std::vector<std::pair<std::string, size_t>> seen;  // folded section/key, first line
@@ -58,7 +52,7 @@ void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, 
             continue;
         }
         keyLine[id] = k.line;
-        const auto& known = options ? kOptions : areaKeys;
+        const auto& known = options ? optionKeys : areaKeys;
         const bool isKnown = std::any_of(known.begin(), known.end(),
                                          [&](std::string_view n) { return EqualNoCase(n, k.key); });
         if (!isKnown) {
@@ -69,38 +63,46 @@ void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, 
             continue;
         }
         if (!options) continue;
-        if (EqualNoCase(k.key, "Symbolleiste") && k.value != "0" && k.value != "1") {
-            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
-                    "Symbolleiste=" + Utf8Of(k.value) +
-                        ": erwartet wird 0 oder 1; die Leiste wird " +
-                        (k.value.empty() || k.value[0] != '0' ? "gezeigt" : "verborgen"));
-        } else if (EqualNoCase(k.key, "show_status") || EqualNoCase(k.key, "frames") ||
-                   EqualNoCase(k.key, "speichern_beim_beenden")) {
-            CheckIntegerSetting(work, k, out);
-        } else if (EqualNoCase(k.key, "Menu") && k.value.size() >= kMenuSettingCapacity) {
-            out.Add(Group::Settings, Severity::Error, iniFile, k.line,
-                    "Menu=" + Utf8Of(k.value) + ": das Programm liest nur die ersten " +
-                        std::to_string(kMenuSettingCapacity - 1) + " Zeichen");
-        } else if (EqualNoCase(k.key, "IniName") &&
-                   (k.value.size() >= kIniNameCapacity ||
-                    k.value.find_first_of("/\\") != std::string::npos || k.value.empty())) {
-            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
-                    "IniName=" + Utf8Of(k.value) + ": erwartet wird ein Dateiname von höchstens " +
-                        std::to_string(kIniNameCapacity - 1) + " Zeichen ohne Ordner");
-        } else if (EqualNoCase(k.key, "default_extension") &&
-                   (k.value.size() >= kDefaultExtensionCapacity || k.value.empty() ||
-                    k.value[0] != '.')) {
-            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
-                    "default_extension=" + Utf8Of(k.value) +
-                        ": erwartet wird eine Endung mit Punkt, höchstens " +
-                        std::to_string(kDefaultExtensionCapacity - 1) + " Zeichen");
+        const Setting& setting =
+            **std::find_if(kOptionSettings.begin(), kOptionSettings.end(),
+                           [&](const Setting* s) { return EqualNoCase(s->key, k.key); });
+        const std::string shown = std::string(setting.key) + "=" + Utf8Of(k.value);
+        switch (setting.kind) {
+            case SettingKind::Toolbar:
+                if (k.value != "0" && k.value != "1")
+                    out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
+                            shown + ": erwartet wird 0 oder 1; die Leiste wird " +
+                                (k.value.empty() || k.value[0] != '0' ? "gezeigt" : "verborgen"));
+                break;
+            case SettingKind::Switch:
+                CheckIntegerSetting(work, k, out);
+                break;
+            case SettingKind::MenuFile:
+                if (k.value.size() >= setting.capacity)
+                    out.Add(Group::Settings, Severity::Error, iniFile, k.line,
+                            shown + ": das Programm liest nur die ersten " +
+                                std::to_string(setting.capacity - 1) + " Zeichen");
+                break;
+            case SettingKind::FileName:
+                if (k.value.size() >= setting.capacity ||
+                    k.value.find_first_of("/\\") != std::string::npos || k.value.empty())
+                    out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
+                            shown + ": erwartet wird ein Dateiname von höchstens " +
+                                std::to_string(setting.capacity - 1) + " Zeichen ohne Ordner");
+                break;
+            case SettingKind::Extension:
+                if (k.value.size() >= setting.capacity || k.value.empty() || k.value[0] != '.')
+                    out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
+                            shown + ": erwartet wird eine Endung mit Punkt, höchstens " +
+                                std::to_string(setting.capacity - 1) + " Zeichen");
+                break;
         }
     }
 
     // Search areas: the names in slot order, each position's filter must find a page.
     std::vector<std::string> names;
-    for (int n = 0; n < kSearchAreaSlots; ++n) {
-        auto v = work.ini.Value(kSearchAreaSection, std::to_string(n));
+    for (size_t n = 0; n < kSearchAreaSlots; ++n) {
+        auto v = work.ini.Value(kSearchAreaSection, SearchAreaNameKey(n));
         std::string name = v ? v->substr(0, kSearchAreaNameMax) : "";
         if (n == 0 && name.empty()) break;
         if (!name.empty()) names.push_back(name);
@@ -109,24 +111,24 @@ void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, 
         const auto it = keyLine.find(FoldName(kSearchAreaSection) + "/" + FoldName(key));
         return it == keyLine.end() ? size_t{0} : it->second;
     };
-    for (int n = 1; n < kSearchAreaSlots; ++n) {
-        const std::string key = "verz" + std::to_string(n);
+    for (size_t n = 1; n < kSearchAreaSlots; ++n) {
+        const std::string key = SearchAreaFilterKey(n);
         auto filter = work.ini.Value(kSearchAreaSection, key);
-        if (static_cast<size_t>(n) >= names.size()) {
+        if (n >= names.size()) {
             if (filter)
                 out.Add(Group::Settings, Severity::Warning, iniFile, lineOf(key),
                         key + " gehört zu keinem Suchbereich (es gibt " +
                             std::to_string(names.size()) + ")");
             continue;
         }
-        const std::string area = Quote(Utf8Of(names[static_cast<size_t>(n)]));
+        const std::string area = Quote(Utf8Of(names[n]));
         if (!filter || filter->empty()) {
             out.Add(
                 Group::Settings, Severity::Warning, iniFile, 0,
                 "Suchbereich " + area + " hat keinen Filter " + key + " und sucht im ganzen Werk");
             continue;
         }
-        const std::string cut = filter->substr(0, kAreaFilterMax);
+        const std::string cut = filter->substr(0, kSearchAreaFilterMax);
         const bool hits =
             std::any_of(pathLines.begin(), pathLines.end(),
                         [&](const std::string& p) { return MatchSearchArea(cut, p + "\r\n"); });
@@ -138,8 +140,7 @@ void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, 
 }
 
 void CheckMenuFile(const Work& work, Findings& out) {
-    const std::string setting = GetProfileString(
-        kOptionsSection, "Menu", "0", work.programDir + kProgramIniName, kMenuSettingCapacity);
+    const std::string setting = ReadTextSetting(kMenuSetting, work.programDir + kProgramIniName);
     if (setting == "0") return;
     const std::string path = MenuFilePath(work.programDir, setting);
     const std::string shown = path.compare(0, work.programDir.size(), work.programDir) == 0

@@ -5,7 +5,8 @@
 #include <thread>
 
 #include "progress.h"
-#include "shell/startup.h"
+#include "work/page_contract.h"
+#include "work/settings.h"
 #include "work_parts.h"
 
 namespace tarvik::check {
@@ -78,10 +79,9 @@ CheckResult CheckWork(const CheckOptions& options) {
         return result;
     }
     work.ini = Profile::Load(work.programDir + kProgramIniName);
-    work.framesMode =
-        GetProfileInt(kOptionsSection, "frames", 1, work.programDir + kProgramIniName);
-    work.askBeforeClose = GetProfileInt(kOptionsSection, "speichern_beim_beenden", 0,
-                                        work.programDir + kProgramIniName) == 1;
+    work.framesMode = ReadNumberSetting(kFramesSetting, work.programDir + kProgramIniName);
+    work.askBeforeClose =
+        ReadNumberSetting(kSaveOnExitSetting, work.programDir + kProgramIniName) == 1;
     if (!WalkWork(work, result.failure)) return result;
 
     // The pages as the index builder takes them.

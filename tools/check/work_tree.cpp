@@ -3,9 +3,9 @@
 
 #include "platform/ascii.h"
 #include "platform/cp1252.h"
-#include "shell/close_handling.h"
-#include "shell/page_order.h"
-#include "shell/view_commands.h"
+#include "work/menu_file.h"
+#include "work/page_contract.h"
+#include "work/page_order.h"
 #include "work_parts.h"
 
 namespace tarvik::check {
@@ -71,7 +71,7 @@ bool WalkWork(Work& work, std::string& failure) {
             if (FoldName(name) == kPageOrderFile) work.pageOrderLists.push_back(relative);
             if (!index::ReadPageFile(it->path().string(), bytes).Ok()) continue;
             if (DefinesFunction(bytes, kPageCommandFunction)) work.menuScripts.insert(relative);
-            if (DefinesFunction(bytes, kCloseCheckFunction)) work.closeScripts.insert(relative);
+            if (DefinesFunction(bytes, kSaveCheckFunction)) work.closeScripts.insert(relative);
         }
     }
     std::sort(work.htmlPages.begin(), work.htmlPages.end());

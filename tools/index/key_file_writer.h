@@ -1,4 +1,5 @@
-// Writing key lines ("KEY=v,v,...") and the bucket directory that points into them.
+// Writing key lines ("KEY=v,v,...") and the bucket directory that points into them;
+// the files' grammar is in search/index_format.h.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "page_pipeline.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -42,11 +43,12 @@ unsigned DefaultPageWorkers() {
 
 bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
                          const std::function<void(size_t, PreparedPage&&)>& add,
-                         std::string& failure) {
-    // Page k waits in ring[k % kPagesAhead] until it is added; a worker takes
+                         std::string& failure, size_t pagesAhead) {
+    pagesAhead = std::max<size_t>(1, pagesAhead);
+    // Page k waits in ring[k % pagesAhead] until it is added; a worker takes
     // a page only when its place is free. Each side wakes the other only when
     // it is known to wait: a wake-up per page costs more than the hand-over.
-    std::vector<std::optional<Slot>> ring(kPagesAhead);
+    std::vector<std::optional<Slot>> ring(pagesAhead);
     std::mutex mutex;
     std::condition_variable pageReady;  // the adding thread waits for page waitedFor
     std::condition_variable roomFree;   // workers wait for a free place
@@ -63,7 +65,7 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
             {
                 std::unique_lock lock(mutex);
                 while (
-                    !(stop || nextToTake >= pages.size() || nextToTake < nextToAdd + kPagesAhead)) {
+                    !(stop || nextToTake >= pages.size() || nextToTake < nextToAdd + pagesAhead)) {
                     ++idleWorkers;
                     roomFree.wait(lock);
                     --idleWorkers;
@@ -73,7 +75,7 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
             }
             Slot slot = Prepare(pages[k], bytes);
             std::lock_guard lock(mutex);
-            ring[k % kPagesAhead] = std::move(slot);
+            ring[k % pagesAhead] = std::move(slot);
             if (waitedFor == k) pageReady.notify_one();
         }
     };
@@ -82,9 +84,9 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
 
     // Pages are taken out in runs of what is ready, so that the lock is held
     // once per run; the room they leave is handed back a run later.
-    constexpr size_t kRun = kPagesAhead / 4;
+    const size_t runLength = std::max<size_t>(1, pagesAhead / 4);
     std::vector<Slot> run;
-    run.reserve(kRun);
+    run.reserve(runLength);
     std::string bytes;
     bool ok = true;
     size_t k = 0;
@@ -96,19 +98,19 @@ bool PreparePagesInOrder(const std::vector<PageFile>& pages, unsigned workers,
             // Rather than wait for the next page, the adding thread reads one
             // itself: adding takes less time than reading, and a thread more
             // than the cores would take turns with the adding thread instead.
-            while (!ring[k % kPagesAhead] && nextToTake < pages.size() &&
-                   nextToTake < k + kPagesAhead) {
+            while (!ring[k % pagesAhead] && nextToTake < pages.size() &&
+                   nextToTake < k + pagesAhead) {
                 const size_t j = nextToTake++;
                 lock.unlock();
                 Slot slot = Prepare(pages[j], bytes);
                 lock.lock();
-                ring[j % kPagesAhead] = std::move(slot);
+                ring[j % pagesAhead] = std::move(slot);
             }
             waitedFor = k;
-            pageReady.wait(lock, [&] { return ring[k % kPagesAhead].has_value(); });
+            pageReady.wait(lock, [&] { return ring[k % pagesAhead].has_value(); });
             waitedFor = SIZE_MAX;
-            for (size_t j = k; j < pages.size() && run.size() < kRun; ++j) {
-                std::optional<Slot>& place = ring[j % kPagesAhead];
+            for (size_t j = k; j < pages.size() && run.size() < runLength; ++j) {
+                std::optional<Slot>& place = ring[j % pagesAhead];
                 if (!place) break;
                 run.push_back(std::move(*place));
                 place.reset();

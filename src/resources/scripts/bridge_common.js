@@ -23,9 +23,28 @@
     } catch (e) { return null; }
     return path;
   }
+  // This document and every one above it are of the work's origin (a blank
+  // one takes its origin from its parent): the browser refuses a look into a
+  // document of another origin, so no page can make this true.
+  function ofWork() {
+    try {
+      for (var w = window; ; w = w.parent) {
+        var l = w.location;
+        var own = l.protocol === 'tarvik:' && l.host === 'werk';
+        if (!own && !(l.protocol === 'about:' && w !== w.parent)) return false;
+        if (w === w.parent) return true;
+      }
+    } catch (e) { return false; }
+  }
+  // Texts longer than the program takes are cut (a page's address may be
+  // megabytes long).
+  var kMaxText = 8192;
   function send(message) {
-    message.from = String(location.href);
-    message.frame = String(window.name || '');
+    for (var key in message)
+      if (typeof message[key] === 'string') message[key] = message[key].slice(0, kMaxText);
+    message.work = ofWork();
+    message.from = String(location.href).slice(0, kMaxText);
+    message.frame = String(window.name || '').slice(0, kMaxText);
     message.top = window === window.top;
     message.path = framePath();
     message.doc = doc;

@@ -2,8 +2,14 @@
 // shared document and events, not the page's variables.
   // Before any script of the page runs: which document this frame shows now.
   send({kind: 'start', url: String(location.href)});
+  // The reader's own clicks and keys, as the browser tells them apart from a
+  // page's imitations; a key held down is one action.
   ['keydown', 'mousedown', 'touchstart'].forEach(function (type) {
-    window.addEventListener(type, function (event) { if (event.isTrusted) actions++; }, true);
+    window.addEventListener(type, function (event) {
+      if (!event.isTrusted || event.repeat) return;
+      actions++;
+      send({kind: 'act'});
+    }, true);
   });
   window.addEventListener('pagehide', function (event) {
     if (event.isTrusted) send({kind: 'gone'});
@@ -20,7 +26,7 @@
     send({kind: 'context', url: String(location.href)});
   }, true);
   // Script links of the work's own pages go through the program first.
-  if (location.protocol !== 'file:') return;
+  if (location.protocol !== 'tarvik:') return;
   document.addEventListener('click', function (event) {
     var node = event.target;
     while (node && !(node.nodeType === 1 && /^(a|area)$/i.test(node.nodeName) &&

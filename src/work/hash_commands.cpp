@@ -1,4 +1,4 @@
-#include "shell/hash_commands.h"
+#include "work/hash_commands.h"
 
 #include <algorithm>
 
@@ -7,10 +7,7 @@
 #include "platform/url_text.h"
 
 namespace tarvik {
-namespace {
 
-// A local file of the work: a file URL whose decoded path lies under
-// contentRoot and does not climb out of it again.
 bool IsFileOfWork(std::string_view url, std::string_view contentRoot) {
     // Without a root of its own the work has no pages: every file would match.
     if (contentRoot.empty()) return false;
@@ -27,6 +24,8 @@ bool IsFileOfWork(std::string_view url, std::string_view contentRoot) {
     }
     return true;
 }
+
+namespace {
 
 // Here a byte that is no hexadecimal digit counts as 0, so "%zz" gives a zero
 // byte and ends the text: preset searches are decoded that way.
@@ -58,6 +57,7 @@ std::string_view AfterMarker(std::string_view url, std::string_view marker) {
 
 bool IsTrustedForHashCommands(std::string_view url, NavigationOrigin origin,
                               std::string_view contentRoot) {
+    if (origin == NavigationOrigin::OutsideWork) return false;
     if (IsJavascriptUrl(url)) return origin != NavigationOrigin::Browser;
     return IsFileOfWork(url, contentRoot);
 }
@@ -94,7 +94,8 @@ HashDecision DecideHashCommand(std::string_view url, NavigationOrigin origin,
     if (index == kHashCommandTable.size()) return decision;
     const HashCommandEntry& entry = kHashCommandTable[index];
     if (entry.command == HashCommand::OpenWithShell) {
-        if (!MayOpenWithShell(url, contentRoot)) return decision;
+        if (origin == NavigationOrigin::OutsideWork || !MayOpenWithShell(url, contentRoot))
+            return decision;
     } else if (!IsTrustedForHashCommands(url, origin, contentRoot)) {
         return decision;
     }

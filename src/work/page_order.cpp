@@ -1,4 +1,4 @@
-#include "shell/page_order.h"
+#include "work/page_order.h"
 
 #include "platform/ascii.h"
 #include "platform/line_reader.h"

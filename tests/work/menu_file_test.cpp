@@ -1,4 +1,4 @@
-#include "shell/menu_file.h"
+#include "work/menu_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/page_order.h"
+#include "work/page_order.h"
 
 #include <gtest/gtest.h>
 

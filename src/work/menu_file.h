@@ -53,6 +53,10 @@ std::optional<MenuDefinition> LoadMenuDefinition(const std::string& path);
 // INI file written for Windows. The result is the name on disk (UTF-8).
 std::string MenuFilePath(const std::string& programFolder, std::string_view menuSetting);
 
+// Whether the program has a handler for a command id (the view's commands
+// and the application's); an item of a menu file with another id is dead.
+bool HasCommandHandler(int id);
+
 // Whether a menu has a popup at position 3 (the bookmark popup).
 bool HasBookmarkPopup(const std::vector<MenuEntry>& menu);
 

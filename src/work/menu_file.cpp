@@ -1,4 +1,4 @@
-#include "shell/menu_file.h"
+#include "work/menu_file.h"
 
 #include <array>
 #include <cstdlib>
@@ -7,6 +7,7 @@
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
 #include "platform/text.h"
+#include "resources/command_ids.h"
 
 namespace tarvik {
 namespace {
@@ -134,6 +135,59 @@ std::string MenuFilePath(const std::string& programFolder, std::string_view menu
 
 bool HasBookmarkPopup(const std::vector<MenuEntry>& menu) {
     return menu.size() > 3 && menu[3].kind == MenuEntry::Kind::Popup;
+}
+
+namespace {
+bool InRange(int id, int first, int last) {
+    return id >= first && id <= last;
+}
+}  // namespace
+
+bool HasCommandHandler(int id) {
+    switch (id) {
+        case cmd::kNextPage:
+        case cmd::kPreviousPage:
+        case cmd::kHome:
+        case cmd::kBack:
+        case cmd::kNewSearch:
+        case cmd::kSearchResult:
+        case cmd::kNextHit:
+        case cmd::kPreviousHit:
+        case cmd::kPageSetup:
+        case cmd::kCopy:
+        case cmd::kPaste:
+        case cmd::kPrintWithBackground:
+        case cmd::kPrintPreview:
+        case cmd::kOpen:
+        case cmd::kAddBookmark:
+        case cmd::kBookmarkDialog:
+        case cmd::kHistoryDialog:
+        case cmd::kAbout:
+        case cmd::kFilePrint:
+        case cmd::kEditCopy:
+        case cmd::kEditCut:
+        case cmd::kEditPaste:
+        case cmd::kExit:
+        case cmd::kToggleToolbar:
+        case cmd::kToggleStatusBar:
+        case cmd::kFileSave:
+        case cmd::kFileSaveAs:
+        case reader_cmd::kForward:
+        case reader_cmd::kReload:
+        case reader_cmd::kZoomIn:
+        case reader_cmd::kZoomOut:
+        case reader_cmd::kZoomReset:
+        case reader_cmd::kFind:
+        case reader_cmd::kFindNext:
+        case reader_cmd::kFindPrevious:
+            return true;
+        default:
+            break;
+    }
+    return InRange(id, cmd::kPageCommandFirst, cmd::kPageCommandLast) ||
+           InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast) ||
+           InRange(id, cmd::kZoomFirst, cmd::kZoomLast) ||
+           InRange(id, cmd::kBookmarkFirst, cmd::kBookmarkLast);
 }
 
 }  // namespace tarvik

@@ -10,9 +10,16 @@
 #include <string>
 #include <string_view>
 
-#include "shell/navigation_events.h"
-
 namespace tarvik {
+
+// Who made a navigation: what decides whether it may call the services.
+enum class NavigationOrigin {
+    Browser,       // a navigation of the view or of a frame, as the browser reports it
+    PageLink,      // a "javascript:" link clicked in a page (reported by the page bridge)
+    PageFunction,  // a call of a wrapped page function, reported as its "javascript:" URL
+    Program,       // a "javascript:" navigation the program makes itself
+    OutsideWork,   // a navigation of the browser to a local file URL, outside the work's origin
+};
 
 enum class HashCommand {
     None,                 // not a command: the navigation goes ahead
@@ -89,9 +96,14 @@ struct HashDecision {
     std::string url;
 };
 
+// A local file of the work: a file URL whose decoded path lies under
+// contentRoot and does not climb out of it again.
+bool IsFileOfWork(std::string_view url, std::string_view contentRoot);
+
 // Whether a navigation may call the program's services at all: file URLs of
-// the work (under contentRoot) and "javascript:" navigations the page bridge
-// reported or the program made. Anything else is left to the browser.
+// the work (under contentRoot) that the browser showed under the work's
+// origin, and "javascript:" navigations the page bridge reported or the
+// program made. Anything else is left to the browser.
 bool IsTrustedForHashCommands(std::string_view url, NavigationOrigin origin,
                               std::string_view contentRoot);
 
