@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/line_reader.h"
+#include "search/correction_distance.h"
 #include "search/index_format.h"
 #include "search/search_key.h"
 
@@ -16,131 +17,11 @@ namespace tarvik {
 
 namespace {
 
-constexpr int kCheap = 2;      // a mistake Germans make all the time
-constexpr int kLikely = 3;     // a neighbouring key, another vowel, an e or n at a joint
-constexpr size_t kMinKey = 3;  // shorter terms are too ambiguous to correct
-constexpr size_t kFirstPart = 3;
-constexpr size_t kFirstLetters = 2;  // a Fugen-s follows a first part at least this long
 constexpr size_t kMaxKey = 64;
 // How far a stem may lie behind the typed key's end for an inflected form.
 constexpr size_t kMaxInflection = 5;
 constexpr size_t kMaxStemScan = 4000;
-constexpr size_t kMaxTermsCorrected = 4;
-constexpr size_t kMaxQueryChecks = 24;
 
-bool IsVowel(unsigned char c) {
-    return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
-}
-
-// Key positions of the letters on a German keyboard, in quarter keys: rows are
-// staggered by a quarter and a half key.
-struct KeyPlace {
-    int row = -1;
-    int column = 0;
-};
-
-constexpr std::array<KeyPlace, 256> MakeKeyboard() {
-    std::array<KeyPlace, 256> places{};
-    const char* rows[] = {"QWERTZUIOP", "ASDFGHJKL", "YXCVBNM"};
-    const int offsets[] = {0, 1, 3};
-    for (int r = 0; r < 3; ++r) {
-        for (int k = 0; rows[r][k] != 0; ++k) {
-            places[static_cast<unsigned char>(rows[r][k])] = {r, offsets[r] + 4 * k};
-        }
-    }
-    return places;
-}
-constexpr std::array<KeyPlace, 256> kKeyboard = MakeKeyboard();
-
-bool Neighbours(unsigned char a, unsigned char b) {
-    const KeyPlace pa = kKeyboard[a], pb = kKeyboard[b];
-    if (pa.row < 0 || pb.row < 0) return false;
-    const int rows = pa.row > pb.row ? pa.row - pb.row : pb.row - pa.row;
-    const int columns = pa.column > pb.column ? pa.column - pb.column : pb.column - pa.column;
-    return rows == 0 ? columns == 4 : rows == 1 && columns <= 4;
-}
-
-// Letters that sound alike or are written for each other.
-bool SoundAlike(unsigned char a, unsigned char b) {
-    static constexpr const char* kPairs[] = {"DT", "BP", "GK", "FV", "CK", "CZ", "SZ", "IY", "AE"};
-    for (const char* p : kPairs) {
-        if ((a == p[0] && b == p[1]) || (a == p[1] && b == p[0])) return true;
-    }
-    return false;
-}
-
-int ReplaceCost(unsigned char a, unsigned char b) {
-    if (a == b) return 0;
-    if (SoundAlike(a, b)) return kCheap;
-    if (Neighbours(a, b) || (IsVowel(a) && IsVowel(b))) return kLikely;
-    return kEditCost;
-}
-
-// The cost of a letter that one text has and the other lacks. before: the
-// letter before it in its own text; next: the letter that follows in the other
-// text (0 at the end), against which it would stand.
-int GapCost(unsigned char c, unsigned char before, unsigned char next, bool nearStart) {
-    if (c == 'H') return kCheap;
-    if (c == before || c == next) return kCheap;  // doubled or single
-    if (c == 'S' && !nearStart) return kCheap;    // Fugen-s, behind a first part
-    if ((c == 'T' && next == 'Z') || (c == 'C' && next == 'K')) return kCheap;
-    if (c == 'E' || c == 'N') return kLikely;
-    return kEditCost;
-}
-
-// Swapped neighbours are among the commonest slips of typing.
-int SwapCost(unsigned char a, unsigned char b) {
-    return (a == 'I' && b == 'E') || (a == 'E' && b == 'I') ? kCheap : kLikely;
-}
-
-// The costs of leaving out each letter of the typed key.
-std::vector<int> DeleteCosts(std::string_view q) {
-    std::vector<int> costs(q.size() + 1, 0);
-    for (size_t i = 1; i <= q.size(); ++i) {
-        const auto c = static_cast<unsigned char>(q[i - 1]);
-        const unsigned char before = i >= 2 ? static_cast<unsigned char>(q[i - 2]) : 0;
-        const unsigned char next = i < q.size() ? static_cast<unsigned char>(q[i]) : 0;
-        costs[i] = GapCost(c, before, next, i <= kFirstPart);
-    }
-    return costs;
-}
-
-// One row of the distance table: the word's letter c (after before, at
-// position j from 1) against every beginning of q. Walking both texts from
-// their ends (reverse), the letter that follows in the other text is the one
-// before, and a word's start is not known: the costs are then never higher
-// than those of the forward walk.
-void NextRow(std::string_view q, const std::vector<int>& del, const int* above, const int* twoAbove,
-             unsigned char c, unsigned char before, size_t j, int* row, bool reverse = false) {
-    const size_t n = q.size();
-    auto insert = [&](size_t i) {
-        const unsigned char next = i < n ? static_cast<unsigned char>(q[i]) : 0;
-        const int forward = GapCost(c, j >= 2 ? before : 0, next, !reverse && j <= kFirstPart);
-        if (!reverse || i == 0) return forward;
-        return std::min(
-            forward, GapCost(c, j >= 2 ? before : 0, static_cast<unsigned char>(q[i - 1]), false));
-    };
-    row[0] = above[0] + insert(0);
-    for (size_t i = 1; i <= n; ++i) {
-        const auto qc = static_cast<unsigned char>(q[i - 1]);
-        int replace = ReplaceCost(qc, c);
-        // The first letters are the ones a reader is least sure of.
-        if (replace > kLikely &&
-            (reverse ? i + 1 >= n : i <= kFirstLetters && j <= kFirstLetters)) {
-            replace = kLikely;
-        }
-        int best = above[i - 1] + replace;
-        best = std::min(best, above[i] + insert(i));
-        best = std::min(best, row[i - 1] + del[i]);
-        if (twoAbove && i >= 2 && qc == before && static_cast<unsigned char>(q[i - 2]) == c &&
-            qc != c) {
-            best = std::min(best, twoAbove[i - 2] + SwapCost(c, before));
-        }
-        row[i] = best;
-    }
-}
-
-// Budgets tried one after another, each only when the one before found too few.
 std::vector<int> BudgetsFor(size_t keyLength) {
     if (keyLength <= 3) return {kEditCost};
     if (keyLength <= 4) return {kEditCost, 6};
@@ -158,51 +39,11 @@ int FirstNumber(std::string_view text) {
     return static_cast<int>(value);
 }
 
-unsigned char LowerByte(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    return c;
-}
-unsigned char UpperByte(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
-    return c;
-}
-
 }  // namespace
 
 int RankOf(const WordCandidate& c) {
     return c.cost;
 }
-
-std::string CorrectionForm(std::string_view word) {
-    std::string form;
-    form.reserve(word.size());
-    for (const char ch : word) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case 0xE4:
-            case 0xC4:
-                form += 'A';
-                break;
-            case 0xF6:
-            case 0xD6:
-                form += 'O';
-                break;
-            case 0xFC:
-            case 0xDC:
-                form += 'U';
-                break;
-            case 0xDF:
-                form += 'S';
-                break;
-            default:
-                form += static_cast<char>(UpperByte(c));
-        }
-    }
-    return form;
-}
-
 bool WordList::HasForm(std::string_view term) const {
     const std::string form = CorrectionForm(term);
     const auto at =
@@ -210,26 +51,7 @@ bool WordList::HasForm(std::string_view term) const {
                          [this](const Entry& e, std::string_view f) { return KeyOf(e) < f; });
     return at != entries_.end() && KeyOf(*at) == form;
 }
-
-int CorrectionDistance(std::string_view q, std::string_view w) {
-    const size_t n = q.size();
-    const std::vector<int> del = DeleteCosts(q);
-    std::vector<int> rows(3 * (n + 1));
-    int* twoAbove = rows.data();
-    int* above = rows.data() + (n + 1);
-    int* row = rows.data() + 2 * (n + 1);
-    for (size_t i = 0; i <= n; ++i) above[i] = i == 0 ? 0 : above[i - 1] + del[i];
-    for (size_t j = 1; j <= w.size(); ++j) {
-        const auto c = static_cast<unsigned char>(w[j - 1]);
-        const unsigned char before = j >= 2 ? static_cast<unsigned char>(w[j - 2]) : 0;
-        NextRow(q, del, above, j >= 2 ? twoAbove : nullptr, c, before, j, row);
-        std::swap(twoAbove, above);
-        std::swap(above, row);
-    }
-    return above[n];
-}
-
-// The German stemmer of the Snowball project, on keys lowered.
+// The German stemmer of the Snowball project, on forms lowered.
 struct WordList::Stemmer {
     std::mutex lock;
     sb_stemmer* stemmer = sb_stemmer_new("german", "ISO_8859_1");
@@ -438,7 +260,7 @@ void WordList::AddStemCandidates(std::string_view key, std::vector<WordCandidate
 std::vector<WordCandidate> WordList::Candidates(std::string_view term, size_t maxCount) const {
     const std::string key = CorrectionForm(term);
     const std::string typedKey = SearchKeyOf(std::string(term));
-    if (key.size() < kMinKey || key.size() > kMaxKey || entries_.empty() || maxCount == 0)
+    if (key.size() < kMinCorrected || key.size() > kMaxKey || entries_.empty() || maxCount == 0)
         return {};
     std::string reversed(key.rbegin(), key.rend());
     std::vector<std::pair<size_t, int>> found;
@@ -502,159 +324,4 @@ std::vector<WordCandidate> WordList::Candidates(std::string_view term, size_t ma
     }
     return unique;
 }
-
-namespace {
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (UpperByte(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsOperatorWord(std::string_view word) {
-    return EqualsAsciiNoCase(word, "UND") || EqualsAsciiNoCase(word, "ODER") ||
-           EqualsAsciiNoCase(word, "NICHT");
-}
-
-// A term of the query: where it stands in the text.
-struct TermPlace {
-    size_t at;
-    size_t length;
-};
-
-// The terms of a query as the parser would cut them: between blanks, without
-// the parentheses, quotation marks, asterisks and paragraph signs around them;
-// operator words are no terms.
-std::vector<TermPlace> TermsOf(std::string_view query) {
-    std::vector<TermPlace> terms;
-    size_t pos = 0;
-    while (pos < query.size()) {
-        while (pos < query.size() && query[pos] == ' ') ++pos;
-        size_t end = pos;
-        while (end < query.size() && query[end] != ' ') ++end;
-        size_t a = pos, b = end;
-        for (;;) {
-            while (a < b && std::strchr("(\"*\xA7", query[a]) != nullptr) ++a;
-            // "UND(" opens a group after the operator.
-            const std::string_view rest = query.substr(a, b - a);
-            const size_t paren = rest.find('(');
-            if (paren != std::string_view::npos && paren > 0 &&
-                IsOperatorWord(rest.substr(0, paren))) {
-                a += paren;
-                continue;
-            }
-            break;
-        }
-        while (b > a && std::strchr(")\"*", query[b - 1]) != nullptr) --b;
-        // A term ends at a quotation mark, an asterisk or a parenthesis inside it.
-        for (size_t k = a; k < b; ++k) {
-            if (query[k] == '"' || query[k] == '*' || query[k] == ')') {
-                b = k;
-                break;
-            }
-        }
-        if (b > a && !IsOperatorWord(query.substr(a, b - a))) terms.push_back({a, b - a});
-        pos = end;
-    }
-    return terms;
-}
-
-bool HasDigit(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
-std::vector<std::string> CorrectQuery(std::string_view query, const WordList& words,
-                                      const std::function<bool(const std::string&)>& findsHits) {
-    struct Unfound {
-        TermPlace place;
-        std::vector<WordCandidate> candidates;
-        bool keepable = false;
-    };
-    std::vector<Unfound> unfound, partOnly;
-    for (const TermPlace& t : TermsOf(query)) {
-        const std::string term(query.substr(t.at, t.length));
-        // Codes and numbers are not words to correct.
-        if (HasDigit(term) || CorrectionForm(term).size() < kMinKey) continue;
-        if (findsHits(term)) {
-            // Found only inside other words, it may still be what went wrong.
-            if (!words.HasForm(term)) partOnly.push_back({t, {}, false});
-            continue;
-        }
-        unfound.push_back({t, {}, false});
-        if (unfound.size() == kMaxTermsCorrected) break;
-    }
-    // A term found only inside other words beside one found nowhere may be
-    // mistyped too: kept as typed it counts as one edit.
-    for (Unfound& p : partOnly) {
-        if (unfound.size() == kMaxTermsCorrected) break;
-        p.keepable = true;
-        unfound.push_back(std::move(p));
-    }
-    if (unfound.empty()) return {};
-    // Replaced from the end of the query backwards, so that places stay valid.
-    std::sort(unfound.begin(), unfound.end(),
-              [](const Unfound& a, const Unfound& b) { return a.place.at < b.place.at; });
-    const size_t perTerm = unfound.size() == 1 ? kMaxCorrections : unfound.size() == 2 ? 4 : 3;
-    for (Unfound& u : unfound) {
-        u.candidates = words.Candidates(query.substr(u.place.at, u.place.length), perTerm);
-        // A term without a close word stays as typed (another may still help an ODER).
-        if (u.candidates.empty() || u.keepable) {
-            u.candidates.push_back({std::string(query.substr(u.place.at, u.place.length)),
-                                    u.keepable ? kEditCost : 0, 0});
-            std::stable_sort(u.candidates.begin(), u.candidates.end(),
-                             [](const WordCandidate& a, const WordCandidate& b) {
-                                 return RankOf(a) < RankOf(b);
-                             });
-        }
-    }
-
-    // Every combination of the terms' candidates, cheapest first.
-    struct Choice {
-        std::vector<size_t> pick;
-        int cost = 0;
-        size_t ranks = 0;
-    };
-    std::vector<Choice> choices(1);
-    for (const Unfound& u : unfound) {
-        std::vector<Choice> next;
-        for (const Choice& c : choices) {
-            for (size_t k = 0; k < u.candidates.size(); ++k) {
-                Choice d = c;
-                d.pick.push_back(k);
-                d.cost += RankOf(u.candidates[k]);
-                d.ranks += k;
-                next.push_back(std::move(d));
-            }
-        }
-        choices = std::move(next);
-    }
-    std::stable_sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) {
-        return a.cost != b.cost ? a.cost < b.cost : a.ranks < b.ranks;
-    });
-
-    std::vector<std::string> offers;
-    size_t checks = 0;
-    for (const Choice& c : choices) {
-        if (offers.size() == kMaxCorrections || checks == kMaxQueryChecks) break;
-        std::string corrected(query);
-        for (size_t k = unfound.size(); k-- > 0;) {
-            const TermPlace& p = unfound[k].place;
-            corrected.replace(p.at, p.length, unfound[k].candidates[c.pick[k]].word);
-        }
-        if (corrected == query ||
-            std::find(offers.begin(), offers.end(), corrected) != offers.end()) {
-            continue;
-        }
-        ++checks;
-        if (findsHits(corrected)) offers.push_back(std::move(corrected));
-    }
-    return offers;
-}
-
 }  // namespace tarvik

@@ -11,25 +11,12 @@
 #include <vector>
 
 #include "platform/file_identity.h"
+#include "search/correction_distance.h"
 
 namespace tarvik {
 
 // The best correction and five alternatives.
 inline constexpr size_t kMaxCorrections = 6;
-// Costs are counted in quarters of an ordinary edit.
-inline constexpr int kEditCost = 4;
-
-// The weighted distance of two search keys: insertions, deletions,
-// replacements and swaps of neighbours, cheaper where the mistake is a common
-// one (a missing "h", doubled or single letters, a Fugen-s, tz/z, ck/k, dt/tt,
-// ie/ei, neighbouring keys of a German keyboard, similar sounds).
-int CorrectionDistance(std::string_view typedForm, std::string_view wordForm);
-
-// The form in which words are compared: upper case, the umlauts as their
-// vowels, ß as s. Unlike the search key it keeps ph, qu, ou and double s, so
-// that a typo next to them costs what it costs elsewhere.
-std::string CorrectionForm(std::string_view word);
-
 struct WordCandidate {
     std::string word;  // as written in the word list, Windows-1252
     int cost = 0;      // in quarters of an edit
