@@ -44,6 +44,7 @@ int FirstNumber(std::string_view text) {
 int RankOf(const WordCandidate& c) {
     return c.cost;
 }
+
 bool WordList::HasForm(std::string_view term) const {
     const std::string form = CorrectionForm(term);
     const auto at =
@@ -51,6 +52,7 @@ bool WordList::HasForm(std::string_view term) const {
                          [this](const Entry& e, std::string_view f) { return KeyOf(e) < f; });
     return at != entries_.end() && KeyOf(*at) == form;
 }
+
 // The German stemmer of the Snowball project, on forms lowered.
 struct WordList::Stemmer {
     std::mutex lock;
@@ -75,10 +77,8 @@ struct WordList::Stemmer {
     }
 };
 
-WordList::WordList() : stemmer_(new Stemmer) {}
-WordList::~WordList() {
-    delete stemmer_;
-}
+WordList::WordList() : stemmer_(std::make_unique<Stemmer>()) {}
+WordList::~WordList() = default;
 
 size_t WordList::MemoryBytes() const {
     return keys_.capacity() + reversedKeys_.capacity() + words_.capacity() +

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,7 @@ class WordList {
     FileIdentity identity_;
     bool readable_ = false;
     struct Stemmer;
-    Stemmer* stemmer_;
+    std::unique_ptr<Stemmer> stemmer_;
 };
 
 // The corrections of a whole query, best first, at most kMaxCorrections: the
