@@ -4,9 +4,15 @@
 #pragma once
 
 #include <getopt.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
+#include <system_error>
 
 #include "tarvik_version.h"
 
@@ -38,6 +44,49 @@ inline std::string OptionProblem(int result, char** argv, const option* options)
         if (o->has_arg == no_argument) return "option --" + name + " takes no value";
     }
     return "unknown or ambiguous option " + given;
+}
+
+namespace guard {
+inline const char* tool = "";
+inline int failureStatus = 1;
+inline std::atomic<bool> ending{false};
+
+[[noreturn]] inline void OnTerminate() {
+    // Two threads may fail at once: the first one says why.
+    if (ending.exchange(true)) {
+        for (;;) ::pause();
+    }
+    try {
+        if (const std::exception_ptr thrown = std::current_exception())
+            std::rethrow_exception(thrown);
+        std::fprintf(stderr, "%s: stopped by an internal error\n", tool);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory; stopped\n", tool);
+    } catch (const std::system_error& e) {
+        // Mostly a thread that cannot be started for want of memory.
+        std::fprintf(stderr, "%s: stopped: %s (memory or the number of processes is exhausted)\n",
+                     tool, e.what());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: stopped by an internal error: %s\n", tool, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "%s: stopped by an internal error\n", tool);
+    }
+    std::fflush(nullptr);
+    std::_Exit(failureStatus);
+}
+}  // namespace guard
+
+// Runs a tool's main: an exception that would end it, on any of its threads
+// (memory that runs out included), ends it with one line on stderr and
+// failureStatus instead of an abort. Nothing catches it on its way: the
+// stack is never unwound past threads that are still running, and the
+// handler sees the exception itself.
+template <class Main>
+int GuardedMain(const char* tool, int failureStatus, Main&& main) {
+    guard::tool = tool;
+    guard::failureStatus = failureStatus;
+    std::set_terminate(guard::OnTerminate);
+    return main();
 }
 
 }  // namespace tarvik::tools

@@ -1,5 +1,6 @@
 #include "platform/atomic_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -31,6 +32,10 @@ std::atomic<int> committing{0};
 std::atomic<int> deferredSignal{0};
 std::once_flag handlersInstalled;
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// TARGET + kTemporaryInfix + XXXXXX (mkstemp), and + kOldSuffix for the old file.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr size_t kUniquePart = 6;
+constexpr std::string_view kOldSuffix = ".old";
 std::atomic<AtomicStepHook> stepHook{nullptr};
 
 // The errno a test makes this step fail with, else 0.
@@ -235,7 +240,7 @@ AtomicFile* AtomicFileSet::Add(const std::string& path) {
     std::call_once(handlersInstalled, InstallHandlers);
     auto file = std::unique_ptr<AtomicFile>(new AtomicFile());
     file->path_ = path;
-    std::string temp = path + ".tmp-XXXXXX";
+    std::string temp = path + std::string(kTemporaryInfix) + std::string(kUniquePart, 'X');
     // No signal between making the file and listing it for clean-up.
     sigset_t block, old;
     sigemptyset(&block);
@@ -277,7 +282,7 @@ bool AtomicFileSet::Commit() {
     // file system link: FAT refuses.)
     for (const auto& f : files_) {
         if (files_.size() == 1) break;
-        f->backup_ = f->temp_ + ".old";
+        f->backup_ = f->temp_ + std::string(kOldSuffix);
         const int injected = Injected(AtomicStep::KeepOld, f->path_);
         if (injected == 0 && ::link(f->path_.c_str(), f->backup_.c_str()) == 0) {
             f->existed_ = true;
@@ -350,6 +355,31 @@ Status WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (file != nullptr) file->Write(bytes);
     if (file == nullptr || !set.Commit()) return set.Error();
     return {};
+}
+
+size_t RemoveLeftoverTemporaries(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kTemporaryInfix);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        if (rest.size() != kUniquePart && (rest.size() != kUniquePart + kOldSuffix.size() ||
+                                           rest.substr(kUniquePart) != kOldSuffix))
+            continue;
+        struct stat st {};
+        const std::string leftover = (slash == std::string::npos ? "" : folder) + std::string(name);
+        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::unlink(leftover.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace tarvik

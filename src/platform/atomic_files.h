@@ -110,4 +110,10 @@ class AtomicFileSet {
 // One file written completely or not at all.
 Status WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files of writes of path (its TARGET.tmp-XXXXXX and
+// their ".old" links; regular files only) and says how many. Only for a
+// caller who knows that no write of path is under way: they are then what
+// killed writes left.
+size_t RemoveLeftoverTemporaries(const std::string& path);
+
 }  // namespace tarvik

@@ -18,9 +18,12 @@ constexpr off_t kSmallFile = 64 * 1024;
 }  // namespace
 
 int OpenForReading(const std::string& path, Status* failure) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO without a writer would hold a blocking open up for good; once
+    // open, reads wait as usual (and one without a writer meets its end).
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+                    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         errno = error;
@@ -36,7 +39,12 @@ std::optional<ByteFile> ByteFile::Open(const std::string& path, Status* failure)
     std::optional<ByteFile> file = fd >= 0 ? OfDescriptor(fd) : std::nullopt;
     const int error = fd >= 0 ? errno : opened.error;
     if (fd >= 0) ::close(fd);
-    if (!file && failure != nullptr) *failure = Status::Failure("read", path, error);
+    if (!file && failure != nullptr)
+        *failure = Status::Failure("read", path, error,
+                                   error == EFBIG ? "it gives more than the " +
+                                                        std::to_string(kMaxReadBytes >> 20) +
+                                                        " MiB a file that is read whole may hold"
+                                                  : std::string());
     return file;
 }
 
@@ -66,8 +74,14 @@ std::optional<ByteFile> ByteFile::OfDescriptor(int fd, bool mapAlways) {
             positioned = false;
             continue;
         }
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) return std::nullopt;
         if (n == 0) break;
+        // A device or pipe that never ends (/dev/zero) is not read into all memory.
+        if (contents.size() + static_cast<size_t>(n) > kMaxReadBytes) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
         contents.append(buf, static_cast<size_t>(n));
     }
     file.size_ = contents.size();

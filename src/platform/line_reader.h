@@ -22,6 +22,9 @@ int OpenForReading(const std::string& path, Status* failure = nullptr);
 
 class ByteFile {
   public:
+    // The most bytes a file that cannot be mapped (a pipe, a device) gives
+    // before it counts as unreadable (EFBIG); mapped files have no limit.
+    static constexpr size_t kMaxReadBytes = size_t{64} << 20;
     // Nothing when the file cannot be opened for reading (or is a folder) or
     // read; failure, where given, then says why: a failure to "read" it.
     static std::optional<ByteFile> Open(const std::string& path, Status* failure = nullptr);

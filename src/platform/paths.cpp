@@ -131,6 +131,21 @@ std::vector<std::string> FolderEntries(const std::string& path) {
     return names;
 }
 
+std::string LinkTarget(const std::string& path) {
+    constexpr int kMaxLinks = 40;  // as the system follows them
+    std::string current = path;
+    for (int k = 0; k < kMaxLinks; ++k) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+        target.resize(static_cast<size_t>(n));
+        current = target.front() == '/' ? target : FolderOf(current) + target;
+    }
+    return path;
+}
+
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string{} : path.substr(0, slash + 1);

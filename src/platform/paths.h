@@ -49,4 +49,10 @@ std::vector<std::string> FolderEntries(const std::string& path);
 // The folder part of a path including its trailing "/", or empty.
 std::string FolderOf(const std::string& path);
 
+// The file a path names after following symbolic links of its last part
+// (a link's relative target counts from the link's folder); the path itself
+// when it is no link. A dangling link gives its missing target; a loop of
+// links the path itself, whose opening then fails.
+std::string LinkTarget(const std::string& path);
+
 }  // namespace tarvik

@@ -1,18 +1,21 @@
 #include "platform/profile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <thread>
 
 #include "platform/ascii.h"
 #include "platform/cp1252.h"
 #include "platform/line_reader.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace tarvik {
@@ -28,41 +31,133 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// A profile's first section is found behind a BOM even when the rest of the
-// file is not UTF-8.
-DecodedText Decode(std::string_view bytes) {
-    DecodedText decoded = DecodeTextFile(bytes);
-    if (!decoded.utf8 && std::string_view(decoded.text).substr(0, kUtf8Bom.size()) == kUtf8Bom)
-        decoded.text.erase(0, kUtf8Bom.size());
-    return decoded;
-}
-
 std::string_view RemoveQuotes(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         return v.substr(1, v.size() - 2);
     return v;
 }
 
-struct Line {
-    std::string_view text;     // without line end
-    std::string_view lineEnd;  // "\n", "\r\n" or ""
+// One line of a file: its bytes as stored, and as core text split from its
+// line end ("\n", "\r\n", a last "\r" or nothing).
+struct SourceLine {
+    std::string raw;
+    std::string text;
+    std::string end;
 };
 
-std::vector<Line> SplitLines(std::string_view text) {
-    std::vector<Line> lines;
-    while (!text.empty()) {
-        size_t nl = text.find('\n');
-        std::string_view body = nl == std::string_view::npos ? text : text.substr(0, nl);
-        std::string_view end =
-            nl == std::string_view::npos ? std::string_view{} : text.substr(nl, 1);
-        if (!body.empty() && body.back() == '\r') {
-            end = text.substr(body.size() - 1, end.size() + 1);
-            body.remove_suffix(1);
-        }
-        lines.push_back({body, end});
-        text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+// A file's bytes as lines, with how they are stored. Lines that a change
+// leaves alone are written back as they were read, so that a character
+// Windows-1252 lacks survives in them; changed ones in the file's encoding.
+struct Source {
+    ProfileEncoding encoding = ProfileEncoding::Cp1252;
+    std::string bom;  // the bytes before the first line
+    std::vector<SourceLine> lines;
+    std::string refusal;  // why the file must not be changed; empty when it may
+};
+
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+
+void SplitEnd(SourceLine& line) {
+    std::string& t = line.text;
+    if (!t.empty() && t.back() == '\n') {
+        t.pop_back();
+        line.end = "\n";
     }
-    return lines;
+    if (!t.empty() && t.back() == '\r') {
+        t.pop_back();
+        line.end.insert(0, "\r");
+    }
+}
+
+// UTF-16 code units as core text: a character Windows-1252 lacks (one of
+// two surrogates, too) becomes "?".
+std::string Utf16ToCore(std::string_view bytes, bool bigEndian) {
+    std::string text;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto hi = static_cast<unsigned char>(bytes[i + (bigEndian ? 0 : 1)]);
+        const auto lo = static_cast<unsigned char>(bytes[i + (bigEndian ? 1 : 0)]);
+        const char32_t unit = static_cast<char32_t>(hi << 8 | lo);
+        const int byte = unit >= 0xD800 && unit <= 0xDFFF ? -1 : CodePointToCp1252(unit);
+        text += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    return text;
+}
+
+Source ReadSource(std::string_view bytes) {
+    Source source;
+    const bool le = bytes.substr(0, 2) == kUtf16LeBom, be = bytes.substr(0, 2) == kUtf16BeBom;
+    if (le || be) {
+        source.encoding = le ? ProfileEncoding::Utf16Le : ProfileEncoding::Utf16Be;
+        source.bom = bytes.substr(0, 2);
+        bytes.remove_prefix(2);
+        while (!bytes.empty()) {
+            size_t end = 0;
+            while (end + 1 < bytes.size() &&
+                   !(bytes[end + (le ? 0 : 1)] == '\n' && bytes[end + (le ? 1 : 0)] == '\0'))
+                end += 2;
+            end = std::min(end + 2, bytes.size());
+            SourceLine line{
+                std::string(bytes.substr(0, end)), Utf16ToCore(bytes.substr(0, end), be), {}};
+            SplitEnd(line);
+            source.lines.push_back(std::move(line));
+            bytes.remove_prefix(end);
+        }
+        return source;
+    }
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        source.bom = kUtf8Bom;
+        bytes.remove_prefix(kUtf8Bom.size());
+        // Its first section is found all the same.
+        if (IsValidUtf8(bytes)) {
+            source.encoding = ProfileEncoding::Utf8;
+        } else {
+            source.refusal =
+                "begins with the byte order mark of UTF-8 but is not UTF-8 throughout; it is "
+                "changed only once it is saved in one encoding";
+        }
+    } else if (IsUtf8TextFile(bytes)) {
+        source.encoding = ProfileEncoding::Utf8;
+    }
+    if (bytes.find('\0') != std::string_view::npos)
+        source.refusal =
+            "holds NUL bytes, which a Windows-1252 or UTF-8 file never holds (UTF-16 needs its "
+            "byte order mark); it is left as it is";
+    while (!bytes.empty()) {
+        const size_t nl = bytes.find('\n');
+        const size_t end = nl == std::string_view::npos ? bytes.size() : nl + 1;
+        const std::string_view raw = bytes.substr(0, end);
+        SourceLine line{
+            std::string(raw),
+            source.encoding == ProfileEncoding::Utf8 ? Utf8ToCp1252(raw) : std::string(raw),
+            {}};
+        SplitEnd(line);
+        source.lines.push_back(std::move(line));
+        bytes.remove_prefix(end);
+    }
+    return source;
+}
+
+// Core text in the encoding of a file.
+std::string Encode(std::string_view text, ProfileEncoding encoding) {
+    switch (encoding) {
+        case ProfileEncoding::Cp1252:
+            return std::string(text);
+        case ProfileEncoding::Utf8:
+            return Cp1252ToUtf8(text);
+        case ProfileEncoding::Utf16Le:
+        case ProfileEncoding::Utf16Be:
+            break;
+    }
+    const bool be = encoding == ProfileEncoding::Utf16Be;
+    std::string bytes;
+    for (char c : text) {
+        const char32_t cp = Cp1252ToCodePoint(static_cast<unsigned char>(c));  // never above FFFF
+        const char hi = static_cast<char>(cp >> 8), lo = static_cast<char>(cp & 0xFF);
+        bytes += be ? hi : lo;
+        bytes += be ? lo : hi;
+    }
+    return bytes;
 }
 
 // A section header gives its name; anything else nothing.
@@ -113,15 +208,30 @@ size_t SectionEnd(const std::vector<std::string>& lines, size_t header) {
 }
 
 // The lock of a file's changes: an exclusive flock on PATH.lock, released
-// when the object goes. Without a lock file (a folder that cannot be written)
-// the change goes ahead unlocked and its write fails or succeeds on its own.
+// when the object goes. No change runs without it: a lock held by another
+// is waited for, a lock file that cannot be used (a folder, unreadable, in a
+// folder that cannot be written) is tried again for a short while, and then
+// the change fails.
 class ChangeLock {
   public:
-    explicit ChangeLock(const std::string& path) {
-        fd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    static constexpr auto kBusyWait = std::chrono::seconds(10);
+    static constexpr auto kBrokenWait = std::chrono::seconds(1);
+    static constexpr auto kRetryStep = std::chrono::milliseconds(5);
+
+    explicit ChangeLock(const std::string& path) : path_(path + ".lock") {
+        const auto started = std::chrono::steady_clock::now();
+        for (;;) {
+            const bool busy = TryOnce();
+            if (fd_ >= 0) return;
+            // Without the folder no change can be written: nothing to wait for.
+            if (status_.error == ENOENT || status_.error == ENOTDIR) break;
+            const auto waited = std::chrono::steady_clock::now() - started;
+            if (waited >= (busy ? kBusyWait : kBrokenWait)) break;
+            std::this_thread::sleep_for(kRetryStep);
         }
+        if (status_.reason.empty() && status_.error == EWOULDBLOCK)
+            status_.reason =
+                "held by another program for " + std::to_string(kBusyWait.count()) + " s";
     }
     ~ChangeLock() {
         if (fd_ >= 0) ::close(fd_);
@@ -129,33 +239,51 @@ class ChangeLock {
     ChangeLock(const ChangeLock&) = delete;
     ChangeLock& operator=(const ChangeLock&) = delete;
 
-  private:
-    int fd_ = -1;
-};
+    // Why the lock could not be had; success once it is held.
+    const Status& Result() const { return status_; }
 
-// Removes what a killed write of the file left: its temporary files
-// "NAME.tmp-XXXXXX" and their ".old" links. Only while the lock is held, when
-// no write of the file is under way.
-void RemoveLeftovers(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string prefix =
-        (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-    constexpr size_t kUniquePart = 6;  // the XXXXXX of mkstemp
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string_view name = entry->d_name;
-        if (name.substr(0, prefix.size()) != prefix) continue;
-        const std::string_view rest = name.substr(prefix.size());
-        if (rest.size() != kUniquePart && rest != std::string(rest.substr(0, kUniquePart)) + ".old")
-            continue;
-        struct stat st {};
-        const std::string leftover = folder + std::string(name);
-        if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(leftover.c_str());
+  private:
+    // One attempt: true when another holds the lock (worth waiting for).
+    bool TryOnce() {
+        // Non-blocking, so that a FIFO in its place cannot hold the open up.
+        constexpr int kFlags = O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+        int fd = ::open(path_.c_str(), O_RDWR | kFlags, 0666);
+        // A lock file that may only be read locks all the same.
+        if (fd < 0 && errno == EACCES) fd = ::open(path_.c_str(), O_RDONLY | kFlags);
+        if (fd < 0) {
+            status_ = Status::Failure("lock", path_, errno);
+            return false;
+        }
+        struct stat held {
+        }, named{};
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            status_ = Status::Failure("lock", path_, EINVAL, "not a regular file");
+            ::close(fd);
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            status_ = Status::Failure("lock", path_, error);
+            ::close(fd);
+            return error == EWOULDBLOCK || error == EINTR;
+        }
+        // Removed or replaced while we waited: the lock that counts is the
+        // file under the name now.
+        if (::stat(path_.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+            named.st_ino != held.st_ino) {
+            status_ = Status::Failure("lock", path_, EAGAIN, "replaced while it was taken");
+            ::close(fd);
+            return true;
+        }
+        fd_ = fd;
+        status_ = {};
+        return false;
     }
-    ::closedir(dir);
-}
+
+    std::string path_;
+    int fd_ = -1;
+    Status status_;
+};
 
 int ParseProfileInt(std::string_view v) {
     bool negative = false;
@@ -175,14 +303,29 @@ int ParseProfileInt(std::string_view v) {
 }  // namespace
 
 ProfileEditor::ProfileEditor(std::string_view bytes) : stored_(Profile::Parse(bytes)) {
-    DecodedText decoded = Decode(bytes);
-    utf8_ = decoded.utf8;
-    bom_ = decoded.bom;
-    for (const Line& l : SplitLines(decoded.text)) {
-        lines_.emplace_back(l.text);
-        ends_.emplace_back(l.lineEnd);
-        if (l.lineEnd == "\r\n") newline_ = "\r\n";
+    Source source = ReadSource(bytes);
+    encoding_ = source.encoding;
+    bom_ = std::move(source.bom);
+    refusal_ = std::move(source.refusal);
+    for (SourceLine& l : source.lines) {
+        if (l.end == "\r\n") newline_ = "\r\n";
+        lines_.push_back(std::move(l.text));
+        ends_.push_back(std::move(l.end));
+        raws_.emplace_back(std::move(l.raw));
     }
+}
+
+void ProfileEditor::EndLastLine() {
+    if (lines_.empty() || !ends_.back().empty()) return;
+    ends_.back() = newline_;
+    if (raws_.back()) *raws_.back() += Encode(newline_, encoding_);
+}
+
+void ProfileEditor::Insert(size_t at, std::string line) {
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+    ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), newline_);
+    raws_.insert(raws_.begin() + static_cast<std::ptrdiff_t>(at), std::nullopt);
+    changed_ = true;
 }
 
 bool ProfileEditor::Set(std::string_view section, std::string_view key,
@@ -194,23 +337,19 @@ bool ProfileEditor::Set(std::string_view section, std::string_view key,
     const size_t header = FindSection(lines_, sectionName);
     if (header == std::string::npos) {
         if (!value) return true;
-        if (!lines_.empty() && ends_.back().empty()) ends_.back() = newline_;
-        lines_.push_back("[" + sectionName + "]");
-        ends_.push_back(newline_);
-        lines_.push_back(newLine);
-        ends_.push_back(newline_);
-        changed_ = true;
+        EndLastLine();
+        Insert(lines_.size(), "[" + sectionName + "]");
+        Insert(lines_.size(), newLine);
         return true;
     }
     const size_t end = SectionEnd(lines_, header);
     for (size_t i = header + 1; i < end; ++i) {
         if (IsRemark(lines_[i]) || !EqualNoCase(KeyOf(lines_[i]), keyName)) continue;
-        if (value) {
-            changed_ = changed_ || lines_[i] != newLine;
+        if (!value) {
+            Erase(i, i + 1);
+        } else if (lines_[i] != newLine) {
             lines_[i] = newLine;
-        } else {
-            lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
-            ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(i));
+            raws_[i].reset();
             changed_ = true;
         }
         return true;
@@ -219,34 +358,45 @@ bool ProfileEditor::Set(std::string_view section, std::string_view key,
     // After the section's last non-empty line, so blank separator lines stay below it.
     size_t at = end;
     while (at > header + 1 && Trim(lines_[at - 1]).empty()) --at;
-    if (ends_[at - 1].empty()) ends_[at - 1] = newline_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), newLine);
-    ends_.insert(ends_.begin() + static_cast<std::ptrdiff_t>(at), newline_);
-    changed_ = true;
+    if (ends_[at - 1].empty()) {
+        ends_[at - 1] = newline_;
+        if (raws_[at - 1]) *raws_[at - 1] += Encode(newline_, encoding_);
+    }
+    Insert(at, newLine);
     return true;
+}
+
+void ProfileEditor::Erase(size_t from, size_t to) {
+    const auto at = [from](auto& v) { return v.begin() + static_cast<std::ptrdiff_t>(from); };
+    const auto upTo = [to](auto& v) { return v.begin() + static_cast<std::ptrdiff_t>(to); };
+    lines_.erase(at(lines_), upTo(lines_));
+    ends_.erase(at(ends_), upTo(ends_));
+    raws_.erase(at(raws_), upTo(raws_));
+    changed_ = true;
 }
 
 void ProfileEditor::DeleteSection(std::string_view section) {
     const size_t header = FindSection(lines_, Trim(section));
     if (header == std::string::npos) return;
-    const size_t end = SectionEnd(lines_, header);
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
-                 lines_.begin() + static_cast<std::ptrdiff_t>(end));
-    ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(header),
-                ends_.begin() + static_cast<std::ptrdiff_t>(end));
-    changed_ = true;
+    Erase(header, SectionEnd(lines_, header));
 }
 
 std::string ProfileEditor::Bytes() const {
-    std::string text;
-    for (size_t i = 0; i < lines_.size(); ++i) text += lines_[i] + ends_[i];
-    if (!utf8_) return text;
-    return std::string(bom_ ? kUtf8Bom : "") + Cp1252ToUtf8(text);
+    std::string bytes = bom_;
+    for (size_t i = 0; i < lines_.size(); ++i)
+        bytes += raws_[i] ? *raws_[i] : Encode(lines_[i] + ends_[i], encoding_);
+    return bytes;
 }
 
-Status UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change) {
-    ChangeLock lock(path);
-    RemoveLeftovers(path);
+Status UpdateProfile(const std::string& given, const std::function<void(ProfileEditor&)>& change) {
+    // A link stays a link: its target is the file that changes, replaced as
+    // a whole beside itself, and locked there.
+    const std::string path = LinkTarget(given);
+    const ChangeLock lock(path);
+    if (!lock.Result().Ok()) return lock.Result();
+    // Under the lock no write of the file is under way: what is there was
+    // left by a write that was killed.
+    RemoveLeftoverTemporaries(path);
     Status read;
     const std::optional<ByteFile> file = ByteFile::Open(path, &read);
     // A file that exists but cannot be read is not replaced by its changed keys alone.
@@ -254,6 +404,7 @@ Status UpdateProfile(const std::string& path, const std::function<void(ProfileEd
     ProfileEditor editor(file ? file->Bytes() : std::string_view{});
     change(editor);
     if (!editor.Changed()) return {};
+    if (!editor.Refusal().empty()) return Status::Failure("change", path, EILSEQ, editor.Refusal());
     return WriteFileAtomically(path, editor.Bytes());
 }
 
@@ -263,11 +414,10 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 Profile Profile::Parse(std::string_view bytes) {
     Profile profile;
-    DecodedText decoded = Decode(bytes);
     std::string current;
     bool inSection = false;
     size_t lineNumber = 0;
-    for (const Line& line : SplitLines(decoded.text)) {
+    for (const SourceLine& line : ReadSource(bytes).lines) {
         ++lineNumber;
         if (auto name = SectionName(line.text)) {
             current = std::string(*name);

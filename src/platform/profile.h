@@ -2,8 +2,8 @@
 // key names compare without regard to case, blanks around names and values
 // are dropped, one pair of surrounding quotes is removed from a value, lines
 // starting with ";" are remarks, and the first match wins. Texts are
-// Windows-1252; a file that is valid UTF-8 with non-ASCII bytes is read as
-// UTF-8 and converted, and written back in UTF-8.
+// Windows-1252; a file in UTF-8 or UTF-16 (see ProfileEncoding) is converted
+// when read and written back in its encoding.
 #pragma once
 
 #include <cstddef>
@@ -73,8 +73,14 @@ class Profile {
     std::vector<Entry> entries_;
 };
 
+// How a profile file is stored. Windows-1252 unless it is well-formed UTF-8
+// with bytes above ASCII (a BOM or not), or begins with the byte order mark
+// of UTF-16 (little or big endian).
+enum class ProfileEncoding { Cp1252, Utf8, Utf16Le, Utf16Be };
+
 // The lines of a profile file being changed: any number of keys set or
-// deleted, written afterwards as one replacement of the file.
+// deleted, written afterwards as one replacement of the file. Lines left
+// alone keep their bytes; changed ones are written in the file's encoding.
 class ProfileEditor {
   public:
     explicit ProfileEditor(std::string_view bytes);
@@ -84,16 +90,26 @@ class ProfileEditor {
     // The file as it was read.
     const Profile& Stored() const { return stored_; }
     bool Changed() const { return changed_; }
+    // Why the file must not be changed (it is read all the same): it mixes
+    // encodings or is in none we know, and a changed line would add to that.
+    // Empty when it may.
+    const std::string& Refusal() const { return refusal_; }
     // The file's new bytes, in the encoding it had.
     std::string Bytes() const;
 
   private:
+    void EndLastLine();
+    void Insert(size_t at, std::string line);
+    void Erase(size_t from, size_t to);
+
     Profile stored_;
-    std::vector<std::string> lines_;
+    std::vector<std::string> lines_;  // core text, without line ends
     std::vector<std::string> ends_;
+    std::vector<std::optional<std::string>> raws_;  // as read; none once changed
     std::string newline_ = "\n";
-    bool utf8_ = false;
-    bool bom_ = false;
+    ProfileEncoding encoding_ = ProfileEncoding::Cp1252;
+    std::string bom_;
+    std::string refusal_;
     bool changed_ = false;
 };
 
@@ -101,8 +117,10 @@ class ProfileEditor {
 // (on PATH.lock beside it, which stays) the file is read, `change` edits it,
 // and it is written as one replacement when something changed. While the lock
 // is held, temporary files that a killed write of this file left behind are
-// removed. A failure when the file cannot be read (other than missing) or
-// written; the file is then as it was.
+// removed. A failure when the lock cannot be had (held by another for 10 s,
+// or a lock file that cannot be used: the change never runs unlocked), or
+// when the file cannot be read (other than missing) or written; the file is
+// then as it was.
 Status UpdateProfile(const std::string& path, const std::function<void(ProfileEditor&)>& change);
 
 // Case-insensitive comparison of Windows-1252 names (ASCII and Latin-1 letters).

@@ -62,45 +62,48 @@ void Bookmarks::LoadBookmarks() {
 }
 
 bool Bookmarks::SaveBookmarks() {
-    return Store();
+    return Store().Ok();
 }
 
-bool Bookmarks::Store(bool* refused) {
+Status Bookmarks::Store(bool* refused) {
     std::vector<BookmarkRecord> merged;
-    const bool stored =
-        UpdateProfile(context_.userIniPath, [&](ProfileEditor& file) {
-            merged = StoredBookmarks(file.Stored());
-            for (const Change& change : pending_) {
-                if (change.add) {
-                    if (merged.size() < static_cast<size_t>(kMaxBookmarks)) {
-                        merged.push_back(change.record);
-                    } else if (refused != nullptr) {
-                        *refused = true;
-                    }
-                    continue;
+    const Status stored = UpdateProfile(context_.userIniPath, [&](ProfileEditor& file) {
+        merged = StoredBookmarks(file.Stored());
+        for (const Change& change : pending_) {
+            if (change.add) {
+                if (merged.size() < static_cast<size_t>(kMaxBookmarks)) {
+                    merged.push_back(change.record);
+                } else if (refused != nullptr) {
+                    *refused = true;
                 }
-                // The record this instance deleted, where it saw it or else where
-                // another instance moved it; gone already when not found.
-                auto at = change.index < merged.size() && merged[change.index] == change.record
-                              ? merged.begin() + static_cast<std::ptrdiff_t>(change.index)
-                              : std::find(merged.begin(), merged.end(), change.record);
-                if (at != merged.end()) merged.erase(at);
+                continue;
             }
-            WriteBookmarks(file, merged);
-        }).Ok();
-    if (!stored) return false;
+            // The record this instance deleted, where it saw it or else where
+            // another instance moved it; gone already when not found.
+            auto at = change.index < merged.size() && merged[change.index] == change.record
+                          ? merged.begin() + static_cast<std::ptrdiff_t>(change.index)
+                          : std::find(merged.begin(), merged.end(), change.record);
+            if (at != merged.end()) merged.erase(at);
+        }
+        WriteBookmarks(file, merged);
+    });
+    if (!stored.Ok()) return stored;
     pending_.clear();
     if (merged != records_) {
         records_ = std::move(merged);
         RebuildBookmarkMenu();
     }
-    return true;
+    return {};
 }
 
 void Bookmarks::Persist(bool* refused) {
-    if (!Store(refused))
-        ReportDiagnosticUtf8(context_.userIniPath +
-                             ": die Lesezeichen konnten nicht gespeichert werden");
+    const Status stored = Store(refused);
+    if (stored.Ok()) return;
+    ReportDiagnosticUtf8(context_.userIniPath +
+                         ": die Lesezeichen konnten nicht gespeichert werden: " + stored.Message());
+    // The person just asked for the change: told at once, not only on stderr.
+    ShowError(dialogs_,
+              std::string(kBookmarksNotStoredText) + "\n" + Utf8ToCp1252(stored.Message()));
 }
 
 void Bookmarks::AddBookmark() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
 #include "ports/bookmark_commands.h"
 #include "ports/dialogs.h"
 #include "reading/history.h"
@@ -28,6 +29,9 @@ inline constexpr const char* kBookmarkSection = "Lesezeichen";
 inline constexpr const char* kBookmarkFileSection = "Lzfn";
 inline constexpr const char* kBookmarkCountKey = "Anzahl";
 inline constexpr const char* kBookmarkLimitText = "Max. 20 Lesezeichen m\xF6glich.";
+// Followed by a line with the file and the reason.
+inline constexpr const char* kBookmarksNotStoredText =
+    "Die Lesezeichen konnten nicht gespeichert werden.";
 
 struct BookmarkRecord {
     std::string title;  // Windows-1252
@@ -85,11 +89,12 @@ class Bookmarks : public BookmarkCommands {
     void AppendBookmarkMenuItem(int n, std::string_view title);
     // Under the file's lock: the stored table read again, the pending changes
     // applied to it, and the result written in one replacement and taken as
-    // this instance's table. False when the file could not be written (the
-    // changes stay pending); `refused` when an addition found the stored
-    // table full.
-    bool Store(bool* refused = nullptr);
-    // The table changed: written at once, so that a crash loses nothing.
+    // this instance's table. A failure when the file could not be written
+    // (the changes stay pending); `refused` when an addition found the
+    // stored table full.
+    Status Store(bool* refused = nullptr);
+    // The table changed: written at once, so that a crash loses nothing; a
+    // failure is shown.
     void Persist(bool* refused = nullptr);
 
     History& history_;

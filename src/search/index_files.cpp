@@ -95,9 +95,11 @@ void IndexFiles::CloseAll() {
 }
 
 bool IndexFiles::Refresh() {
+    busy_ = false;
     if (read_ && LookAtAll() == identities_) return true;
     const IndexSetLock lock = IndexSetLock::Shared(programDir_ + kProgramIndexFolder, lockWaitMs_);
-    if (lock.Busy()) return false;
+    busy_ = lock.Busy();
+    if (busy_) return false;
     ReadSet();
     return true;
 }

@@ -57,6 +57,8 @@ class IndexFiles {
     // Called when a search starts. False when the set could not be had whole
     // within the wait; the files held before stay.
     bool Refresh();
+    // Whether the last Refresh failed because a build held the lock all the wait.
+    bool Busy() const { return busy_; }
 
     // The bytes of a file, mapped so that they show what is written into it
     // in place; null when it could not be opened.
@@ -94,6 +96,7 @@ class IndexFiles {
     std::string programDir_;
     int lockWaitMs_;
     bool read_ = false;
+    bool busy_ = false;
     Identities identities_{};
     std::array<int, kFileCount> fds_;
     std::array<std::optional<ByteFile>, kFileCount> bytes_;

@@ -42,6 +42,10 @@ class SearchEngine {
     const WordList& Words();
 
     SearchState& State() { return state_; }
+    // Whether the last search failed because a build was putting its files in
+    // place all the time it waited (its code is then that of the document
+    // directory that could not be had).
+    bool IndexBusy() const { return files_.Busy(); }
     // The files the last search held, with their sparse indexes.
     const IndexFiles& Files() const { return files_; }
 

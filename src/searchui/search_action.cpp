@@ -101,6 +101,12 @@ SearchActionResult RunSearchAction(const SearchActionInput& input, SearchEngine&
         }
     }
 
+    // Not a file that is missing: worth trying again with the query as typed.
+    if (code != kSearchOk && engine.IndexBusy()) {
+        dialogs.ShowMessage(
+            {kIndexBusyText, "Hinweis", Buttons::Ok, Icon::Information, Owner::Active});
+        return {SearchOutcome::Busy, code, {}};
+    }
     if (code != kSearchOk) {
         ShowError(dialogs, SearchErrorText(code));
         return {SearchOutcome::Failed, code, {}};

@@ -18,6 +18,7 @@ namespace tarvik {
 enum class SearchOutcome {
     Failed,    // an error code was reported; the dialog closes
     NotFound,  // the not-found message was shown; the dialog stays
+    Busy,      // the index is being rebuilt, as a note said; the dialog stays
     Found,     // the hits were handed to the result window; the dialog closes
 };
 
@@ -65,6 +66,10 @@ std::vector<std::string> CorrectionsOf(const std::string& queryText, SearchEngin
 
 // The texts of the search's messages.
 std::string SearchErrorText(int code);
+// Caption "Hinweis": a build held the index all the time the search waited.
+inline constexpr const char* kIndexBusyText =
+    "Der Suchindex wird gerade neu erstellt. Bitte starten Sie die Suche in einigen "
+    "Sekunden noch einmal.";
 std::string NotFoundText(const std::string& queryText, bool areasConfigured);
 
 }  // namespace tarvik

@@ -115,10 +115,9 @@ void SearchDialog::OnSearch() {
         OnFieldChanged();
         return corrections[*chosen];
     };
-    if (RunSearchAction(input, ui_.Engine(), ui_.DialogsPort(), hooks).outcome !=
-        SearchOutcome::NotFound) {
-        Close();
-    }
+    const SearchOutcome outcome =
+        RunSearchAction(input, ui_.Engine(), ui_.DialogsPort(), hooks).outcome;
+    if (outcome != SearchOutcome::NotFound && outcome != SearchOutcome::Busy) Close();
 }
 
 void SearchDialog::OnCancel() {

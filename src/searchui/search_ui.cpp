@@ -6,11 +6,11 @@ namespace tarvik {
 
 SearchUi::SearchUi(Dialogs& dialogs, SearchDialogRunner& dialogRunner, ResultWindowPort& resultPort,
                    SearchUiPaths paths, std::function<void(const std::string&)> navigateContent,
-                   std::function<std::string()> contentRoot)
+                   std::function<std::string()> contentRoot, int indexLockWaitMs)
     : dialogs_(dialogs),
       dialogRunner_(dialogRunner),
       paths_(std::move(paths)),
-      engine_(dialogs, state_, paths_.programDir),
+      engine_(dialogs, state_, paths_.programDir, indexLockWaitMs),
       hits_(state_, dialogs, resultPort, std::move(navigateContent), std::move(contentRoot),
             paths_.programDir) {}
 

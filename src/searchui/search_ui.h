@@ -21,9 +21,11 @@ struct SearchUiPaths {
 
 class SearchUi {
   public:
+    // indexLockWaitMs: how long a search waits for a build to put its files in place.
     SearchUi(Dialogs& dialogs, SearchDialogRunner& dialogRunner, ResultWindowPort& resultPort,
              SearchUiPaths paths, std::function<void(const std::string&)> navigateContent,
-             std::function<std::string()> contentRoot);
+             std::function<std::string()> contentRoot,
+             int indexLockWaitMs = IndexFiles::kDefaultLockWaitMs);
 
     // Reads the search areas and runs the dialog modally.
     void OpenSearchDialog();

@@ -23,12 +23,6 @@ void WatchReportReceived(WebKitUserContentManager*, WebKitJavascriptResult* resu
     QueueReport(result, self, BridgeChannel::Watch);
 }
 
-// Only the pages' own scripts post here: nothing is read from it, so a
-// page's flood costs no more than its own memory.
-void PageReportReceived(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
-    static_cast<WxBrowser*>(self)->QueueBridgeMessage({}, BridgeChannel::Page);
-}
-
 void AddScript(WebKitUserContentManager* manager, const std::string& source, const char* world) {
     WebKitUserScript* script =
         world
@@ -47,16 +41,12 @@ void WxBrowser::ConnectBridge(void* webView) {
     WebKitUserContentManager* manager =
         webkit_web_view_get_user_content_manager(static_cast<WebKitWebView*>(webView));
     contentManager_ = manager;
-    std::string watchSignal = "script-message-received::", pageSignal = watchSignal;
+    std::string watchSignal = "script-message-received::";
     watchSignal += kWatchHandlerName;
-    pageSignal += kPageHandlerName;
     watchHandler_ =
         g_signal_connect(manager, watchSignal.c_str(), G_CALLBACK(WatchReportReceived), this);
-    pageHandler_ =
-        g_signal_connect(manager, pageSignal.c_str(), G_CALLBACK(PageReportReceived), this);
     webkit_user_content_manager_register_script_message_handler_in_world(manager, kWatchHandlerName,
                                                                          kBridgeWorldName);
-    webkit_user_content_manager_register_script_message_handler(manager, kPageHandlerName);
     AddScript(manager, PageBridgeWatchScript(), kBridgeWorldName);
     AddScript(manager, PageBridgePageScript(), nullptr);
 }

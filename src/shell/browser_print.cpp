@@ -87,7 +87,9 @@ bool WxBrowser::OnPrintRequested(void* operation) {
         previewFiles_.push_back(preview);
     }
     if (target.empty()) {
-        webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow()));
+        RunToolkitDialog([&] {
+            webkit_print_operation_run_dialog(op, static_cast<GtkWindow*>(TopLevelWindow()));
+        });
         return true;
     }
     GtkPrintSettings* settings = gtk_print_settings_new();
@@ -117,8 +119,11 @@ void WxBrowser::OnPrintFinished(const std::string& previewFile) {
 }
 
 void WxBrowser::PageSetup() {
-    GtkPageSetup* chosen = gtk_print_run_page_setup_dialog(
-        static_cast<GtkWindow*>(TopLevelWindow()), static_cast<GtkPageSetup*>(pageSetup_), nullptr);
+    GtkPageSetup* chosen = nullptr;
+    RunToolkitDialog([&] {
+        chosen = gtk_print_run_page_setup_dialog(static_cast<GtkWindow*>(TopLevelWindow()),
+                                                 static_cast<GtkPageSetup*>(pageSetup_), nullptr);
+    });
     if (!chosen) return;
     if (pageSetup_) g_object_unref(pageSetup_);
     pageSetup_ = chosen;

@@ -66,7 +66,6 @@ WxBrowser::~WxBrowser() {
     if (pageSetup_) g_object_unref(pageSetup_);
     if (contentManager_) {
         g_signal_handler_disconnect(contentManager_, watchHandler_);
-        g_signal_handler_disconnect(contentManager_, pageHandler_);
     }
     if (view_) {
         view_->Unbind(wxEVT_WEBVIEW_NAVIGATING, &WxBrowser::OnNavigating, this);

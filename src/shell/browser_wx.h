@@ -119,6 +119,11 @@ class WxBrowser : public Browser {
     void SetPreviewHandler(std::function<void(const std::string& path)> handler) {
         previewHandler_ = std::move(handler);
     }
+    // The print dialog or the page setup runs, in a loop of the toolkit's own
+    // that runs none of the program's posted steps: a close waits for it.
+    bool InToolkitDialog() const { return toolkitDialogs_ > 0; }
+    // Told when such a dialog has ended.
+    void SetToolkitDialogEnded(std::function<void()> ended) { dialogEnded_ = std::move(ended); }
     // The browser asks to print a document (ours or the page's own print()).
     bool OnPrintRequested(void* operation);
     void OnPrintFinished(const std::string& previewFile);
@@ -148,7 +153,6 @@ class WxBrowser : public Browser {
     wxWebView* view_ = nullptr;
     void* contentManager_ = nullptr;  // WebKitUserContentManager of the view
     unsigned long watchHandler_ = 0;
-    unsigned long pageHandler_ = 0;
     NavigationEvents& events_;
     ScriptQueue& scripts_;
     PageBridge bridge_;
@@ -171,6 +175,16 @@ class WxBrowser : public Browser {
     std::function<void(const std::string& path)> previewHandler_;
     std::vector<std::string> previewFiles_;
     void* pageSetup_ = nullptr;  // GtkPageSetup of the last page setup dialog
+    int toolkitDialogs_ = 0;
+    std::function<void()> dialogEnded_;
+    // Runs one of the toolkit's dialogs, counted.
+    template <typename Run>
+    void RunToolkitDialog(Run run) {
+        ++toolkitDialogs_;
+        run();
+        --toolkitDialogs_;
+        if (toolkitDialogs_ == 0 && dialogEnded_) dialogEnded_();
+    }
     // Expires with this object, so a drain posted earlier does nothing after it.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

@@ -49,7 +49,7 @@ void CMainFrame::CloseWhenFree() {
     // Asked from inside a browser event or a signal: the window closes after
     // it, and after every modal dialog, which would otherwise lose its owner
     // while it runs.
-    if (modalDepth_ > 0 || commandDepth_ > 0) {
+    if (modalDepth_ > 0 || commandDepth_ > 0 || view_->Browser().InToolkitDialog()) {
         closeWhenFree_ = true;
         EndModalDialogs();
         return;
@@ -61,7 +61,8 @@ void CMainFrame::CloseWhenFree() {
 }
 
 void CMainFrame::CloseIfAsked() {
-    if (closeWhenFree_ && modalDepth_ == 0 && commandDepth_ == 0) {
+    if (closeWhenFree_ && modalDepth_ == 0 && commandDepth_ == 0 &&
+        !view_->Browser().InToolkitDialog()) {
         closeWhenFree_ = false;
         CloseWhenFree();
     }

@@ -57,6 +57,7 @@ CMainFrame::~CMainFrame() {
     if (view_) view_->Browser().SetKeyHandler({});
     if (view_) view_->Browser().SetPointerHandler({});
     if (view_) view_->Browser().SetContextActionHandler({});
+    if (view_) view_->Browser().SetToolkitDialogEnded({});
     // The page-setup value goes back when the view goes.
     if (commands_) commands_->RestorePrintBackground();
     if (bookmarks_) bookmarks_->SetMenuChanged({});
@@ -132,6 +133,7 @@ void CMainFrame::Setup(const FrameServices& services) {
         },
     });
     closing_->SetCloseRequest([this] { CloseWhenFree(); });
+    view_->Browser().SetToolkitDialogEnded([this] { CloseIfAsked(); });
     InstallSignalHandlers();
     wxModalDialogHook::Register();
 }

@@ -72,7 +72,7 @@ std::string PageBridgeWatchScript() {
 }
 
 std::string PageBridgePageScript() {
-    return Script(BridgePageScript(), kPageHandlerName);
+    return Script(BridgePageScript(), "");
 }
 
 bool PageBridge::ShowsForeignDocument() const {

@@ -28,15 +28,15 @@
 
 namespace tarvik {
 
-// The separate script world of the watching part, and the two message handlers.
+// The separate script world of the watching part and its message handler.
+// The pages' own world has none: nothing a page posts reaches the program.
 inline constexpr const char* kBridgeWorldName = "tarvik";
 inline constexpr const char* kWatchHandlerName = "tarvikWatch";
-inline constexpr const char* kPageHandlerName = "tarvikPage";
 
 // Where a report came from.
 enum class BridgeChannel {
     Watch,  // the script in our own world: finished documents, clicked script links
-    Page,   // reachable by the pages' own scripts: nothing is taken from it
+    Page,   // the pages' own world: nothing is taken from it
 };
 // Page functions whose calls must reach the program before they run.
 inline const std::vector<std::string>& WrappedPageFunctions() {

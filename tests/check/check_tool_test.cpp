@@ -1,12 +1,15 @@
 // tarvik-check as a publisher runs it: a work with one fault of each kind,
 // the demo work, the JSON report and the exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "fakes/temp_dir.h"
+#include "page_files.h"
 #include "run_indexer.h"
 #include "tarvik_version.h"
 
@@ -228,6 +231,61 @@ TEST(CheckTool, DeepRebuildFindsAChangeThatTheDatesHide) {
     EXPECT_EQ(RunCheck(work.Path() + "programm").status, 0);
 }
 
+// A FIFO and a page too large to read are named and left alone, whatever
+// reads them (tarvik-check and tarvik-index); lines a UTF-8 editor added to
+// Windows-1252 lists are pointed at.
+TEST(CheckTool, StrangeFilesAreNamedNotReadAndUtf8LinesInListsArePointedAt) {
+    testing::TempDir work;
+    WriteSoundWork(work);
+    ASSERT_EQ(mkfifo((work.Path() + "daten/kap/rohr.htm").c_str(), 0644), 0);
+    const std::string large = work.Path() + "daten/kap/gross.htm";
+    work.Write("daten/kap/gross.htm", "");
+    ASSERT_EQ(truncate(large.c_str(), static_cast<off_t>(index::kMaxPageBytes) + 1), 0);
+    work.Write("programm/synonym.dat", "Gef\xE4hrdung,Risiko\r\nL\xC3\xA4rm,Krach\r\n");
+    // ord.js in Windows-1252 with one name added in UTF-8 (both pages have UTF-8 names).
+    work.Write("daten/kap/ord.js",
+               "var ord = [\n\"a.htm\",\n\"\xE4rger.htm\",\n\"\xC3\xBC"
+               "bung.htm\"\n];\n");
+    work.Write("daten/kap/\xC3\xA4rger.htm", Page("\xC3\x84rger", "\n"));
+    work.Write(
+        "daten/kap/\xC3\xBC"
+        "bung.htm",
+        Page("\xC3\x9C"
+             "bung",
+             "\n"));
+    const std::string program = work.Path() + "programm";
+    // "timeout" ends a run that would wait for a writer of the FIFO.
+    const ToolRun index = RunTool("timeout 60 " TARVIK_INDEX_EXE, "-q " + program);
+    EXPECT_EQ(index.status, 0) << index.err;
+    // One line each, in the order the folder lists them.
+    const std::string tooLarge =
+        "tarvik-index: warning: left out " + large + ": larger than 64 MiB\n";
+    const std::string fifo = "tarvik-index: warning: left out " + work.Path() +
+                             "daten/kap/rohr.htm: not a regular file\n";
+    EXPECT_TRUE(index.err == tooLarge + fifo || index.err == fifo + tooLarge) << index.err;
+    const ToolRun run = RunTool("timeout 60 " TARVIK_CHECK_EXE, "--json " + program);
+    ASSERT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "");
+    const json findings = json::parse(run.out).at("findings");
+    std::vector<std::string> seen;
+    for (const json& f : findings)
+        seen.push_back(f.at("file").get<std::string>() + ":" +
+                       std::to_string(f.at("line").get<int>()) + " " +
+                       f.at("message").get<std::string>());
+    std::sort(seen.begin(), seen.end());
+    const std::vector<std::string> expected = {
+        "daten/kap/gross.htm:0 kann nicht in den Index: größer als 64 MiB: wird nicht gelesen",
+        "daten/kap/ord.js:4 in UTF-8 geschrieben, die Datei sonst in Windows-1252: gelesen wird "
+        "„\"Ã¼bung.htm\"“",
+        "daten/kap/ord.js:4 „Ã¼bung.htm“ gibt es nicht in „daten/kap“",
+        "daten/kap/rohr.htm:0 kann nicht in den Index: keine gewöhnliche Datei (etwa eine FIFO "
+        "oder ein Gerät): wird nicht gelesen",
+        "programm/synonym.dat:2 in UTF-8 geschrieben, die Datei sonst in Windows-1252: gelesen "
+        "wird „LÃ¤rm,Krach“; die Wörter dieser Zeile finden nichts",
+    };
+    EXPECT_EQ(seen, expected) << run.out;
+}
+
 TEST(CheckTool, ExitStatus) {
     testing::TempDir sound;
     WriteSoundWork(sound);
@@ -244,9 +302,10 @@ TEST(CheckTool, ExitStatus) {
     sound.Write("daten/start.htm", StartPage("<img src=\"bild.png\">"));
     EXPECT_EQ(RunCheck("-q " + program).status, 1);
 
-    // A work that cannot be read is named.
+    // A work that cannot be checked is named, and is no finding.
     const ToolRun missing = RunCheck(sound.Path() + "fehlt");
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
     EXPECT_NE(missing.err.find(sound.Path() + "fehlt"), std::string::npos) << missing.err;
 
     // Usage.

@@ -12,6 +12,7 @@
 #include "search/index_files.h"
 #include "search/ranking.h"
 #include "searchui/hit_location.h"
+#include "searchui/search_action.h"
 
 namespace tarvik::index {
 namespace {
@@ -115,14 +116,28 @@ TEST(Rebuild, ASetHalfPutInPlaceIsWaitedForOrReportedMissing) {
     EXPECT_EQ(waiting.get(), 0);
     EXPECT_EQ(Hits(engine, dialogs, work.ProgramDir()), nextPages);
 
-    // Held past the wait: the index counts as missing, the hits stay.
+    // Held past the wait: the search fails with the code of a directory it
+    // could not have, says the index is being rebuilt, and the hits stay.
     SearchEngine impatient(dialogs, state, work.ProgramDir(), 50);
     {
         const IndexSetLock building = IndexSetLock::Exclusive(work.ProgramDir() + "index");
         EXPECT_EQ(Search(impatient, "pegel"), kNoDocumentDirectory);
+        EXPECT_TRUE(impatient.IndexBusy());
+        test::SilentDialogs told;
+        const SearchActionResult result = RunSearchAction(
+            {"pegel", std::nullopt, work.ProgramDir() + "synonym.dat"}, impatient, told, {});
+        EXPECT_EQ(result.outcome, SearchOutcome::Busy);
+        EXPECT_EQ(result.code, kNoDocumentDirectory);
+        EXPECT_EQ(told.messages, std::vector<std::string>{kIndexBusyText});
     }
     EXPECT_EQ(Hits(engine, dialogs, work.ProgramDir()), nextPages);
     EXPECT_EQ(Search(impatient, "pegel"), 0);
+    EXPECT_FALSE(impatient.IndexBusy());
+    // A directory that is missing is told as before.
+    fs::rename(work.ProgramDir() + "index/dateien.idx", work.ProgramDir() + "index/weg.idx");
+    EXPECT_EQ(Search(impatient, "pegel"), kNoDocumentDirectory);
+    EXPECT_FALSE(impatient.IndexBusy());
+    fs::rename(work.ProgramDir() + "index/weg.idx", work.ProgramDir() + "index/dateien.idx");
     EXPECT_NE(before, nextPages);
 
     // The builder in turn waits while a search reads the set.

@@ -1,8 +1,15 @@
 // The tarvik-index command as a publisher runs it.
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <iterator>
+#include <optional>
+#include <set>
 
 #include "index_builder.h"
 #include "index_test_util.h"
@@ -67,6 +74,9 @@ TEST(IndexTool, OptionsAndTheirErrors) {
         {work.Root() + "/fehlt", 1, "", "program folder " + work.Root() + "/fehlt: not a folder"},
         {"--stopwords " + work.Root() + "/keine.dat " + dir, 1, "",
          "stop-word list " + work.Root() + "/keine.dat: No such file"},
+        {"--stopwords /dev/zero " + dir, 1, "",
+         "tarvik-index: cannot read the stop-word list /dev/zero: it gives more than the 64 MiB a "
+         "file that is read whole may hold\n"},
     };
     for (const Case& c : cases) {
         const RunResult r = RunTool(work, c.arguments);
@@ -203,6 +213,105 @@ TEST(IndexTool, AFailedRunLeavesTheOldIndex) {
         }
     }
     EXPECT_TRUE(LeftoverTemps(work).empty());
+}
+
+// The temporary files in the two index folders.
+std::set<std::string> IndexTemps(const TempWork& work) {
+    std::set<std::string> found;
+    for (const std::string folder : {"/programm/index", "/daten/index"}) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(work.Root() + folder, ec)) {
+            if (e.path().filename().string().find(".tmp-") != std::string::npos)
+                found.insert(e.path().string());
+        }
+    }
+    return found;
+}
+
+// A run of the tool caught while it has its temporary files; nothing when it
+// finished first every time.
+std::optional<pid_t> CatchWhileWriting(const TempWork& work) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            execl(TARVIK_INDEX_EXE, TARVIK_INDEX_EXE, "--quiet", work.ProgramDir().c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::set<std::string> before = IndexTemps(work);
+        for (;;) {
+            const std::set<std::string> now = IndexTemps(work);
+            if (now.size() > before.size()) {
+                kill(child, SIGSTOP);
+                return child;
+            }
+            if (waitpid(child, nullptr, WNOHANG) == child) break;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(IndexTool, TheNextBuildRemovesWhatKilledBuildsLeftButNotALiveBuildsFiles) {
+    TempWork work;
+    for (int k = 0; k < 400; ++k)
+        work.Page("kap/s" + std::to_string(k) + ".htm", "<title>Seite " + std::to_string(k) +
+                                                            "</title><p>Wort" + std::to_string(k) +
+                                                            " L&auml;rm Schutz</p>");
+    ASSERT_EQ(RunTool(work, "--quiet " + work.ProgramDir()).status, 0);
+    std::vector<std::string> built;
+    for (const char* f : kIndexFiles) built.push_back(work.Read(f));
+
+    // A build that runs (stopped here) keeps its files, and with it alive no
+    // other build can tell a killed one's files from its own.
+    const std::optional<pid_t> live = CatchWhileWriting(work);
+    ASSERT_TRUE(live) << "every run ended before its files could be seen";
+    const std::set<std::string> liveFiles = IndexTemps(work);
+    const std::optional<pid_t> killed = CatchWhileWriting(work);
+    ASSERT_TRUE(killed);
+    kill(*killed, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(*killed, &status, 0), *killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const std::set<std::string> withKilled = IndexTemps(work);
+    ASSERT_GT(withKilled.size(), liveFiles.size());
+    EXPECT_EQ(RunTool(work, "--quiet " + work.ProgramDir()).status, 0);
+    EXPECT_EQ(IndexTemps(work), withKilled);
+    kill(*live, SIGCONT);
+    ASSERT_EQ(waitpid(*live, &status, 0), *live);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::set<std::string> leftovers;
+    std::set_difference(withKilled.begin(), withKilled.end(), liveFiles.begin(), liveFiles.end(),
+                        std::inserter(leftovers, leftovers.end()));
+    EXPECT_EQ(IndexTemps(work), leftovers);
+
+    // Alone, the next build removes them, and builds what it always built.
+    EXPECT_EQ(RunTool(work, "--quiet " + work.ProgramDir()).status, 0);
+    EXPECT_TRUE(IndexTemps(work).empty());
+    for (size_t k = 0; k < built.size(); ++k)
+        EXPECT_EQ(work.Read(kIndexFiles[k]), built[k]) << kIndexFiles[k];
+}
+
+TEST(IndexTool, MemoryThatRunsOutEndsTheRunWithAMessageNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    TempWork work;
+    work.Page("kap1/a.htm", "<title>A</title><p>L&auml;rm</p>");
+    const std::string err = work.Root() + "/stderr";
+    const std::string command = "ulimit -v 100000; exec " + std::string(TARVIK_INDEX_EXE) + " -q " +
+                                work.ProgramDir() + " 2>" + err;
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << raw;
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const std::string said = TempWork::ReadFile(err);
+    EXPECT_TRUE(said == "tarvik-index: out of memory; stopped\n" ||
+                said.find("(memory or the number of processes is exhausted)\n") !=
+                    std::string::npos)
+        << said;
+    EXPECT_FALSE(fs::exists(work.Root() + "/programm/index/dateien.idx"));
 }
 
 TEST(IndexTool, RefusesMoreThanTheReadersHold) {

@@ -26,6 +26,15 @@ TEST_F(Pages, AMissingPageIsReportedAndThePersonStaysWhereTheyWere) {
     EXPECT_TRUE(WaitForLoad("/daten/kap2.htm", before));
 }
 
+TEST_F(Pages, TheDemoStartPageOpensAPageGivenByItsFullPath) {
+    if (!std::filesystem::exists(TARVIK_DEMO_WORK)) GTEST_SKIP() << "no demo work";
+    const std::string page = std::filesystem::canonical(std::string(TARVIK_DEMO_WORK) +
+                                                        "/daten/kapitel2/gehoerschutz.htm")
+                                 .string();
+    ASSERT_TRUE(StartDemo("\"" + page + "\""));
+    EXPECT_TRUE(WaitForLoad("/daten/kapitel2/gehoerschutz.htm"));
+}
+
 TEST_F(Pages, AMissingStartPageIsReportedInsteadOfABlankWindow) {
     std::filesystem::remove(root + "daten/index_tvk.html");
     wxString text, caption;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -124,6 +125,21 @@ TEST(LineReader, FoldersAndMissingFilesCannotBeOpened) {
     const auto file = ByteFile::Open(dir.Path() + "sub/file");
     ASSERT_TRUE(file);
     EXPECT_EQ(file->Bytes(), "x");
+}
+
+TEST(LineReader, AFifoIsNotWaitedForAndADeviceWithoutEndIsNotReadIntoAllMemory) {
+    TempDir dir;
+    const std::string fifo = dir.Path() + "synonym.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // No writer: the open does not wait for one, and the file reads as empty.
+    const auto empty = ByteFile::Open(fifo);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->Size(), 0u);
+    Status failure;
+    EXPECT_FALSE(ByteFile::Open("/dev/zero", &failure));
+    EXPECT_EQ(failure.Message(),
+              "cannot read /dev/zero: it gives more than the 64 MiB a file that is read whole "
+              "may hold");
 }
 
 }  // namespace

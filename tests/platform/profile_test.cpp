@@ -132,6 +132,101 @@ TEST(Profile, CreatesAFileAndKeepsUtf8FilesUtf8) {
     EXPECT_EQ(GetProfileString("A", "n", "", utf8, 260), "\xF6l");
 }
 
+// The text in UTF-16 with its byte order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : text) {
+        const char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? hi : lo;
+        bytes += bigEndian ? lo : hi;
+    }
+    return bytes;
+}
+
+TEST(Profile, FilesInUtf8AndUtf16AreChangedInTheirEncodingAndKeepWhatOtherLinesHold) {
+    TempDir dir;
+    struct Case {
+        std::string before, added, changed;  // then n=Öl added, then k=Änderung
+    };
+    // A remark with a character Windows-1252 lacks (Ω) stays as it was.
+    const Case cases[] = {
+        {Utf16(u"[A]\r\n; \u03A9\r\nk=L\u00E4rm\r\n", false),
+         Utf16(u"[A]\r\n; \u03A9\r\nk=L\u00E4rm\r\nn=\u00D6l\r\n", false),
+         Utf16(u"[A]\r\n; \u03A9\r\nk=\u00C4nderung\r\nn=\u00D6l\r\n", false)},
+        {Utf16(u"[A]\n; \u03A9\nk=L\u00E4rm", true),
+         Utf16(u"[A]\n; \u03A9\nk=L\u00E4rm\nn=\u00D6l\n", true),
+         Utf16(u"[A]\n; \u03A9\nk=\u00C4nderung\nn=\u00D6l\n", true)},
+        {"\xEF\xBB\xBF[A]\n; \xCE\xA9\nk=L\xC3\xA4rm",
+         "\xEF\xBB\xBF[A]\n; \xCE\xA9\nk=L\xC3\xA4rm\nn=\xC3\x96l\n",
+         "\xEF\xBB\xBF[A]\n; \xCE\xA9\nk=\xC3\x84nderung\nn=\xC3\x96l\n"},
+        {"[A]\n; \xCE\xA9\nk=L\xC3\xA4rm\n", "[A]\n; \xCE\xA9\nk=L\xC3\xA4rm\nn=\xC3\x96l\n",
+         "[A]\n; \xCE\xA9\nk=\xC3\x84nderung\nn=\xC3\x96l\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write("t.ini", c.before);
+        EXPECT_EQ(GetProfileString("A", "k", "", path, 260), "L\xE4rm");
+        ASSERT_TRUE(WriteProfileString("A", "n", "\xD6l", path)) << c.before;
+        EXPECT_EQ(TempDir::Read(path), c.added) << c.before;
+        EXPECT_EQ(GetProfileString("a", "N", "", path, 260), "\xD6l");
+        ASSERT_TRUE(WriteProfileString("A", "k", "\xC4nderung", path));
+        EXPECT_EQ(TempDir::Read(path), c.changed) << c.before;
+    }
+}
+
+TEST(Profile, AFileOfMixedOrUnknownEncodingIsReadButNotChanged) {
+    TempDir dir;
+    using namespace std::string_literals;
+    const std::string files[] = {
+        "\xEF\xBB\xBF[A]\nk=L\xE4rm\n"s,  // a UTF-8 mark before Windows-1252
+        "[\0A\0]\0\n\0k\0=\0"
+        "1\0\n\0"s,  // UTF-16 without its mark
+    };
+    for (const std::string& bytes : files) {
+        const std::string path = dir.Write("t.ini", bytes);
+        const Status s = UpdateProfile(path, [](ProfileEditor& e) { e.Set("A", "n", "x"); });
+        EXPECT_FALSE(s.Ok());
+        EXPECT_EQ(s.what, "change");
+        EXPECT_EQ(s.path, path);
+        EXPECT_NE(s.Message().find(bytes[0] == '\xEF' ? "not UTF-8 throughout" : "NUL bytes"),
+                  std::string::npos)
+            << s.Message();
+        EXPECT_EQ(TempDir::Read(path), bytes);
+    }
+    const std::string path = dir.Write("t.ini", files[0]);
+    EXPECT_EQ(GetProfileString("A", "k", "", path, 260), "L\xE4rm");
+}
+
+TEST(Profile, ALinkedFileIsChangedWhereItLiesAndTheLinkStays) {
+    TempDir dir;
+    const std::string target = dir.Write("echt/tarvik.ini", "[A]\nk=1\n");
+    std::filesystem::create_directory(dir.Path() + "profil");
+    const std::string link = dir.Path() + "profil/tarvik.ini";
+    std::filesystem::create_symlink("../echt/tarvik.ini", link);
+    ASSERT_TRUE(WriteProfileString("A", "k", "2", link));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempDir::Read(target), "[A]\nk=2\n");
+    EXPECT_EQ(GetProfileString("A", "k", "", link, 10), "2");
+    auto names = [&](const std::string& folder) {
+        std::set<std::string> found;
+        for (auto& e : std::filesystem::directory_iterator(dir.Path() + folder))
+            found.insert(e.path().filename().string());
+        return found;
+    };
+    EXPECT_EQ(names("echt"), (std::set<std::string>{"tarvik.ini", "tarvik.ini.lock"}));
+    EXPECT_EQ(names("profil"), (std::set<std::string>{"tarvik.ini"}));
+
+    // A link to a file not yet there makes it there; a loop of links is refused.
+    const std::string dangling = dir.Path() + "profil/neu.ini";
+    std::filesystem::create_symlink(dir.Path() + "echt/neu.ini", dangling);
+    ASSERT_TRUE(WriteProfileString("B", "x", "y", dangling));
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(TempDir::Read(dir.Path() + "echt/neu.ini"), "[B]\nx=y\n");
+    const std::string loop = dir.Path() + "profil/kreis.ini";
+    std::filesystem::create_symlink("kreis.ini", loop);
+    EXPECT_FALSE(WriteProfileString("B", "x", "y", loop));
+    EXPECT_TRUE(std::filesystem::is_symlink(loop));
+}
+
 TEST(Profile, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     TempDir dir;
     std::string path = dir.Write("t.ini", "[A]\nk=old\n");
@@ -239,6 +334,83 @@ TEST(Profile, AChangeWaitsForTheLockOfAnother) {
     close(held);
     writer.join();
     EXPECT_EQ(TempDir::Read(path), "[A]\nk=2\n");
+}
+
+// Three processes add 200 keys each to one file. With a working lock every key
+// survives; with a lock file that cannot be used no writer changes the file,
+// and each says why.
+TEST(Profile, ThreeWritersKeepEveryChangeAndABrokenLockStopsEveryOne) {
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 200;
+    enum class Lock { Normal, Folder, Unreadable };
+    for (const Lock kind : {Lock::Normal, Lock::Folder, Lock::Unreadable}) {
+        TempDir dir;
+        const std::string path = dir.Write("t.ini", "[Lesezeichen]\nAnzahl=0\n");
+        const std::string lock = path + ".lock";
+        if (kind == Lock::Folder) std::filesystem::create_directory(lock);
+        if (kind == Lock::Unreadable) close(open(lock.c_str(), O_CREAT | O_WRONLY, 0));
+        // The writers may give up the administrator's rights, for whom no file is unreadable.
+        chmod(dir.Path().c_str(), 0777);
+        chmod(path.c_str(), 0666);
+        std::vector<std::pair<pid_t, int>> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            int said[2];
+            ASSERT_EQ(pipe(said), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(said[0]);
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+                for (int i = 0; i < kKeys; ++i) {
+                    const std::string key = "w" + std::to_string(w) + "_" + std::to_string(i);
+                    const Status s = UpdateProfile(
+                        path, [&](ProfileEditor& e) { e.Set("Lesezeichen", key, "x"); });
+                    if (!s.Ok()) {
+                        const std::string why = s.Message();
+                        _exit(write(said[1], why.data(), why.size()) > 0 ? 1 : 2);
+                    }
+                }
+                _exit(0);
+            }
+            close(said[1]);
+            writers.emplace_back(child, said[0]);
+        }
+        for (auto [child, said] : writers) {
+            std::string why;
+            char buffer[512];
+            for (ssize_t n; (n = read(said, buffer, sizeof buffer)) > 0;) why.append(buffer, n);
+            close(said);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            if (WEXITSTATUS(status) == 99)
+                GTEST_SKIP() << "cannot give up the administrator's rights";
+            if (kind == Lock::Normal) {
+                EXPECT_EQ(WEXITSTATUS(status), 0) << why;
+            } else {
+                EXPECT_EQ(WEXITSTATUS(status), 1);
+                const std::string reason =
+                    kind == Lock::Folder ? "Is a directory" : "Permission denied";
+                EXPECT_EQ(why, "cannot lock " + lock + ": " + reason);
+            }
+        }
+        const Profile stored = Profile::Load(path);
+        size_t kept = 0;
+        for (int w = 0; w < kWriters; ++w)
+            for (int i = 0; i < kKeys; ++i)
+                kept +=
+                    stored.Value("Lesezeichen", "w" + std::to_string(w) + "_" + std::to_string(i))
+                        .has_value();
+        if (kind == Lock::Normal) {
+            EXPECT_EQ(kept, size_t{kWriters * kKeys});
+        } else {
+            EXPECT_EQ(TempDir::Read(path), "[Lesezeichen]\nAnzahl=0\n");
+        }
+        std::set<std::string> files;
+        for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+            files.insert(e.path().filename().string());
+        EXPECT_EQ(files, (std::set<std::string>{"t.ini", "t.ini.lock"}));
+    }
 }
 
 }  // namespace

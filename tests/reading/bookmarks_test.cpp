@@ -334,6 +334,29 @@ TEST_F(BookmarkTable, TwoInstancesKeepEachOthersBookmarks) {
     }
 }
 
+TEST_F(BookmarkTable, AChangeThatCannotBeStoredIsToldAndTriedAgain) {
+    Visit("daten/a.htm", "A");
+    bookmarks->AddBookmark();
+    const std::string stored = TempDir::Read(ini);
+    std::filesystem::remove(ini + ".lock");
+    std::filesystem::create_directory(ini + ".lock");
+    Visit("daten/b.htm", "B");
+    bookmarks->AddBookmark();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, "Fehler");
+    EXPECT_EQ(dialogs.messages[0].text, std::string(kBookmarksNotStoredText) + "\ncannot lock " +
+                                            ini + ".lock: Is a directory");
+    EXPECT_EQ(TempDir::Read(ini), stored);
+    // Kept in the table; the next change that can take the lock stores both.
+    std::filesystem::remove(ini + ".lock");
+    Visit("daten/c.htm", "C");
+    bookmarks->AddBookmark();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+    auto again = Make();
+    again->LoadBookmarks();
+    EXPECT_EQ(Titles(*again), (std::vector<std::string>{"A", "B", "C"}));
+}
+
 // A shows x, y, z; B deletes x; A deletes y by the place it saw: the stored
 // table has moved, and only y may go.
 TEST_F(BookmarkTable, ADeleteByAStaleIndexErasesTheRecordItMeant) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_dialogs.h"
+#include "search/index_files.h"
+#include "searchui/search_action.h"
 #include "searchui/search_ui.h"
 #include "searchui_fakes.h"
 
@@ -17,13 +19,14 @@ using testing::IndexFixture;
 
 class SearchDialogTest : public ::testing::Test {
   protected:
+    static constexpr int kLockWaitMs = 50;
     SearchDialogTest()
         : ui(
               dialogs, runner, port,
               {fx.ProgramDir() + "tarvik.ini", "/home/x/.config/Velmora/tarvik.ini",
                fx.ProgramDir()},
               [this](const std::string& url) { navigations.push_back(url); },
-              [] { return std::string("/werk/"); }) {
+              [] { return std::string("/werk/"); }, kLockWaitMs) {
         testing::WriteSmallWork(fx);
     }
 
@@ -207,6 +210,29 @@ TEST(CorrectionOffer, TheBestIsAskedForAndFiveAlternativesFollow) {
     EXPECT_EQ(offer.question, "Meinten Sie: \x84Gef\xE4hrdung\x93?");
     EXPECT_EQ(offer.alternatives, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(offer.caption, "Hinweis");
+}
+
+TEST_F(SearchDialogTest, AnIndexBeingRebuiltIsToldAndTheDialogStaysForAnotherTry) {
+    {
+        const IndexSetLock building = IndexSetLock::Exclusive(fx.ProgramDir() + "index");
+        Open([this](SearchDialog& d, FakeSearchDialogView& v) {
+            Type(d, v, "L\xE4rm");
+            d.OnSearch();
+            EXPECT_FALSE(v.ended);
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text, kIndexBusyText);
+            EXPECT_EQ(dialogs.messages[0].caption, "Hinweis");
+            d.OnCancel();
+        });
+    }
+    EXPECT_EQ(port.created, 0);
+    // Once the build is done, the same query finds its hits.
+    Open([](SearchDialog& d, FakeSearchDialogView& v) {
+        EXPECT_EQ(v.field, "L\xE4rm");
+        d.OnSearch();
+        EXPECT_TRUE(v.ended);
+    });
+    EXPECT_EQ(port.created, 1);
 }
 
 TEST_F(SearchDialogTest, CancelKeepsTheEarlierQueryText) {

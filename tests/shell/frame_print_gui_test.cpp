@@ -90,3 +90,71 @@ TEST_F(Frame, APreviewWithoutAViewerSaysSoAndItsFileGoesAtTheEnd) {
 
 }  // namespace
 }  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+// The dialog of the toolkit on the screen, if any.
+GtkDialog* ShownDialog() {
+    GList* windows = gtk_window_list_toplevels();
+    GtkDialog* shown = nullptr;
+    for (GList* l = windows; l; l = l->next)
+        if (GTK_IS_DIALOG(l->data) && gtk_widget_get_mapped(GTK_WIDGET(l->data)))
+            shown = GTK_DIALOG(l->data);
+    g_list_free(windows);
+    return shown;
+}
+
+// Sends a signal to this process once a dialog of the toolkit is on the
+// screen; a dialog still there 5 s later is cancelled here (the test fails
+// instead of waiting for good).
+struct SignalWhenShown {
+    int signal;
+    bool sent = false;
+    bool forced = false;
+    static gboolean Poll(gpointer self) {
+        auto* s = static_cast<SignalWhenShown*>(self);
+        if (!ShownDialog()) return G_SOURCE_CONTINUE;
+        s->sent = true;
+        raise(s->signal);
+        g_timeout_add(5000, Force, self);
+        return G_SOURCE_REMOVE;
+    }
+    static gboolean Force(gpointer self) {
+        if (GtkDialog* dialog = ShownDialog()) {
+            static_cast<SignalWhenShown*>(self)->forced = true;
+            gtk_dialog_response(dialog, GTK_RESPONSE_CANCEL);
+        }
+        return G_SOURCE_REMOVE;
+    }
+};
+
+// The end of the session ends the print dialog and the page setup, which run
+// loops of their own, and then the window.
+TEST_F(Frame, TheSessionEndingEndsThePrintDialogAndThePageSetup) {
+    struct Case {
+        int command;
+        int signal;
+    } cases[] = {
+        {cmd::kFilePrint, SIGTERM}, {cmd::kPageSetup, SIGHUP}, {cmd::kPrintWithBackground, SIGINT}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Start(""));
+        ASSERT_TRUE(WaitForLoad("/daten/kap/a.htm"));
+        SignalWhenShown when{c.signal};
+        const guint poll = g_timeout_add(20, SignalWhenShown::Poll, &when);
+        Click(c.command);
+        const bool ended = WaitFor([] { return theApp->MainWindow() == nullptr; },
+                                   std::chrono::milliseconds(8000));
+        if (!when.sent) g_source_remove(poll);
+        EXPECT_TRUE(when.sent) << c.command;
+        EXPECT_FALSE(when.forced) << c.command;
+        EXPECT_TRUE(ended) << c.command;
+        if (!ended) return;
+        for (int i = 0; i < 20 && ShownDialog(); ++i) Pump();
+        EXPECT_EQ(ShownDialog(), nullptr) << c.command;
+        for (int i = 0; i < 20; ++i) Pump();
+    }
+}
+
+}  // namespace
+}  // namespace tarvik

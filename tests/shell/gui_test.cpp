@@ -267,18 +267,20 @@ TEST_F(Program, TheBridgeReportsScriptLinksWrappedCallsAndNewWindows) {
 TEST_F(Program, PagesCannotForgeTheReportsThatRunScripts) {
     ASSERT_TRUE(Start(""));
     ASSERT_TRUE(WaitForLoad("/daten/index_tvk.html"));
-    // The watching handler lives in a world of its own; the page sees only the wrappers' one.
-    EXPECT_EQ(TheBrowser().RunScript("content", "typeof window.webkit.messageHandlers.tarvikWatch"),
-              "\"undefined\"");
-    EXPECT_EQ(TheBrowser().RunScript("content", "typeof window.webkit.messageHandlers.tarvikPage"),
-              "\"object\"");
+    // The watching handler lives in a world of its own; the page's world has none.
+    for (const char* handler : {"tarvikWatch", "tarvikPage"})
+        EXPECT_EQ(TheBrowser().RunScript("content", std::string("typeof (window.webkit && "
+                                                                "window.webkit.messageHandlers.") +
+                                                        handler + ")"),
+                  "\"undefined\"")
+            << handler;
     // Reports are handled in order: once the wrapped call has run, the forgery was dropped.
     wxTEST_DIALOG(
         {
             TheBrowser().RunScript(
                 "content",
-                "window.webkit.messageHandlers.tarvikPage.postMessage(JSON.stringify("
-                "{kind: 'link', url: 'javascript:top.forged = 1', path: []}));"
+                "try { window.webkit.messageHandlers.tarvikWatch.postMessage(JSON.stringify("
+                "{kind: 'link', url: 'javascript:top.forged = 1', path: []})); } catch (e) {}"
                 "beenden_xx_2()");
             WaitFor([&] { return TheBrowser().RunScript("content", "window.finished") == "1"; });
         },

@@ -160,6 +160,10 @@ TEST_F(SearchToolTest, UsageErrorsAndFailuresToRead) {
          1,
          "cannot enter the program folder /nonexistent/folder: No such file"},
         {{"--batch", "/nonexistent/file"}, 1, "cannot open the batch file /nonexistent/file"},
+        {{"--batch", "/dev/zero"},
+         1,
+         "tarvik-search: line 1 of the batch file /dev/zero is longer than 65536 bytes; nothing "
+         "was searched\n"},
     };
     for (const Case& c : cases) {
         const ToolRun r = Tool(c.args);
@@ -167,6 +171,23 @@ TEST_F(SearchToolTest, UsageErrorsAndFailuresToRead) {
         EXPECT_NE(r.err.find(c.inErr), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+    // A batch is read whole before the first search, and never beyond its limits.
+    const std::string longLine(65537, 'x');
+    const ToolRun tooLong = Tool({"--batch", "-"}, "L\xC3\xA4rm\r\n" + longLine + "\nund\n");
+    EXPECT_EQ(tooLong.status, 1);
+    EXPECT_EQ(tooLong.err,
+              "tarvik-search: line 2 of the batch file on standard input is longer than 65536 "
+              "bytes; nothing was searched\n");
+    EXPECT_EQ(tooLong.out, "");
+    std::string many;
+    while (many.size() <= (size_t{64} << 20)) many += std::string(1000, 'x') + "\n";
+    const ToolRun tooMuch = Tool({"--batch", "-"}, many);
+    EXPECT_EQ(tooMuch.status, 1);
+    EXPECT_EQ(tooMuch.err,
+              "tarvik-search: the batch file on standard input is larger than 64 MiB; nothing was "
+              "searched\n");
+    EXPECT_EQ(tooMuch.out, "");
+
     ToolRun r = Tool({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Usage:\n  tarvik-search [OPTION]... QUERY...\n"), std::string::npos);

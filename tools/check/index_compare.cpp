@@ -94,6 +94,11 @@ std::string UnstorableReason(const std::string& why) {
         return "der Name enthält ein Zeichen, das Windows-1252 nicht kennt";
     if (why.find("longer than") != std::string::npos)
         return "der Pfad ist länger als " + std::to_string(kMaxPathLineChars) + " Zeichen";
+    if (why.find("not a regular file") != std::string::npos)
+        return "keine gewöhnliche Datei (etwa eine FIFO oder ein Gerät): wird nicht gelesen";
+    if (why.find("larger than") != std::string::npos)
+        return "größer als " + std::to_string(index::kMaxPageBytes >> 20) +
+               " MiB: wird nicht gelesen";
     return why;
 }
 

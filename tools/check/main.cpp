@@ -35,14 +35,14 @@ constexpr const char* kUsage =
     "  -h, --help             show this text\n"
     "      --version          show the version\n"
     "\n"
-    "Exit status: 0 no errors (warnings allowed unless --strict), 1 errors found or\n"
-    "the work cannot be read, 2 wrong usage.\n";
+    "Exit status: 0 no errors (warnings allowed unless --strict), 1 errors found,\n"
+    "2 wrong usage or a work that cannot be checked (the reason on stderr).\n";
 
 constexpr int kVersion = 0x100;
+// The work could not be checked at all: no program folder, no pages folder.
+constexpr int kExitCannotCheck = 2;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     static const option kOptions[] = {
         {"anchors", no_argument, nullptr, 'a'},
         {"deep", no_argument, nullptr, 'd'},
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const tarvik::check::CheckResult result = tarvik::check::CheckWork(options);
     if (!result.failure.empty()) {
         std::fprintf(stderr, "%s: %s\n", kTool, result.failure.c_str());
-        return 1;
+        return kExitCannotCheck;
     }
     const int status = tarvik::check::ExitStatus(result.findings, strict);
     const std::string report =
@@ -105,4 +105,10 @@ int main(int argc, char** argv) {
              : tarvik::check::TextReport(result.findings);
     std::fwrite(report.data(), 1, report.size(), stdout);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return tarvik::tools::GuardedMain(kTool, kExitCannotCheck, [&] { return Main(argc, argv); });
 }

@@ -27,6 +27,42 @@ void CheckIntegerSetting(const Work& work, const Profile::KeyLine& k, Findings& 
                     ")");
 }
 
+// The lines (1-based) of a file that is not UTF-8 as a whole, and so read
+// as Windows-1252, that are UTF-8 with a character above ASCII: written by a
+// UTF-8 editor, they read as two or three wrong characters ("LÃ¤rm"). A file
+// that is UTF-8 throughout has a finding of its own.
+std::vector<std::pair<size_t, std::string_view>> Utf8Lines(std::string_view bytes) {
+    std::vector<std::pair<size_t, std::string_view>> lines;
+    if (IsUtf8TextFile(bytes)) return lines;
+    size_t number = 1;
+    for (size_t start = 0; start < bytes.size(); ++number) {
+        const size_t nl = std::min(bytes.find('\n', start), bytes.size());
+        const std::string_view line = bytes.substr(start, nl - start);
+        if (IsUtf8TextFile(line)) lines.emplace_back(number, line);
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// One finding per line (so many at most, then how many more).
+void ReportUtf8Lines(const std::string& shown, std::string_view bytes, Severity severity,
+                     const std::string& consequence, Findings& out) {
+    constexpr size_t kLinesTold = 20;
+    constexpr size_t kShownChars = 40;
+    const auto lines = Utf8Lines(bytes);
+    for (size_t k = 0; k < lines.size() && k < kLinesTold; ++k) {
+        std::string_view text = lines[k].second;
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        out.Add(Group::Names, severity, shown, lines[k].first,
+                "in UTF-8 geschrieben, die Datei sonst in Windows-1252: gelesen wird " +
+                    Quote(Utf8Of(text.substr(0, kShownChars))) + consequence);
+    }
+    if (lines.size() > kLinesTold)
+        out.Add(Group::Names, severity, shown, lines[kLinesTold].first,
+                "und " + std::to_string(lines.size() - kLinesTold) +
+                    " weitere Zeilen in UTF-8 ab hier");
+}
+
 }  // namespace
 
 void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, Findings& out) {
@@ -156,6 +192,7 @@ void CheckMenuFile(const Work& work, Findings& out) {
     if (IsUtf8TextFile(file->Bytes()))
         out.Add(Group::Names, Severity::Warning, shown, 0,
                 "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
+    ReportUtf8Lines(shown, file->Bytes(), Severity::Warning, "", out);
     std::vector<MenuLineNote> notes;
     ParseMenuDefinition(file->Bytes(), &notes);
     std::vector<const MenuLineNote*> open;
@@ -209,6 +246,7 @@ void CheckPageOrder(const Work& work, Findings& out) {
         }
         auto file = ByteFile::Open(work.root + list);
         if (!file) continue;
+        ReportUtf8Lines(list, file->Bytes(), Severity::Warning, "", out);
         std::unordered_map<std::string, size_t> first;
         for (const PageOrderEntry& e : PageOrderEntries(file->Bytes())) {
             std::string name = e.text;
@@ -247,11 +285,15 @@ void CheckListEncodings(const Work& work, Findings& out) {
             out.Add(Group::Names, Severity::Error, work.ProgramFile(list), 0,
                     "ist UTF-8, die Suche liest Windows-1252: Wörter mit Umlauten finden nichts "
                     "(iconv -f UTF-8 -t WINDOWS-1252)");
+        ReportUtf8Lines(work.ProgramFile(list), bytes, Severity::Error,
+                        "; die Wörter dieser Zeile finden nichts", out);
     }
     std::string ini;
-    if (index::ReadPageFile(work.programDir + kProgramIniName, ini).Ok() && IsUtf8TextFile(ini))
+    if (!index::ReadPageFile(work.programDir + kProgramIniName, ini).Ok()) return;
+    if (IsUtf8TextFile(ini))
         out.Add(Group::Names, Severity::Warning, work.ProgramFile(kProgramIniName), 0,
                 "ist UTF-8; erwartet wird Windows-1252 (iconv -f UTF-8 -t WINDOWS-1252)");
+    ReportUtf8Lines(work.ProgramFile(kProgramIniName), ini, Severity::Warning, "", out);
 }
 
 }  // namespace tarvik::check

@@ -132,7 +132,9 @@ CheckResult CheckWork(const CheckOptions& options) {
     CheckPageOrder(work, out);
     CheckListEncodings(work, out);
     for (const std::string& w : found.unstorable) {
-        const size_t why = w.find(": its ");
+        size_t why = std::string::npos;
+        for (const char* reason : {": its ", ": not a regular file", ": larger than "})
+            why = std::min(why, w.find(reason, work.root.size()));
         std::string file = w.substr(0, why);
         if (file.compare(0, work.root.size(), work.root) == 0) file = file.substr(work.root.size());
         out.Add(Group::Names, Severity::Error, file, 0,

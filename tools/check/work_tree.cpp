@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <iterator>
 
@@ -62,6 +64,9 @@ bool WalkWork(Work& work, std::string& failure) {
         work.folded.emplace(FoldName(relative), relative);
         if (folder) continue;
         if (IsHtml(name)) {
+            // Left to the index's finding, which names why; never read.
+            struct stat st {};
+            if (::stat(it->path().c_str(), &st) == 0 && index::NotAPage(st)) continue;
             work.htmlPages.push_back(relative);
             if (it.depth() == 0 && std::find(std::begin(kStartPages), std::end(kStartPages),
                                              FoldName(name)) != std::end(kStartPages))

@@ -58,9 +58,7 @@ int CheckOnly(const std::string& programDir) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     // The build allocates and frees large tables in turn: keep freed memory
     // instead of handing it back and faulting it in again.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
@@ -115,4 +113,12 @@ int main(int argc, char** argv) {
     if (checkOnly) return CheckOnly(options.programDir);
     options.progress = !options.quiet && ::isatty(STDERR_FILENO);
     return tarvik::index::RunIndexer(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A failed run keeps the old index: the files it had begun stay
+    // temporary, and the next build removes them.
+    return tarvik::tools::GuardedMain(kTool, 1, [&] { return Main(argc, argv); });
 }

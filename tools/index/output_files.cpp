@@ -1,6 +1,11 @@
 #include "output_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "large_allocator.h"
@@ -66,7 +71,34 @@ void OutFile::Finish() {
     used_ = 0;
 }
 
+BuildRunLock::BuildRunLock(const IndexPaths& paths) {
+    const size_t slash = paths.wordsDat.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : paths.wordsDat.substr(0, slash);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    auto lock = [this](int how) {
+        int result;
+        while ((result = ::flock(fd_, how)) != 0 && errno == EINTR) {
+        }
+        return result == 0;
+    };
+    if (lock(LOCK_EX | LOCK_NB)) {
+        for (const std::string* path : paths.All()) removed_ += RemoveLeftoverTemporaries(*path);
+    }
+    // Not atomic: another build may clean up in between, while this one has
+    // no files yet.
+    if (!lock(LOCK_SH)) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+BuildRunLock::~BuildRunLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 Status IndexOutput::Open(const IndexPaths& paths) {
+    runLock_ = std::make_unique<BuildRunLock>(paths);
     const size_t slash = paths.documentIdx.rfind('/');
     lockFolder_ = slash == std::string::npos ? "." : paths.documentIdx.substr(0, slash);
     files_.clear();

@@ -94,6 +94,26 @@ class OutFile {
     uint64_t offset_ = 0;
 };
 
+// Tells running builds of a work from killed ones: every build holds a
+// shared flock on the pages' index folder for as long as it has temporary
+// files. A build that can take it exclusively knows that no other build
+// runs, and removes the temporary files that killed builds left.
+class BuildRunLock {
+  public:
+    BuildRunLock() = default;
+    // Without locks on the folder (none there, or a file system without
+    // them) nothing is removed and the build runs all the same.
+    explicit BuildRunLock(const IndexPaths& paths);
+    ~BuildRunLock();
+    BuildRunLock(const BuildRunLock&) = delete;
+    BuildRunLock& operator=(const BuildRunLock&) = delete;
+    size_t Removed() const { return removed_; }
+
+  private:
+    int fd_ = -1;
+    size_t removed_ = 0;
+};
+
 // The eight files of an index.
 class IndexOutput {
   public:
@@ -109,13 +129,18 @@ class IndexOutput {
         kFileCount
     };
 
-    // Makes the temporary files; a failure to "write" one of them.
+    // Makes the temporary files, after removing what killed builds left; a
+    // failure to "write" one of them.
     Status Open(const IndexPaths& paths);
+    // How many files of killed builds Open removed.
+    size_t LeftoversRemoved() const { return runLock_ ? runLock_->Removed() : 0; }
     OutFile& operator[](File file) { return files_[file]; }
     // Puts every file in place, or none; a failure to "write" one of them.
     Status Commit();
 
   private:
+    // Released after the set's temporary files are gone.
+    std::unique_ptr<BuildRunLock> runLock_;
     AtomicFileSet set_;
     std::vector<OutFile> files_;
     std::string lockFolder_;  // the folder of the document directory

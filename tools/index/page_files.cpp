@@ -67,6 +67,14 @@ void TakePage(const std::string& path, std::string_view relativeText, std::strin
         found.leftOut.push_back(path + ": excluded by " + *pattern);
         return;
     }
+    // A link that leads nowhere stays a page: reading it fails the run.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (const std::optional<std::string> notAPage = NotAPage(st)) {
+            found.unstorable.push_back(path + ": " + *notAPage);
+            return;
+        }
+    }
     PageFile page{path, {}, std::move(relative)};
     std::string why;
     if (!MakePathLine(page.relative, page.pathLine, why)) {
@@ -158,9 +166,25 @@ Status FindPages(const std::string& datenDir, const std::vector<std::string>& ex
     return {};
 }
 
+namespace {
+
+std::string TooLarge() {
+    return "larger than " + std::to_string(kMaxPageBytes >> 20) + " MiB";
+}
+
+}  // namespace
+
+std::optional<std::string> NotAPage(const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
+    if (static_cast<uint64_t>(st.st_size) > kMaxPageBytes) return TooLarge();
+    return std::nullopt;
+}
+
 Status ReadPageFile(const std::string& path, std::string& bytes) {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Told by the type after the open, so that nothing put in the file's
+    // place meanwhile is read; a FIFO opened without waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return Status::Failure("read", path, errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -168,10 +192,13 @@ Status ReadPageFile(const std::string& path, std::string& bytes) {
         ::close(fd);
         return Status::Failure("read", path, saved);
     }
+    if (const std::optional<std::string> why = NotAPage(st)) {
+        ::close(fd);
+        return Status::Failure("read", path, S_ISREG(st.st_mode) ? EFBIG : EINVAL, *why);
+    }
     // Read into place, asking for a byte more than the file's size: a read
     // that then falls short has met the end, and no further call is needed.
-    const bool regular = S_ISREG(st.st_mode);
-    const auto size = regular && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    const auto size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
     size_t want = size > 0 ? size + 1 : 1 << 16;
     for (;;) {
         const size_t had = bytes.size();
@@ -185,7 +212,13 @@ Status ReadPageFile(const std::string& path, std::string& bytes) {
             return Status::Failure("read", path, saved);
         }
         if (n == 0) break;
-        if (regular && bytes.size() >= size && static_cast<size_t>(n) < want) break;
+        if (bytes.size() >= size && static_cast<size_t>(n) < want) break;
+        // Grown while it was read.
+        if (bytes.size() > kMaxPageBytes) {
+            ::close(fd);
+            bytes.clear();
+            return Status::Failure("read", path, EFBIG, TooLarge());
+        }
         want = 1 << 16;
     }
     ::close(fd);
@@ -195,7 +228,7 @@ Status ReadPageFile(const std::string& path, std::string& bytes) {
 Status ReadStopWords(const std::string& path, std::vector<std::string>& words) {
     Status read;
     const auto file = ByteFile::Open(path, &read);
-    if (!file) return Status::Failure("read the stop-word list", path, read.error);
+    if (!file) return Status::Failure("read the stop-word list", path, read.error, read.reason);
     LineReader reader(file->Bytes());
     std::string_view line;
     while (reader.Read(line, kStopWordLineRead)) {

@@ -1,7 +1,11 @@
 // Finding the pages of a work and reading the files a build takes in.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +20,11 @@ struct PageFile {
 };
 
 struct FoundPages {
-    std::vector<PageFile> pages;          // in byte order of their relative paths
-    std::vector<std::string> unstorable;  // pages whose path cannot be stored, with the reason
-    std::vector<std::string> leftOut;     // pages left out by rule, with the rule
+    std::vector<PageFile> pages;  // in byte order of their relative paths
+    // Pages that cannot go into the index, with the reason: their path cannot
+    // be stored, or they are no regular file or too large to read.
+    std::vector<std::string> unstorable;
+    std::vector<std::string> leftOut;  // pages left out by rule, with the rule
 };
 
 // The pages below datenDir: every .htm/.html file except the start pages at
@@ -36,7 +42,17 @@ Status FindPages(const std::string& datenDir, const std::vector<std::string>& ex
 // cannot be stored.
 bool MakePathLine(const std::string& relative, std::string& line, std::string& why);
 
-// Reads a whole file into bytes (reusing its memory); a failure to "read" it.
+// The largest page read: a hundred times the largest page a real work holds.
+// A larger one, and anything that is no regular file (a FIFO, a device), is
+// left out with a warning.
+inline constexpr uint64_t kMaxPageBytes = uint64_t{64} << 20;
+
+// Why a file is no page to read, or nothing: not a regular file, or larger
+// than kMaxPageBytes.
+std::optional<std::string> NotAPage(const struct stat& st);
+
+// Reads a whole regular file of at most kMaxPageBytes into bytes (reusing its
+// memory); a failure to "read" it (a FIFO is not waited for).
 Status ReadPageFile(const std::string& path, std::string& bytes);
 
 // Reads a stop-word list (one word per line, Windows-1252); a failure to

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -109,16 +110,55 @@ std::string WhatFailed(int code) {
     return "cannot open " + std::string(candidates.front()) + " in " + folder;
 }
 
-bool ReadAll(std::FILE* f, std::string& text) {
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    return !std::ferror(f);
+std::string BusyText() {
+    char cwd[4096];
+    const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) : ".";
+    return "the index of " + folder + " is being rebuilt: a build held its lock for the " +
+           std::to_string(IndexFiles::kDefaultLockWaitMs / 1000) +
+           " s the search waited; try again when it is done";
 }
 
 int Failure(std::FILE* err, const std::string& message) {
     std::fprintf(err, "tarvik-search: %s\n", message.c_str());
     return 1;
+}
+
+// A batch is read whole before its first search: from a device or a pipe
+// that never ends it would fill memory.
+constexpr size_t kMaxBatchBytes = size_t{64} << 20;
+// Far beyond any query (the search takes its first 79 characters).
+constexpr size_t kMaxBatchLineBytes = size_t{64} << 10;
+
+// The batch file's text; nothing after a message on stderr.
+bool ReadBatch(std::FILE* f, const std::string& name, std::string& text, std::FILE* err) {
+    char buf[65536];
+    size_t lineStart = 0, line = 1;
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        size_t from = text.size();
+        text.append(buf, n);
+        for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1) {
+            if (nl - lineStart > kMaxBatchLineBytes) break;
+            lineStart = nl + 1;
+            ++line;
+        }
+        const size_t lineEnd = std::min(text.find('\n', lineStart), text.size());
+        if (lineEnd - lineStart > kMaxBatchLineBytes) {
+            Failure(err, "line " + std::to_string(line) + " of the batch file " + name +
+                             " is longer than " + std::to_string(kMaxBatchLineBytes) +
+                             " bytes; nothing was searched");
+            return false;
+        }
+        if (text.size() > kMaxBatchBytes) {
+            Failure(err, "the batch file " + name + " is larger than " +
+                             std::to_string(kMaxBatchBytes >> 20) + " MiB; nothing was searched");
+            return false;
+        }
+    }
+    if (std::ferror(f)) {
+        Failure(err, "cannot read the batch file " + name);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -137,9 +177,10 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
             return Failure(err,
                            Status::Failure("open the batch file", *options.batch, errno).Message());
         }
-        const bool ok = ReadAll(f, batchText);
+        const bool ok = ReadBatch(
+            f, *options.batch == "-" ? "on standard input" : *options.batch, batchText, err);
         if (f != in) std::fclose(f);
-        if (!ok) return Failure(err, "cannot read the batch file " + *options.batch);
+        if (!ok) return 1;
     }
     // The program folder is the working directory: every index path is relative to it.
     if (!options.programDir.empty() && ::chdir(options.programDir.c_str()) != 0) {
@@ -191,7 +232,8 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
         failed = true;
         std::fflush(out);
         std::fprintf(err, "tarvik-search: the search for '%s' ended with code %d: %s\n",
-                     query.c_str(), code, WhatFailed(code).c_str());
+                     query.c_str(), code,
+                     (engine.IndexBusy() ? BusyText() : WhatFailed(code)).c_str());
     };
     if (options.batch) {
         size_t pos = 0;

@@ -1,11 +1,12 @@
 // The start of both bridge scripts, the body of a function called with
-// (handlerName, wrapped): the name of the message handler it reports to and
-// the names of the page functions to wrap. Kept short and old-fashioned: they
-// run in every frame before the page's own scripts.
+// (handlerName, wrapped): the name of the message handler it reports to (''
+// for none: the wrappers among the page's scripts report nothing themselves)
+// and the names of the page functions to wrap. Kept short and old-fashioned:
+// they run in every frame before the page's own scripts.
   var handlers = window.webkit && window.webkit.messageHandlers;
-  var handler = handlers && handlers[handlerName];
-  if (!handler) return;
-  var post = handler.postMessage.bind(handler);
+  var handler = handlerName ? handlers && handlers[handlerName] : null;
+  if (handlerName && !handler) return;
+  var post = handler ? handler.postMessage.bind(handler) : function () {};
   var stringify = JSON.stringify;
   // This document, told apart from every other; a page kept in memory and
   // shown again keeps it. The person's actions in it: a click or a key is one.
