@@ -52,10 +52,20 @@ CorrectionOfferWx::CorrectionOfferWx(wxWindow* owner, const CorrectionOffer& off
             if (row != wxNOT_FOUND) Choose(static_cast<size_t>(row) + 1);
         });
         column->Add(alternatives_, 1, wxEXPAND | wxALL, 10);
+        // The tree view inside the list takes the focus and is what is read.
         GtkWidget* l = static_cast<GtkWidget*>(label->GetHandle());
-        GtkWidget* list = ReadWidget(alternatives_);
+        GtkWidget* list = GTK_WIDGET(alternatives_->m_treeview);
         if (l && list && GTK_IS_LABEL(l)) gtk_label_set_mnemonic_widget(GTK_LABEL(l), list);
-        NameForScreenReaders(alternatives_, label->GetLabelText());
+        NameForScreenReaders(list, label->GetLabelText());
+        // Left to the toolkit, the label's access key lands on the list's
+        // frame, where the arrow keys scroll instead of choosing a row.
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+            if (e.AltDown() && (e.GetKeyCode() == 'W' || e.GetKeyCode() == 'w')) {
+                alternatives_->SetFocus();
+                return;
+            }
+            e.Skip();
+        });
     }
     column->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(column);

@@ -92,5 +92,38 @@ TEST_F(SearchOnDemo, TheCorrectionIsOfferedAfterTheMessageAndEnterSearchesIt) {
     EXPECT_EQ(Search().State().queryText, "Gef\xE4hrdungsbeurteilung");
 }
 
+// The alternatives are a list the label's access key reaches; Enter on one
+// searches it.
+TEST_F(SearchOnDemo, AnAlternativeIsChosenFromItsListWithTheKeyboard) {
+    AnswerMessagesOnly messages;
+    std::vector<std::string> rows;
+    std::string listName;
+    WhenShown<CorrectionOfferWx> take([&](CorrectionOfferWx& offer) {
+        wxListBox* list = offer.Alternatives();
+        ASSERT_TRUE(list);
+        for (unsigned k = 0; k < list->GetCount(); ++k) rows.push_back(Utf8(list->GetString(k)));
+        GtkWidget* tree = GTK_WIDGET(list->m_treeview);
+        listName = AccessibleName(tree);
+        auto* search = dynamic_cast<wxButton*>(offer.FindWindow(wxID_OK));
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(WaitFor([&] { return search->HasFocus(); }));
+        Key('w', wxMOD_ALT);
+        ASSERT_TRUE(
+            WaitFor([&] { return gtk_window_get_focus(GTK_WINDOW(offer.GetHandle())) == tree; },
+                    std::chrono::seconds(5)));
+        Key(WXK_DOWN);
+        Key(WXK_DOWN);
+        ASSERT_TRUE(WaitFor([&] { return list->GetSelection() == 1; }));
+        Key(WXK_RETURN);
+    });
+    SearchFor("Vibratien");
+    EXPECT_TRUE(take.done);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Vibrations", "Vibrationen"}));
+    EXPECT_EQ(listName, "Weitere Vorschl\xC3\xA4ge:");
+    ASSERT_TRUE(WaitFor([&] { return Results() != nullptr; }));
+    EXPECT_EQ(Search().State().queryText, "Vibrationen");
+    EXPECT_EQ(AccessibleName(Results()->HitList()->GtkGetTreeView()), "Suchbegriff: Vibrationen");
+}
+
 }  // namespace
 }  // namespace tarvik
