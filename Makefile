@@ -5,12 +5,16 @@ JOBS       ?= 2
 CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 
-.PHONY: all deps configure build program run test test-fast test-sanitize bench install package format clean
+.PHONY: all deps deps-test configure build program run test test-fast test-sanitize bench install package format clean
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
+
+# What only the tests use besides: headless chromium with its driver, nginx.
+deps-test:
+	@bash scripts/install-deps.sh test
 
 $(BUILD)/CMakeCache.txt:
 	@echo "== Configuring $(BUILD)/"
@@ -36,7 +40,7 @@ run: program
 # core tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-fast test-sanitize
 
-test-fast: build
+test-fast: deps-test build
 	@echo "== Running the tests of $(BUILD)/"
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 

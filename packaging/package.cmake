@@ -1,9 +1,9 @@
 # Installed layout (cmake --install, make install PREFIX=..., the .deb):
-#   bin/                         tarvik, tarvik-index, tarvik-search, tarvik-check
+#   bin/                         tarvik, tarvik-index, tarvik-search, tarvik-check, tarvik-serve
 #   share/tarvik/demo/           the demo work: daten/ and programm/ with its indexes
 #   share/applications, share/metainfo, share/icons/hicolor, share/man/man1   (data/)
 #   share/doc/tarvik/            README, the publisher's guide, the licence
-foreach(target tarvik tarvik-index tarvik-search tarvik-check)
+foreach(target tarvik tarvik-index tarvik-search tarvik-check tarvik-serve)
   if(TARGET ${target})
     install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()

@@ -8,9 +8,15 @@ packages=(
   libsqlite3-dev libstemmer-dev
   nlohmann-json3-dev
   libwxgtk3.2-dev libwxgtk-webview3.2-dev libwebkit2gtk-4.0-dev libegl-dev zlib1g-dev
-  xvfb xauth xdotool imagemagick openbox
+  xvfb xauth xdotool imagemagick openbox poppler-utils
   desktop-file-utils appstream
+  libmicrohttpd-dev
 )
+# Only for the tests (`install-deps.sh test`, run by make test): the web
+# server's browser test, its load balancer. Never pulled in by make run.
+if [ "${1:-}" = "test" ]; then
+  packages+=(chromium chromium-driver nginx-light)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,9 @@
 #   suggestions: RefreshSuggestions against a plain memchr scan of words.dat
 #   corrections: the corrections of misspelled queries against Xapian's
 #                spelling suggestions (python3-xapian, installed here only)
+#   library:     the search across five copies of the corpus against the sum of
+#                the five single searches, on one thread and on two
+#   HTTP:        tarvik-serve against kiwix-serve (a ZIM of the same pages)
 # and prints each ratio; then the start-up benchmark when it exists. Every
 # step has a time limit: one that fails or hangs is named, the others still
 # run, and the script ends with a failure.
@@ -83,6 +86,14 @@ if ! /usr/bin/python3 -c 'import xapian' 2>/dev/null; then
 fi
 step 600 "corrections" /usr/bin/python3 "$here/bench/correction/compare.py" "$build" "$corpus"
 
+echo "== searching a library (five copies of the corpus, one search across them against the five single searches)"
+step 900 "searching a library" "$build/bench/tarvik-bench-library" "$corpus" "$build/bench/library"
+
+if [ -x "$build/tools/tarvik-serve" ] && [ -x "$build/bench/serve/tarvik-bench-queries" ]; then
+  echo "== the search over HTTP (tarvik-serve against kiwix-serve)"
+  step 600 "the search over HTTP" bash "$here/bench/serve/run.sh" "$build"
+fi
+
 if [ -f "$here/bench/startup/run.sh" ]; then
   echo "== start-up"
   step 900 "start-up" bash "$here/bench/startup/run.sh" "$build"
@@ -93,6 +104,9 @@ if [ -x "$build/bench/searchui/tarvik-bench-result-window" ]; then
   step 400 "first hit opened" "${gui[@]}" "$build/bench/searchui/tarvik-bench-hit-open" "$corpus"
   step 300 "result window" "${gui[@]}" "$build/bench/searchui/tarvik-bench-result-window"
   step 300 "suggestion list" "${gui[@]}" "$build/bench/searchui/tarvik-bench-suggestion-list" "$corpus"
+  if [ -x "$build/bench/searchui/tarvik-bench-cross-result-window" ]; then
+    step 300 "result window across works" "${gui[@]}" "$build/bench/searchui/tarvik-bench-cross-result-window" "$build/bench/library"
+  fi
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then

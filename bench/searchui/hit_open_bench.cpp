@@ -19,7 +19,7 @@
 
 #include "../gui_guard.h"
 #include "searchui/search_action.h"
-#include "shell/app_view.h"
+#include "shell/wx/app_view.h"
 
 namespace {
 

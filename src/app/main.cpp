@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "app/program_arguments.h"
+#include "library/library_file.h"
+#include "library/open_works.h"
 #include "platform/diagnostics.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "shell/app_view.h"
-#include "shell/browser_wx.h"
+#include "shell/wx/app_view.h"
+#include "shell/wx/browser_wx.h"
+#include "shell/wx/library_app.h"
+#include "work/work_identity.h"
 
 int main(int argc, char** argv) {
     using namespace tarvik;
@@ -48,12 +52,34 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    const Environment env = ProcessEnvironment();
+    const std::string libraryPath = LibraryFilePath(env);
+    // Without a work (the installed program from the desktop's menu): the library.
+    if (args.programDir.empty() && !HasStartPage(ProgramFolderOf(args.executablePath))) {
+        wxApp::SetInstance(new LibraryApp(libraryPath, ExecutablePath(), env));
+        int noArgs = 1;
+        char* programOnly[] = {argv[0], nullptr};
+        return wxEntry(noArgs, programOnly);
+    }
+    // A work given by its folder joins the library, once it looks like a work.
+    if (!args.programDir.empty() && !args.noLibrary && !libraryPath.empty()) {
+        const std::string programDir = NormalProgramDir(args.programDir);
+        if (CheckWorkFolder(programDir).empty()) {
+            const Status joined = AddWorkToLibrary(libraryPath, LibraryWorkOf(programDir));
+            if (!joined.Ok())
+                ReportDiagnosticUtf8(joined.Message() + " (the work is shown all the same)");
+        }
+    }
+
     std::vector<const char*> pageArgv{argv[0]};
     for (const std::string& a : args.pageArguments) pageArgv.push_back(a.c_str());
     ProgramOptions options =
         ProgramOptions::FromProcess(static_cast<int>(pageArgv.size()), pageArgv.data());
     options.executablePath = args.executablePath;
     options.instanceArguments = args.instanceArguments;
+    options.registerOpenWork = true;
+    options.libraryPath = libraryPath;
+    if (!args.openHit.empty()) options.openHit = ParseWorkRequest(args.openHit);
     wxApp::SetInstance(new CtarvikApp(std::move(options)));
     // The command line belongs to the start page; the toolkit is shown none of it.
     int noArgs = 1;

@@ -9,6 +9,8 @@ namespace tarvik {
 namespace {
 
 constexpr std::string_view kProgramDirOption = "--program-dir";
+constexpr std::string_view kNoLibraryOption = "--no-library";
+constexpr std::string_view kOpenHitOption = "--open-hit";
 
 }  // namespace
 
@@ -31,6 +33,17 @@ ProgramArguments ParseProgramArguments(int argc, const char* const* argv,
         } else if (arg == "--") {
             ++i;
             break;
+        } else if (arg == kNoLibraryOption) {
+            result.noLibrary = true;
+            continue;
+        } else if (arg == kOpenHitOption) {
+            if (i + 1 >= argc) {
+                result.action = ProgramAction::UsageError;
+                result.error = "option --open-hit needs a value";
+                return result;
+            }
+            result.openHit = argv[++i];
+            continue;
         } else if (arg == kProgramDirOption) {
             if (i + 1 >= argc) {
                 result.action = ProgramAction::UsageError;
@@ -60,6 +73,7 @@ ProgramArguments ParseProgramArguments(int argc, const char* const* argv,
         std::string text = folder.string();
         while (text.size() > 1 && text.back() == '/') text.pop_back();
         result.executablePath = (text == "/" ? "" : text) + "/tarvik";
+        result.programDir = text;
         result.instanceArguments = {std::string(kProgramDirOption), text};
     }
     for (; i < argc; ++i) result.pageArguments.emplace_back(argv[i]);
@@ -67,14 +81,20 @@ ProgramArguments ParseProgramArguments(int argc, const char* const* argv,
 }
 
 std::string ProgramUsageText() {
-    return "Usage: tarvik [--program-dir DIR] [--] [ARGUMENT...]\n"
+    return "Usage: tarvik [--program-dir DIR] [--no-library] [--] [ARGUMENT...]\n"
            "       tarvik --help | --version\n"
            "\n"
            "Shows a reference work: its program folder (tarvik.ini, index/) is the folder\n"
            "of this executable, or DIR; its pages lie in daten/ beside the program folder.\n"
            "The ARGUMENTs, joined by blanks, are handed to the start page as ?cmdline=.\n"
+           "Without a work (no DIR, and no work around this executable) it shows the\n"
+           "library: the works kept in ~/.local/share/Velmora/bibliothek.\n"
            "\n"
-           "  --program-dir DIR  show the work whose program folder is DIR\n"
+           "  --program-dir DIR  show the work whose program folder is DIR; it joins the\n"
+           "                     library\n"
+           "  --no-library       the work of --program-dir does not join the library\n"
+           "  --open-hit DOC/QUERY  open document DOC of the work's index, the QUERY\n"
+           "                     highlighted (as the search across works does)\n"
            "  --help             show this text\n"
            "  --version          show the version\n"
            "\n"

@@ -24,6 +24,12 @@ struct ProgramArguments {
     std::string executablePath;
     // The options a second instance needs to open the same work.
     std::vector<std::string> instanceArguments;
+    // The program folder given with --program-dir ("" without one).
+    std::string programDir;
+    // --no-library: the work given does not join the library.
+    bool noLibrary = false;
+    // --open-hit DOC/QUERY: the page of that hit is opened once the start page is shown.
+    std::string openHit;
     // The arguments handed on to the start page.
     std::vector<std::string> pageArguments;
     std::string error;  // UTF-8, for UsageError and Failed

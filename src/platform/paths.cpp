@@ -40,8 +40,12 @@ std::string ContentRootOf(const std::string& executablePath) {
     return executablePath.substr(0, above + 1);
 }
 
-std::string AppDataFolder(const Environment& env) {
-    auto xdg = env("XDG_CONFIG_HOME");
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, else the
+// home folder's subfolder.
+std::string XdgBaseFolder(const Environment& env, const char* variable, const char* underHome) {
+    auto xdg = env(variable);
     if (xdg && !xdg->empty() && xdg->front() == '/') {
         while (xdg->size() > 1 && xdg->back() == '/') xdg->pop_back();
         return *xdg;
@@ -49,7 +53,17 @@ std::string AppDataFolder(const Environment& env) {
     auto home = env("HOME");
     if (!home || home->empty()) return {};
     while (home->size() > 1 && home->back() == '/') home->pop_back();
-    return (*home == "/" ? std::string{} : *home) + "/.config";
+    return (*home == "/" ? std::string{} : *home) + underHome;
+}
+
+}  // namespace
+
+std::string AppDataFolder(const Environment& env) {
+    return XdgBaseFolder(env, "XDG_CONFIG_HOME", "/.config");
+}
+
+std::string UserDataFolder(const Environment& env) {
+    return XdgBaseFolder(env, "XDG_DATA_HOME", "/.local/share");
 }
 
 namespace {

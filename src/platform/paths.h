@@ -30,6 +30,9 @@ std::string ContentRootOf(const std::string& executablePath);
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; no trailing "/".
 std::string AppDataFolder(const Environment& env);
 
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; no trailing "/".
+std::string UserDataFolder(const Environment& env);
+
 // XDG_DOCUMENTS_DIR from the user's user-dirs.dirs with "$HOME" expanded, else
 // the home folder; no trailing "/".
 std::string DocumentsFolder(const Environment& env);

@@ -54,6 +54,8 @@ class Browser {
     virtual bool ReplaceDocumentAt(const std::vector<int>& framePath, const std::string& url) = 0;
 
     virtual bool GoBack() = 0;
+    // Whether the view has a page to go back to.
+    virtual bool CanGoBack() const = 0;
     virtual bool GoForward() = 0;
     virtual void SetTextSize(TextSize size) = 0;
     virtual void SetZoomPercent(int percent) = 0;
@@ -67,6 +69,8 @@ class Browser {
     virtual void PrintDocument(DocumentRef document, bool withBackgrounds) = 0;
     // Shows how the document would print.
     virtual void PrintPreview(DocumentRef document, bool withBackgrounds) = 0;
+    // Prints a document into that PDF file (a path of the file system).
+    virtual void SaveAsPdf(DocumentRef document, const std::string& path) = 0;
     // The page setup dialog; its choice holds for the prints that follow.
     virtual void PageSetup() = 0;
 

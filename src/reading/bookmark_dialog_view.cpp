@@ -18,9 +18,9 @@ BookmarkDialogView::BookmarkDialogView(wxWindow* parent, BookmarkDialog& logic)
     for (const std::string& line : logic_.Lines()) list_->Append(DialogText(line));
     auto* remove = new wxButton(this, wxID_OK, DialogText(kBookmarkDeleteLabel));
     auto* close = new wxButton(this, wxID_CANCEL, DialogText(kDialogCloseLabel));
-    PlaceControl(this, list_, *FindControl(t, kDialogListId));
-    PlaceControl(this, remove, *FindControl(t, kOkButtonId));
-    PlaceControl(this, close, *FindControl(t, kCloseButtonTemplateId));
+    PlaceControl(this, list_, t, *FindControl(t, kDialogListId));
+    PlaceControl(this, remove, t, *FindControl(t, kOkButtonId));
+    PlaceControl(this, close, t, *FindControl(t, kCloseButtonTemplateId));
     remove->SetDefault();
     SetEscapeId(wxID_CANCEL);
     remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Delete(); });

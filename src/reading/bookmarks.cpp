@@ -65,16 +65,21 @@ bool Bookmarks::SaveBookmarks() {
     return Store().Ok();
 }
 
-Status Bookmarks::Store(bool* refused) {
+Status Bookmarks::Store(size_t* refused) {
     std::vector<BookmarkRecord> merged;
     const Status stored = UpdateProfile(context_.userIniPath, [&](ProfileEditor& file) {
         merged = StoredBookmarks(file.Stored());
         for (const Change& change : pending_) {
             if (change.add) {
+                const bool there =
+                    change.unlessThere && std::any_of(merged.begin(), merged.end(), [&](auto& r) {
+                        return r.file == change.record.file;
+                    });
+                if (there) continue;
                 if (merged.size() < static_cast<size_t>(kMaxBookmarks)) {
                     merged.push_back(change.record);
                 } else if (refused != nullptr) {
-                    *refused = true;
+                    ++*refused;
                 }
                 continue;
             }
@@ -96,7 +101,7 @@ Status Bookmarks::Store(bool* refused) {
     return {};
 }
 
-void Bookmarks::Persist(bool* refused) {
+void Bookmarks::Persist(size_t* refused) {
     const Status stored = Store(refused);
     if (stored.Ok()) return;
     ReportDiagnosticUtf8(context_.userIniPath +
@@ -122,7 +127,7 @@ void Bookmarks::AddBookmark() {
     pending_.push_back({true, record, records_.size()});
     records_.push_back(std::move(record));
     if (menuChanged_) menuChanged_();
-    bool refused = false;
+    size_t refused = 0;
     Persist(&refused);
     // Another instance filled the table meanwhile.
     if (refused) ShowError(dialogs_, kBookmarkLimitText);
@@ -147,6 +152,26 @@ void Bookmarks::DeleteBookmark(size_t index) {
     pending_.push_back({false, records_[index], index});
     records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(index));
     Persist();
+}
+
+size_t Bookmarks::ImportBookmarks(const std::vector<BookmarkRecord>& records, size_t* full) {
+    size_t refused = 0;
+    for (const BookmarkRecord& record : records) {
+        const bool there =
+            std::any_of(records_.begin(), records_.end(),
+                        [&](const BookmarkRecord& r) { return r.file == record.file; }) ||
+            std::any_of(pending_.begin(), pending_.end(),
+                        [&](const Change& c) { return c.add && c.record.file == record.file; });
+        if (record.file.empty() || there) continue;
+        BookmarkRecord kept{record.title.substr(0, kBookmarkTitleMax),
+                            record.file.substr(0, kBookmarkFileMax), 0};
+        pending_.push_back({true, std::move(kept), 0, true});
+    }
+    const size_t before = records_.size();
+    if (!pending_.empty()) Persist(&refused);
+    if (full) *full = refused;
+    RebuildBookmarkMenu();
+    return records_.size() > before ? records_.size() - before : 0;
 }
 
 void Bookmarks::RebuildBookmarkMenu() {

@@ -75,6 +75,10 @@ class Bookmarks : public BookmarkCommands {
     void AddBookmark() override;
     void OpenBookmark(int commandId) override;
     void DeleteBookmark(size_t index);
+    // Adds bookmarks taken from elsewhere, each unless a bookmark of its page
+    // exists already; written at once. How many were added; `full` counts
+    // those the table had no room for.
+    size_t ImportBookmarks(const std::vector<BookmarkRecord>& records, size_t* full = nullptr);
     void RebuildBookmarkMenu();
 
     const std::vector<BookmarkRecord>& Records() const { return records_; }
@@ -84,18 +88,19 @@ class Bookmarks : public BookmarkCommands {
     struct Change {
         bool add = false;  // else a deletion
         BookmarkRecord record;
-        size_t index = 0;  // of a deleted record, as this instance saw it
+        size_t index = 0;          // of a deleted record, as this instance saw it
+        bool unlessThere = false;  // an addition left out when its page has one
     };
     void AppendBookmarkMenuItem(int n, std::string_view title);
     // Under the file's lock: the stored table read again, the pending changes
     // applied to it, and the result written in one replacement and taken as
     // this instance's table. A failure when the file could not be written
-    // (the changes stay pending); `refused` when an addition found the
-    // stored table full.
-    Status Store(bool* refused = nullptr);
+    // (the changes stay pending); `refused` counts the additions that found
+    // the stored table full.
+    Status Store(size_t* refused = nullptr);
     // The table changed: written at once, so that a crash loses nothing; a
     // failure is shown.
-    void Persist(bool* refused = nullptr);
+    void Persist(size_t* refused = nullptr);
 
     History& history_;
     Dialogs& dialogs_;

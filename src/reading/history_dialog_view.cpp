@@ -29,9 +29,9 @@ HistoryDialogView::HistoryDialogView(wxWindow* parent, HistoryDialog& logic)
     for (const std::string& line : logic_.Lines()) list_->Append(DialogText(line));
     auto* jump = new wxButton(this, wxID_OK, DialogText(kHistoryJumpLabel));
     auto* close = new wxButton(this, wxID_CANCEL, DialogText(kDialogCloseLabel));
-    PlaceControl(this, list_, *FindControl(t, kDialogListId));
-    PlaceControl(this, jump, *FindControl(t, kOkButtonId));
-    PlaceControl(this, close, *FindControl(t, kCloseButtonTemplateId));
+    PlaceControl(this, list_, t, *FindControl(t, kDialogListId));
+    PlaceControl(this, jump, t, *FindControl(t, kOkButtonId));
+    PlaceControl(this, close, t, *FindControl(t, kCloseButtonTemplateId));
     jump->SetDefault();
     SetEscapeId(wxID_CANCEL);
     jump->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Jump(); });

@@ -1,10 +1,15 @@
 #include "reading/reading_dialogs.h"
 
+#include "reading/note_commands.h"
+
 namespace tarvik {
 
 std::vector<std::string> HistoryDialog::Lines() const {
     std::vector<std::string> lines;
-    for (size_t k = 0; k < history_.Count(); ++k) lines.push_back(history_.Back(k).title);
+    for (size_t k = 0; k < history_.Count(); ++k) {
+        const HistoryEntry& entry = history_.Back(k);
+        lines.push_back(hasNote_ && hasNote_(entry.url) ? entry.title + kNoteMarker : entry.title);
+    }
     return lines;
 }
 
@@ -16,7 +21,8 @@ void HistoryDialog::Jump(std::optional<size_t> selection) {
 
 std::vector<std::string> BookmarkDialog::Lines() const {
     std::vector<std::string> lines;
-    for (const BookmarkRecord& r : bookmarks_.Records()) lines.push_back(r.title);
+    for (const BookmarkRecord& r : bookmarks_.Records())
+        lines.push_back(hasNote_ && hasNote_(r.file) ? r.title + kNoteMarker : r.title);
     return lines;
 }
 

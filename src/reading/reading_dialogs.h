@@ -17,8 +17,12 @@ class HistoryDialog {
   public:
     HistoryDialog(const History& history, std::function<void(const std::string&)> navigate)
         : history_(history), navigate_(std::move(navigate)) {}
-    // The titles, newest first.
+    // The titles, newest first; a page with a note marked.
     std::vector<std::string> Lines() const;
+    // Whether the page of a history entry's URL has a note.
+    void MarkNotes(std::function<bool(const std::string& url)> hasNote) {
+        hasNote_ = std::move(hasNote);
+    }
     // "&Springe zu", Enter or a double click: opens the selected line's page;
     // the dialog closes afterwards in any case.
     void Jump(std::optional<size_t> selection);
@@ -26,18 +30,24 @@ class HistoryDialog {
   private:
     const History& history_;
     std::function<void(const std::string&)> navigate_;
+    std::function<bool(const std::string&)> hasNote_;
 };
 
 class BookmarkDialog {
   public:
     explicit BookmarkDialog(Bookmarks& bookmarks) : bookmarks_(bookmarks) {}
     std::vector<std::string> Lines() const;
+    // Whether a bookmark's page (its file) has a note.
+    void MarkNotes(std::function<bool(const std::string& file)> hasNote) {
+        hasNote_ = std::move(hasNote);
+    }
     // "&Löschen" or Enter: deletes the selected bookmark; true when a line
     // went (the view shows the lines anew). The dialog stays open.
     bool Delete(std::optional<size_t> selection);
 
   private:
     Bookmarks& bookmarks_;
+    std::function<bool(const std::string&)> hasNote_;
 };
 
 }  // namespace tarvik

@@ -14,6 +14,8 @@ inline constexpr int kPageSetup = 238, kCopy = 239, kPrintWithBackground = 240, 
 inline constexpr int kZoomFirst = 250, kZoomLast = 257;
 inline constexpr int kTextSizeMedium = 232, kZoomHundred = 252;
 inline constexpr int kPrintPreview = 410, kReload = 411;
+// "In allen Werken suchen…", only while the library holds more than one work.
+inline constexpr int kSearchAllWorks = 430;
 inline constexpr int kBookmarkFirst = 1500, kBookmarkLast = 1599;
 inline constexpr int kPageCommandFirst = 10000, kPageCommandLast = 10100;
 inline constexpr int kOpen = 32771;
@@ -35,6 +37,13 @@ inline constexpr int kHome = 999, kSearch = 10100, kSearchResult = 10101, kNextH
 namespace reader_cmd {
 inline constexpr int kFind = 420, kFindNext = 421, kFindPrevious = 422, kForward = 423,
                      kReload = 424, kZoomIn = 425, kZoomOut = 426, kZoomReset = 427;
+// The notes of a page and the transfer file, for the menu file to offer.
+inline constexpr int kNote = 450, kNotesDialog = 451, kExportReadingAids = 452,
+                     kImportReadingAids = 453;
+// "Seite als PDF speichern...".
+inline constexpr int kSavePagePdf = 454;
+// Light, dark or the desktop's colours for the pages.
+inline constexpr int kColorsLight = 460, kColorsDark = 461, kColorsSystem = 462;
 }  // namespace reader_cmd
 
 }  // namespace tarvik

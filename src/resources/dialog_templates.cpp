@@ -1,5 +1,7 @@
 #include "resources/dialog_templates.h"
 
+#include <algorithm>
+
 namespace tarvik {
 namespace {
 
@@ -114,6 +116,28 @@ const DialogTemplate& ResultWindowTemplate() {
 
 const DialogTemplate& AboutDialogTemplate() {
     return kAboutTemplate;
+}
+
+std::vector<ControlPlace> KeepControlsApart(const DialogTemplate& dialogTemplate,
+                                            std::vector<ControlPlace> places) {
+    const auto fixed = [&](size_t i) {
+        const ControlKind kind = dialogTemplate.controls[i].kind;
+        return kind == ControlKind::Icon || kind == ControlKind::AreaChoice;
+    };
+    const size_t count = std::min(places.size(), dialogTemplate.controls.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (fixed(i)) continue;
+        ControlPlace& upper = places[i];
+        for (size_t j = 0; j < count; ++j) {
+            const ControlPlace& lower = places[j];
+            if (j == i || fixed(j) || lower.y <= upper.y) continue;
+            const bool besideEachOther =
+                lower.x >= upper.x + upper.width || upper.x >= lower.x + lower.width;
+            if (besideEachOther || lower.y >= upper.y + upper.height) continue;
+            upper.height = lower.y - upper.y;
+        }
+    }
+    return places;
 }
 
 std::span<const DialogTemplate* const> AllDialogTemplates() {

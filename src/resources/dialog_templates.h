@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 namespace tarvik {
 
@@ -41,6 +42,19 @@ struct DialogTemplate {
 
 // The control with that id, nullptr without one.
 const ControlTemplate* FindControl(const DialogTemplate& dialogTemplate, int id);
+
+// A control's place in pixels.
+struct ControlPlace {
+    int x, y, width, height;
+    bool operator==(const ControlPlace&) const = default;
+};
+
+// The places of a template's controls (in its order) made from `places`:
+// where one would run into a control below it, it ends above that control,
+// as a list box that shows whole lines only does; an icon (no size) and the
+// area choice (its height is that of its opened list) are left as they are.
+std::vector<ControlPlace> KeepControlsApart(const DialogTemplate& dialogTemplate,
+                                            std::vector<ControlPlace> places);
 
 // Ids of the templates' buttons as the templates number them.
 inline constexpr int kOkButtonId = 1;

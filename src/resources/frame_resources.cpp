@@ -10,6 +10,53 @@ const std::vector<int>& ToolbarButtons() {
     return buttons;
 }
 
+namespace {
+
+#define TVK_ICON(body)                                                                         \
+    "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24'>" body \
+    "</svg>"
+
+// Dark grey on a light bar, in the theme's manner.
+constexpr const char* kHomeSvg =
+    TVK_ICON("<path fill='#2e3436' d='M12 3 1.5 12.5H5V21h5.5v-6h3v6H19v-8.5h3.5z'/>");
+constexpr const char* kBackSvg =
+    TVK_ICON("<path fill='#2e3436' d='M10.5 4 2.5 12l8 8v-5H21V9H10.5z'/>");
+constexpr const char* kPreviousPageSvg =
+    TVK_ICON("<path fill='#2e3436' d='M4 5h3v14H4zM20 5 8.5 12 20 19z'/>");
+constexpr const char* kNextPageSvg =
+    TVK_ICON("<path fill='#2e3436' d='M17 5h3v14h-3zM4 5l11.5 7L4 19z'/>");
+constexpr const char* kFindSvg = TVK_ICON(
+    "<circle cx='10' cy='10' r='6' fill='none' stroke='#2e3436' stroke-width='2.5'/>"
+    "<path d='m14.5 14.5 6 6' stroke='#2e3436' stroke-width='3' stroke-linecap='round'/>");
+constexpr const char* kPrintSvg = TVK_ICON(
+    "<path fill='#2e3436' fill-rule='evenodd' "
+    "d='M6 2h12v6H6zM2 9h20v9h-4v4H6v-4H2zm6 5v6h8v-6z'/>");
+
+#undef TVK_ICON
+
+}  // namespace
+
+std::optional<ToolbarIcon> ToolbarIconOf(int command) {
+    // Back is the browsers' back; the page steps are the previous and next
+    // item of a sequence, not arrows up and down.
+    switch (command) {
+        case 180:
+            return ToolbarIcon{"go-home", kHomeSvg};
+        case 181:
+            return ToolbarIcon{"go-previous", kBackSvg};
+        case 188:
+            return ToolbarIcon{"media-skip-backward", kPreviousPageSvg};
+        case 187:
+            return ToolbarIcon{"media-skip-forward", kNextPageSvg};
+        case 10100:
+            return ToolbarIcon{"edit-find", kFindSvg};
+        case 240:
+            return ToolbarIcon{"document-print", kPrintSvg};
+        default:
+            return std::nullopt;
+    }
+}
+
 const std::vector<Accelerator>& Accelerators() {
     static const std::vector<Accelerator> table = {
         {{kVkF1}, 10001},

@@ -11,6 +11,15 @@ namespace tarvik {
 inline constexpr int kToolbarSeparator = 0;
 const std::vector<int>& ToolbarButtons();
 
+// A button's picture: the name the desktop's icon theme knows it by, and the
+// program's own drawing (SVG, 24 x 24) for a theme without that name.
+struct ToolbarIcon {
+    const char* themeName;
+    const char* svg;
+};
+// Nothing for a command that is not a toolbar button.
+std::optional<ToolbarIcon> ToolbarIconOf(int command);
+
 // Keys by their virtual-key codes, with the modifiers that must be down (and
 // no others).
 inline constexpr int kVkBack = 0x08, kVkInsert = 0x2D, kVkDelete = 0x2E, kVkF1 = 0x70, kVkF3 = 0x72,

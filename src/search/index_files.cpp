@@ -124,6 +124,7 @@ void IndexFiles::ReadSet() {
     documentsOpened_ = documents.has_value();
     documentOffsets_.assign(kDocumentTableSize, 0);
     documentTableFull_ = false;
+    documentCount_ = 0;
     if (documents) {
         const size_t entries =
             std::min(documents->Size() / kDocumentEntryBytes, kDocumentTableSize);
@@ -132,10 +133,32 @@ void IndexFiles::ReadSet() {
                 static_cast<uint32_t>(*documents->ReadInt32(k * kDocumentEntryBytes));
         }
         documentTableFull_ = entries == kDocumentTableSize;
+        documentCount_ = entries;
     }
     const Identities held = LookAtAll();
     std::copy(held.begin() + std::size(kFolders), held.end(),
               identities_.begin() + std::size(kFolders));
+}
+
+uint64_t IndexFiles::Fingerprint() const {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the identities' fields
+    auto mix = [&h](uint64_t v) {
+        for (int k = 0; k < 8; ++k) {
+            h ^= (v >> (8 * k)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    for (const FileIdentity& id : identities_) {
+        mix(id.exists);
+        mix(id.device);
+        mix(id.inode);
+        mix(static_cast<uint64_t>(id.size));
+        mix(static_cast<uint64_t>(id.modified.tv_sec));
+        mix(static_cast<uint64_t>(id.modified.tv_nsec));
+        mix(static_cast<uint64_t>(id.changed.tv_sec));
+        mix(static_cast<uint64_t>(id.changed.tv_nsec));
+    }
+    return h;
 }
 
 // The distinct starts of the buckets, for where a stretch ends.

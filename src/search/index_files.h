@@ -74,12 +74,18 @@ class IndexFiles {
     const std::vector<uint32_t>* DocumentOffsets() const {
         return documentsOpened_ ? &documentOffsets_ : nullptr;
     }
+    // How many entries of the table the directory filled.
+    size_t DocumentCount() const { return documentCount_; }
     // Whether the directory holds as many entries as the table, or more.
     bool DocumentTableFull() const { return documentTableFull_; }
 
     // Rises each time the set is read; what is derived from the files (the
     // stop words) is read again when it changed.
     uint64_t Generation() const { return generation_; }
+
+    // Tells the set as read apart from every other set of the same work: two
+    // holders of the files agree on it exactly when they read the same files.
+    uint64_t Fingerprint() const;
 
   private:
     // The three folders (program, its index folder, the pages' index folder),
@@ -106,6 +112,7 @@ class IndexFiles {
     bool documentsOpened_ = false;
     bool documentTableFull_ = false;
     std::vector<uint32_t> documentOffsets_;
+    size_t documentCount_ = 0;
     uint64_t generation_ = 0;
 };
 

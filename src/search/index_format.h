@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tarvik {
 
@@ -118,5 +119,22 @@ inline constexpr int kNoDocumentFile = 10;
 inline constexpr int kNoDocumentDirectory = 11;
 inline constexpr int kNoKeyDirectory = 12;
 inline constexpr int kNoKeyData = 13;
+
+// The files whose absence ends a search with that code, relative to the
+// program folder; none for another code.
+inline std::vector<const char*> FilesOfResultCode(int code) {
+    switch (code) {
+        case kNoDocumentFile:
+            return {kDocumentDat};
+        case kNoDocumentDirectory:
+            return {kDocumentIdx};
+        case kNoKeyDirectory:
+            return {kPhon0Idx, kFtsIdx};
+        case kNoKeyData:
+            return {kPhon0Dat, kFtsDat};
+        default:
+            return {};
+    }
+}
 
 }  // namespace tarvik

@@ -42,6 +42,12 @@ class SearchEngine {
     const WordList& Words();
 
     SearchState& State() { return state_; }
+    // Looks at the files as a search does first (the set read again when one
+    // changed); the fingerprint of the set held then.
+    uint64_t RefreshFiles() {
+        files_.Refresh();
+        return files_.Fingerprint();
+    }
     // Whether the last search failed because a build was putting its files in
     // place all the time it waited (its code is then that of the document
     // directory that could not be had).

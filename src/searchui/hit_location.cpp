@@ -73,9 +73,14 @@ std::optional<std::string> ReadDocumentPath(Dialogs& dialogs, int documentNumber
                      kDocumentFile, offset, documentNumber);
         return std::nullopt;
     }
+    return PathOfRecord(std::string_view(line, got));
+}
+
+std::string PathOfRecord(std::string_view record) {
+    record = record.substr(0, kHitPathLineRead);
     size_t end = 0;
-    while (end < got && static_cast<unsigned char>(line[end]) >= 32) ++end;
-    return std::string(line, end);
+    while (end < record.size() && static_cast<unsigned char>(record[end]) >= 32) ++end;
+    return std::string(record.substr(0, end));
 }
 
 std::string HighlightAnchor(std::string_view queryText) {
@@ -89,20 +94,41 @@ bool IsHtmlPath(std::string_view path) {
            (EndsWithIgnoringAsciiCase(path, ".htm") || EndsWithIgnoringAsciiCase(path, "html"));
 }
 
-std::string HitUrl(std::string_view contentRoot, std::string_view path, std::string_view anchor) {
+std::string HitLink(std::string_view path, std::string_view anchor) {
     std::string relative(path);
     for (char& c : relative) {
         if (c == '\\') c = '/';
     }
-    std::string url = "file://";
-    url += PercentEncode(contentRoot, "~/");
-    url += PercentEncode("daten/", "~/");
+    std::string url = PercentEncode("daten/", "~/");
     url += PercentEncode(Cp1252ToUtf8(relative), "~/");
     if (!anchor.empty() && anchor.front() == '#') {
         url += '#';
         url += PercentEncode(Cp1252ToUtf8(anchor.substr(1)), "~");
     }
     return url;
+}
+
+std::string HitUrl(std::string_view contentRoot, std::string_view path, std::string_view anchor) {
+    return "file://" + PercentEncode(contentRoot, "~/") + HitLink(path, anchor);
+}
+
+std::optional<std::string> HitPageUrl(Dialogs& dialogs, int documentNumber,
+                                      std::string_view queryText, std::string_view contentRoot,
+                                      bool firstHit, const std::string& programDir) {
+    std::optional<std::string> path = ReadDocumentPath(dialogs, documentNumber, programDir);
+    if (!path) return std::nullopt;
+    if (path->empty()) {
+        std::fprintf(stderr, "%sindex/dateien.dat: empty path for document %d\n",
+                     programDir.c_str(), documentNumber);
+        return std::nullopt;
+    }
+    std::string anchor;
+    if (IsHtmlPath(*path)) {
+        anchor = HighlightAnchor(queryText);
+    } else if (firstHit) {
+        return std::nullopt;
+    }
+    return HitUrl(contentRoot, *path, anchor);
 }
 
 }  // namespace tarvik

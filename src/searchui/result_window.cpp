@@ -129,22 +129,11 @@ void HitNavigator::ShowResultWindow() {
 
 bool HitNavigator::OpenHit(size_t hit, HitMode mode) {
     if (hit >= state_.results.size()) return false;
-    const int document = state_.results[hit].documentNumber;
-    std::optional<std::string> path = ReadDocumentPath(dialogs_, document, programDir_);
-    if (!path) return false;
-    if (path->empty()) {
-        std::fprintf(stderr, "%sindex/dateien.dat: empty path for document %d\n",
-                     programDir_.c_str(), document);
-        return false;
-    }
-    std::string anchor;
-    if (IsHtmlPath(*path)) {
-        anchor = HighlightAnchor(state_.queryText);
-    } else if (mode == HitMode::FirstHit) {
-        return false;
-    }
-    if (!navigateContent_) return false;
-    navigateContent_(HitUrl(contentRoot_ ? contentRoot_() : "", *path, anchor));
+    const std::optional<std::string> url =
+        HitPageUrl(dialogs_, state_.results[hit].documentNumber, state_.queryText,
+                   contentRoot_ ? contentRoot_() : "", mode == HitMode::FirstHit, programDir_);
+    if (!url || !navigateContent_) return false;
+    navigateContent_(*url);
     return true;
 }
 

@@ -60,16 +60,16 @@ ResultWindowView::ResultWindowView(wxWindow* owner, ResultWindow& logic, Dialogs
 
     // Tab order: the two buttons, the line, then the list added at initialisation.
     const ControlTemplate& closeAt = *FindControl(t, kResultCloseButtonId);
-    const wxRect closeRect = ControlRect(this, closeAt);
+    const wxRect closeRect = ControlRect(this, t, closeAt);
     close_ = new wxButton(this, closeAt.id, Shown(closeAt.text), closeRect.GetPosition(),
                           closeRect.GetSize());
     close_->SetDefault();
     const ControlTemplate& newSearchAt = *FindControl(t, kNewSearchButtonId);
-    const wxRect newSearchRect = ControlRect(this, newSearchAt);
+    const wxRect newSearchRect = ControlRect(this, t, newSearchAt);
     newSearch_ = new wxButton(this, newSearchAt.id, Shown(newSearchAt.text),
                               newSearchRect.GetPosition(), newSearchRect.GetSize());
     const ControlTemplate& termAt = *FindControl(t, kSearchTermId);
-    const wxRect termRect = ControlRect(this, termAt);
+    const wxRect termRect = ControlRect(this, t, termAt);
     term_ = new wxStaticText(this, termAt.id, Shown(logic.TermLine()), termRect.GetPosition(),
                              termRect.GetSize(), wxST_NO_AUTORESIZE);
 

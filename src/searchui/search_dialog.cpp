@@ -44,6 +44,7 @@ void SearchDialog::Initialize(SearchDialogView& view) {
         }
         view.SetAreas(names, dialog.selectedAreaPosition);
     }
+    if (ui_.AllWorks()) view_->ShowAllWorksChoice(dialog.allWorks);
     if (dialog.autoStart) {
         dialog.autoStart = false;
         OnSearch();
@@ -67,8 +68,13 @@ void SearchDialog::OnTimer() {
     }
     dialog.changeCounter = 0;
     if (dialog.typedPrefix.empty() || dialog.typedPrefix.front() == ' ') return;
-    auto lines = RefreshSuggestions(ui_.DialogsPort(), dialog.typedPrefix, ui_.State().areaFilter,
-                                    ui_.Paths().programDir);
+    std::optional<std::vector<std::string>> lines;
+    if (ui_.AllWorks() && ui_.AllWorksSuggestions() && view_->AllWorksChosen()) {
+        lines = ui_.AllWorksSuggestions()(dialog.typedPrefix);
+    } else {
+        lines = RefreshSuggestions(ui_.DialogsPort(), dialog.typedPrefix, ui_.State().areaFilter,
+                                   ui_.Paths().programDir);
+    }
     if (lines) view_->SetSuggestions(*lines);
     view_->SelectSuggestion(0);
 }
@@ -90,6 +96,17 @@ void SearchDialog::OnWholeWordsClicked(bool checked) {
 void SearchDialog::OnSearch() {
     if (!view_ || closed_) return;
     SearchDialogState& dialog = ui_.DialogState();
+    if (ui_.AllWorks()) dialog.allWorks = view_->AllWorksChosen();
+    if (ui_.AllWorks() && dialog.allWorks) {
+        // Each work searches with its own synonyms and shows the hits in one window.
+        const std::string text = view_->FieldText().substr(0, kMaxTypedQuery);
+        ui_.State().queryText = text;
+        const SearchUi::SearchAllWorks search = ui_.AllWorks();
+        const int wholeWords = ui_.State().wholeWords;
+        Close();
+        search(text, wholeWords);
+        return;
+    }
     SearchActionInput input;
     input.fieldText = view_->FieldText();
     input.synonymFile = ui_.Paths().programDir + kSynonymFile;

@@ -35,6 +35,7 @@ struct SearchDialogState {
     bool autoStart = false;
     std::string typedPrefix;
     int changeCounter = 0;  // 0 idle, 1 changed, 2 one tick since
+    bool allWorks = false;  // "In allen Werken suchen" chosen at the last search
 
     bool AreasConfigured() const { return !areaSlots[0].empty(); }
 };
@@ -61,6 +62,10 @@ class SearchDialogView {
     virtual void EndDialog() = 0;
     // Shows the offer of corrections modally, owned by the dialog.
     virtual OfferAnswer OfferCorrections(const CorrectionOffer& offer) = 0;
+    // The choice "In allen Werken suchen", shown only while the library holds
+    // more than one work; a view without it never has it chosen.
+    virtual void ShowAllWorksChoice(bool /*checked*/) {}
+    virtual bool AllWorksChosen() { return false; }
 };
 
 // Runs a dialog modally: builds the view from the template, calls

@@ -79,7 +79,7 @@ SearchDialogWx::~SearchDialogWx() {
 void SearchDialogWx::Build(const DialogTemplate& t) {
     std::vector<std::pair<wxStaticText*, int>> labels;  // a label and the control it names
     for (const ControlTemplate& c : t.controls) {
-        const wxRect rect = ControlRect(this, c);
+        const wxRect rect = ControlRect(this, t, c);
         const wxPoint pos = rect.GetPosition();
         const wxSize size = rect.GetSize();
         const int id = c.id < 0 ? wxID_ANY : c.id;
@@ -244,6 +244,24 @@ OfferAnswer SearchDialogWx::OfferCorrections(const CorrectionOffer& offer) {
 void SearchDialogWx::EndDialog() {
     timer_.Stop();
     if (running_ && IsModal()) EndModal(kCancelButtonId);
+}
+
+// Below the template's controls, in a row of its own that only this choice adds.
+void SearchDialogWx::ShowAllWorksChoice(bool checked) {
+    if (allWorks_) return;
+    constexpr int kRowHeight = 14;
+    const wxSize client = GetClientSize();
+    const wxSize row = ConvertDialogToPixels(wxSize(150, 12));
+    const wxPoint at(ConvertDialogToPixels(wxPoint(4, 0)).x, client.y);
+    allWorks_ =
+        new wxCheckBox(this, wxID_ANY, wxString::FromUTF8("In allen &Werken suchen"), at, row);
+    allWorks_->SetValue(checked);
+    if (wholeWords_) allWorks_->MoveAfterInTabOrder(wholeWords_);
+    SetClientSize(client.x, client.y + ConvertDialogToPixels(wxSize(0, kRowHeight)).y);
+}
+
+bool SearchDialogWx::AllWorksChosen() {
+    return allWorks_ && allWorks_->GetValue();
 }
 
 }  // namespace tarvik

@@ -37,6 +37,8 @@ class SearchDialogWx : public wxDialog, public SearchDialogView {
     int SelectedArea() override;
     void EndDialog() override;
     OfferAnswer OfferCorrections(const CorrectionOffer& offer) override;
+    void ShowAllWorksChoice(bool checked) override;
+    bool AllWorksChosen() override;
 
   private:
     void Build(const DialogTemplate& dialogTemplate);
@@ -46,6 +48,7 @@ class SearchDialogWx : public wxDialog, public SearchDialogView {
     wxTextCtrl* field_ = nullptr;
     wxDataViewListCtrl* suggestions_ = nullptr;
     wxCheckBox* wholeWords_ = nullptr;
+    wxCheckBox* allWorks_ = nullptr;
     wxChoice* areas_ = nullptr;
     std::vector<std::string> lines_;  // Windows-1252, tabs kept
     bool running_ = false;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ports/dialogs.h"
 #include "search/ranking.h"
@@ -39,6 +40,17 @@ class SearchUi {
     Dialogs& DialogsPort() { return dialogs_; }
     const SearchUiPaths& Paths() const { return paths_; }
 
+    // The search across the works of the library, offered in the dialog while
+    // set (the library holds more than one work): the typed text (Windows-1252)
+    // and the whole-words setting.
+    using SearchAllWorks = std::function<void(const std::string& fieldText, int wholeWords)>;
+    void SetSearchAllWorks(SearchAllWorks search) { searchAllWorks_ = std::move(search); }
+    const SearchAllWorks& AllWorks() const { return searchAllWorks_; }
+    // The suggestion list of every work, counts summed, while that choice is made.
+    using SuggestAllWorks = std::function<std::vector<std::string>(const std::string& prefix)>;
+    void SetSuggestAllWorks(SuggestAllWorks suggest) { suggestAllWorks_ = std::move(suggest); }
+    const SuggestAllWorks& AllWorksSuggestions() const { return suggestAllWorks_; }
+
   private:
     Dialogs& dialogs_;
     SearchDialogRunner& dialogRunner_;
@@ -47,6 +59,8 @@ class SearchUi {
     SearchDialogState dialogState_;
     SearchEngine engine_;
     HitNavigator hits_;
+    SearchAllWorks searchAllWorks_;
+    SuggestAllWorks suggestAllWorks_;
 };
 
 }  // namespace tarvik

@@ -4,6 +4,7 @@
 #include "platform/url_text.h"
 #include "shell/json.h"
 #include "shell/navigation_events.h"
+#include "shell/page_script_calls.h"
 #include "shell/work_origin.h"
 #include "work/page_contract.h"
 
@@ -56,10 +57,10 @@ void ContentNavigation::SendPageCommand(int command) {
     // A page without menu_cmd drops the command without a trace; once a run
     // stderr says where, so that a reader's report can be traced to the page.
     if (!missingMenuCmdReported_) {
-        const auto answer = browser_.RunScript(state_.contentFrameName,
-                                               std::string("typeof ") + kPageCommandFunction +
-                                                   " === 'function' ? null : "
-                                                   "String(location.href)");
+        // Asked in the top document: without the frame (a page that replaced
+        // the frameset) the command goes into the frameset shown anew, so
+        // there is nothing to report.
+        const auto answer = browser_.RunScript("", MenuCmdProbe(state_.contentFrameName));
         const auto value = answer ? ParseJson(*answer) : std::nullopt;
         const std::string* url = value ? JsonText(*value) : nullptr;
         if (url) {

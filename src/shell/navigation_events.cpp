@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/diagnostics.h"
-#include "work/hash_commands.h"
 #include "shell/startup.h"
+#include "work/hash_commands.h"
 
 namespace tarvik {
 namespace {

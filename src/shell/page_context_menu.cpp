@@ -1,8 +1,8 @@
 #include "shell/page_context_menu.h"
 
-#include "work/hash_commands.h"
 #include "shell/reader_keys.h"
 #include "shell/view_commands.h"
+#include "work/hash_commands.h"
 
 namespace tarvik {
 
@@ -33,7 +33,7 @@ std::vector<ContextMenuItem> PageContextMenu(const ContextFacts& facts) {
         separate();
     }
     if (facts.hasSelection) {
-        add(A::SearchInWork, "\x84\x85\x93 im Werk suchen");
+        items.push_back({A::SearchInWork, SearchSelectionLabel(facts.selection)});
         separate();
     }
     if (!facts.onLink && !facts.hasSelection && !facts.editable) {
@@ -84,6 +84,21 @@ std::string SelectionQuery(const std::string& selection) {
         query += c;
     }
     return query.substr(0, kPresetSearchTextMax);
+}
+
+std::string SearchSelectionLabel(const std::string& selection) {
+    constexpr size_t kShownMax = 30;
+    std::string words = SelectionQuery(selection);
+    if (words.size() > kShownMax) {
+        words.resize(kShownMax);
+        while (!words.empty() && words.back() == ' ') words.pop_back();
+        words += '\x85';
+    }
+    if (words.empty()) words.assign(1, '\x85');
+    std::string label = "\x84";
+    label += words;
+    label += "\x93 im Werk suchen";
+    return label;
 }
 
 }  // namespace tarvik

@@ -38,7 +38,8 @@ struct ContextFacts {
     bool editable = false;  // a text field of a form
     bool canGoBack = false;
     bool canGoForward = false;
-    bool inFrame = false;  // the page under the pointer is a frame's own page
+    bool inFrame = false;     // the page under the pointer is a frame's own page
+    std::string selection{};  // the selected text, Windows-1252, when there is one
 };
 
 std::vector<ContextMenuItem> PageContextMenu(const ContextFacts& facts);
@@ -50,5 +51,10 @@ std::optional<int> ContextActionCommand(ContextAction action);
 // The query the selection is searched as: blanks and line breaks in runs
 // become one blank, none at either end, cut as a preset search text is.
 std::string SelectionQuery(const std::string& selection);
+
+// The item that searches the selection, named by its words as browsers do:
+// „words“ im Werk suchen, with a long selection cut after 30 characters and
+// "…" (an empty selection: „…“).
+std::string SearchSelectionLabel(const std::string& selection);
 
 }  // namespace tarvik

@@ -14,7 +14,6 @@
 #include "ports/browser.h"
 #include "ports/dialogs.h"
 #include "shell/content_navigation.h"
-#include "work/hash_commands.h"
 #include "shell/navigation_events.h"
 #include "shell/navigation_failure.h"
 #include "shell/new_window.h"
@@ -22,6 +21,7 @@
 #include "shell/program_launcher.h"
 #include "shell/startup.h"
 #include "shell/user_actions.h"
+#include "work/hash_commands.h"
 
 namespace tarvik {
 

@@ -42,7 +42,9 @@ class SystemLauncher : public ProgramLauncher {
 };
 
 inline constexpr const char* kNoPreviewViewerText =
-    "Keine Anwendung zum Anzeigen der Druckvorschau gefunden";
+    "Keine Anwendung zum Anzeigen der Druckvorschau gefunden. Installieren Sie ein Programm "
+    "zum Anzeigen von PDF-Dateien, oder drucken Sie die Seite mit \x84In Datei drucken\x93 in "
+    "eine PDF-Datei.";
 // Shows the print preview's PDF file (UTF-8 path) with the desktop's viewer,
 // or says that there is none.
 void ShowPrintPreview(const std::string& pdfPath, ProgramLauncher& launcher, Dialogs& dialogs);

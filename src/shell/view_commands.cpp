@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 #include "platform/text.h"
 #include "platform/url_text.h"
+#include "shell/print_file.h"
 #include "work/hash_commands.h"
 #include "work/menu_file.h"
 
@@ -37,12 +38,15 @@ std::string CoreFolder(const std::string& folder) {
 int ChoiceGroupOf(int id) {
     if (InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast)) return 1;
     if (InRange(id, cmd::kZoomFirst, cmd::kZoomLast)) return 2;
+    if (InRange(id, reader_cmd::kColorsLight, reader_cmd::kColorsSystem)) return 3;
     return 0;
 }
 
 bool ViewCommands::IsEnabled(int id) const {
     if (id == cmd::kNextPage) return pageStep_.enabled.next;
     if (id == cmd::kPreviousPage) return pageStep_.enabled.previous;
+    // "Zurück" looks as it acts: at the first page of the run it does nothing.
+    if (id == cmd::kBack) return browser_.CanGoBack();
     if (id == reader_cmd::kFind || id == reader_cmd::kFindNext || id == reader_cmd::kFindPrevious)
         return static_cast<bool>(find_);
     return HasCommandHandler(id);
@@ -53,7 +57,14 @@ bool ViewCommands::IsChecked(int id) const {
     if (id == cmd::kToggleStatusBar) return frame_.StatusBarShown();
     if (InRange(id, cmd::kTextSizeFirst, cmd::kTextSizeLast)) return id == textSizeCommand_;
     if (InRange(id, cmd::kZoomFirst, cmd::kZoomLast)) return id == zoomCommand_;
+    if (InRange(id, reader_cmd::kColorsLight, reader_cmd::kColorsSystem))
+        return id - reader_cmd::kColorsLight == static_cast<int>(colorScheme_);
     return false;
+}
+
+void ViewCommands::LoadColorScheme() {
+    colorScheme_ = ReadColorScheme(state_.userIniPath);
+    frame_.ApplyColorScheme(colorScheme_);
 }
 
 bool ViewCommands::Execute(int id) {
@@ -109,6 +120,17 @@ bool ViewCommands::Execute(int id) {
         case cmd::kPrintPreview:
             if (auto doc = PrintDocument()) browser_.PrintPreview(*doc, PrintBackgroundsOn());
             return true;
+        case reader_cmd::kSavePagePdf: {
+            const auto doc = PrintDocument();
+            if (!doc) return true;
+            // The page's title as the name, as the print dialog proposes it.
+            const std::string name =
+                Utf8ToCp1252(PrintFileName(Cp1252ToUtf8(browser_.TopDocumentTitle())));
+            const auto path = dialogs_.SaveFile({"Seite als PDF speichern", documentsFolder_, name,
+                                                 "PDF-Dateien (*.pdf)|*.pdf", ".pdf"});
+            if (path) browser_.SaveAsPdf(*doc, SystemTextOf(*path));
+            return true;
+        }
         case cmd::kFilePrint:
             browser_.PrintDocument(DocumentRef::Top, PrintBackgroundsOn());
             return true;
@@ -120,6 +142,21 @@ bool ViewCommands::Execute(int id) {
             return true;
         case cmd::kHistoryDialog:
             frame_.ShowHistoryDialog();
+            return true;
+        case reader_cmd::kNote:
+        case reader_cmd::kNotesDialog:
+        case reader_cmd::kExportReadingAids:
+        case reader_cmd::kImportReadingAids:
+            frame_.RunNoteCommand(id);
+            return true;
+        case reader_cmd::kColorsLight:
+        case reader_cmd::kColorsDark:
+        case reader_cmd::kColorsSystem:
+            colorScheme_ = static_cast<ColorScheme>(id - reader_cmd::kColorsLight);
+            if (!StoreColorScheme(state_.userIniPath, colorScheme_))
+                ReportDiagnosticUtf8(state_.userIniPath +
+                                     ": die Wahl der Farben konnte nicht gespeichert werden");
+            frame_.ApplyColorScheme(colorScheme_);
             return true;
         case cmd::kExit:
             frame_.RequestClose();

@@ -13,6 +13,7 @@
 #include "ports/browser.h"
 #include "ports/dialogs.h"
 #include "resources/command_ids.h"
+#include "shell/color_scheme.h"
 #include "shell/content_navigation.h"
 #include "shell/reader_keys.h"
 #include "shell/startup.h"
@@ -39,6 +40,10 @@ class FrameActions {
     virtual void RequestClose() = 0;
     virtual void ShowHistoryDialog() = 0;
     virtual void ShowBookmarkDialog() = 0;
+    // "Notiz...", "Notizen verwalten...", the export and the import.
+    virtual void RunNoteCommand(int command) = 0;
+    // Shows the pages light or dark as the choice says.
+    virtual void ApplyColorScheme(ColorScheme scheme) = 0;
 };
 
 // The page-by-page state.
@@ -84,6 +89,10 @@ class ViewCommands {
     void RestorePrintBackground();
 
     const PageStepState& PageStep() const { return pageStep_; }
+    // Where "Seite als PDF speichern..." proposes its file (core text).
+    void SetDocumentsFolder(std::string folder) { documentsFolder_ = std::move(folder); }
+    // The colours chosen in an earlier run, applied.
+    void LoadColorScheme();
     bool PrintRestorePending() const { return printRestorePending_; }
 
   private:
@@ -103,6 +112,8 @@ class ViewCommands {
     BookmarkCommands& bookmarks_;
     FrameActions& frame_;
     PageStepState pageStep_;
+    ColorScheme colorScheme_ = ColorScheme::System;
+    std::string documentsFolder_;
     bool printRestorePending_ = false;
     std::string savedPrintBackground_;
     std::string documentPath_;  // where "Speichern" writes once a name was chosen

@@ -172,6 +172,14 @@ bool HasCommandHandler(int id) {
         case cmd::kToggleStatusBar:
         case cmd::kFileSave:
         case cmd::kFileSaveAs:
+        case reader_cmd::kNote:
+        case reader_cmd::kNotesDialog:
+        case reader_cmd::kExportReadingAids:
+        case reader_cmd::kImportReadingAids:
+        case reader_cmd::kSavePagePdf:
+        case reader_cmd::kColorsLight:
+        case reader_cmd::kColorsDark:
+        case reader_cmd::kColorsSystem:
         case reader_cmd::kForward:
         case reader_cmd::kReload:
         case reader_cmd::kZoomIn:

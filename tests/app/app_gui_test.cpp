@@ -16,9 +16,9 @@
 #include "fakes/config_home.h"
 #include "fakes/temp_dir.h"
 #include "gui_support/gui_support.h"
-#include "shell/about_dialog_view.h"
-#include "shell/app_view.h"
 #include "shell/shell_texts.h"
+#include "shell/wx/about_dialog_view.h"
+#include "shell/wx/app_view.h"
 
 namespace tarvik {
 namespace {

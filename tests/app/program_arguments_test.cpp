@@ -107,3 +107,29 @@ TEST(ProgramArguments, NoDisplayTextNamesWhatWasSet) {
 
 }  // namespace
 }  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+TEST(ProgramArguments, TheLibrarysOptions) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() + "werk/programm");
+    const std::string work = dir.Path() + "werk/programm";
+    ProgramArguments parsed = Parse({"--no-library", "--program-dir", work + "/", "--open-hit",
+                                     "12/L\xC3\xA4rm", "kap1.htm"});
+    ASSERT_EQ(parsed.action, ProgramAction::Run);
+    EXPECT_TRUE(parsed.noLibrary);
+    EXPECT_EQ(parsed.programDir, work);
+    EXPECT_EQ(parsed.openHit, "12/L\xC3\xA4rm");
+    EXPECT_EQ(parsed.pageArguments, std::vector<std::string>{"kap1.htm"});
+    // A second instance is the work's as before.
+    EXPECT_EQ(parsed.instanceArguments, (std::vector<std::string>{"--program-dir", work}));
+    parsed = Parse({"--program-dir", work});
+    EXPECT_FALSE(parsed.noLibrary);
+    EXPECT_EQ(parsed.openHit, "");
+    EXPECT_EQ(Parse({}).programDir, "");
+    EXPECT_EQ(Parse({"--open-hit"}).action, ProgramAction::UsageError);
+}
+
+}  // namespace
+}  // namespace tarvik

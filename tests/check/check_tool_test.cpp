@@ -320,6 +320,52 @@ TEST(CheckTool, ExitStatus) {
     EXPECT_EQ(RunCheck("--version").out, std::string("tarvik-check ") + TARVIK_VERSION + "\n");
 }
 
+// Each finding's message that contains the text, from a JSON report.
+std::vector<std::string> MessagesWith(const std::string& report, const std::string& text) {
+    std::vector<std::string> found;
+    const json parsed = json::parse(report);
+    for (const json& f : parsed.at("findings")) {
+        const std::string message = f.at("file").get<std::string>() + ":" +
+                                    std::to_string(f.at("line").get<size_t>()) + ": " +
+                                    f.at("message").get<std::string>();
+        if (message.find(text) != std::string::npos) found.push_back(message);
+    }
+    return found;
+}
+
+TEST(CheckTool, WarnsOfAnIdThatTwoWorksOfALibraryShare) {
+    testing::TempDir a, b, c, lib;
+    for (const testing::TempDir* work : {&a, &b, &c}) WriteSoundWork(*work);
+    a.Write("programm/tarvik.ini", "[Optionen]\r\nframes=1\r\n[Werk]\r\nKennung=gleich\r\n");
+    b.Write("programm/tarvik.ini", "[Werk]\r\nKennung=gleich\r\nTitl=B\r\n");
+    c.Write("programm/tarvik.ini", "[Werk]\r\nKennung=Anders Werk\r\n");
+    const std::string library = lib.Write(
+        "bibliothek", "tarvik-bibliothek 1\ngleich\t" + b.Path() + "programm/\tB\tde\t\n");
+    ToolRun run = RunCheck("--json --library " + library + " " + a.Path() + "programm");
+    EXPECT_EQ(run.status, 0) << run.err;  // a warning
+    EXPECT_EQ(MessagesWith(run.out, "Kennung"),
+              std::vector<std::string>{"programm/tarvik.ini:4: die Kennung „gleich“ dieses Werks "
+                                       "tragen in der Bibliothek " +
+                                       library + " auch das Werk in " + b.Path() +
+                                       "programm/; jedes Werk braucht eine eigene Kennung "
+                                       "([Werk] Kennung= in tarvik.ini)"});
+    // Without the library nothing is shared; a misspelt key and a bad id are told all the same.
+    run = RunCheck("--json " + b.Path() + "programm");
+    EXPECT_EQ(MessagesWith(run.out, "Kennung").size(), 0u);
+    EXPECT_EQ(MessagesWith(run.out, "gemeint ist wohl „Titel“").size(), 1u);
+    run = RunCheck("--json " + c.Path() + "programm");
+    EXPECT_EQ(MessagesWith(run.out, "Kennung=Anders Werk: erwartet werden").size(), 1u);
+    // Two other works of the library: named at the library file.
+    lib.Write("bibliothek", "tarvik-bibliothek 1\ngleich\t" + b.Path() + "programm/\tB\tde\t\nx\t" +
+                                a.Path() + "programm/\tA\tde\t\n");
+    run = RunCheck("--json --library " + library + " " + c.Path() + "programm");
+    EXPECT_EQ(MessagesWith(run.out, library + ":0: die Kennung „gleich“ tragen").size(), 1u)
+        << run.out;
+    run = RunCheck("--library " + lib.Path() + "fehlt " + c.Path() + "programm");
+    EXPECT_EQ(run.status, 2);  // cannot be checked
+    EXPECT_NE(run.err.find(lib.Path() + "fehlt"), std::string::npos);
+}
+
 TEST(CheckTool, IndexToolChecksTheSameWay) {
     testing::TempDir work;
     WriteSoundWork(work);

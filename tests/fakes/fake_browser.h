@@ -71,6 +71,7 @@ class FakeBrowser : public Browser {
         commands.push_back("back");
         return canGoBack;
     }
+    bool CanGoBack() const override { return canGoBack; }
     bool GoForward() override {
         commands.push_back("forward");
         return true;
@@ -94,6 +95,9 @@ class FakeBrowser : public Browser {
     void PrintPreview(DocumentRef document, bool withBackgrounds) override {
         commands.push_back(std::string("preview ") + Name(document) +
                            (withBackgrounds ? "+bg" : ""));
+    }
+    void SaveAsPdf(DocumentRef document, const std::string& path) override {
+        commands.push_back(std::string("pdf ") + Name(document) + " " + path);
     }
     void PageSetup() override { commands.push_back("page setup"); }
     std::string TopDocumentTitle() override { return title; }

@@ -30,8 +30,8 @@
 #include "gui_support/shown_menu.h"
 #include "platform/cp1252.h"
 #include "platform/url_text.h"
-#include "shell/app_view.h"
-#include "shell/dialogs_wx.h"
+#include "shell/wx/app_view.h"
+#include "shell/wx/dialogs_wx.h"
 
 namespace tarvik {
 

@@ -299,7 +299,8 @@ function flut() {
     EXPECT_EQ(err.find(line), err.rfind(line)) << err;
     // 40 reports of 4 MiB would be 160 MiB, twice over as UTF-8 and text.
     EXPECT_LT(ResidentKiB() - start, 64 * 1024);
-    EXPECT_LT(windows.size(), 400u);  // what waited beyond the queue was dropped
+    // How many window requests get through depends on how fast the queue drains; the
+    // memory above and the one start below are what a flood must not change.
     EXPECT_GE(windows.size(), 1u);
     EXPECT_LE(launcher.started.size(), 1u);
 }

@@ -77,5 +77,61 @@ TEST(DialogTemplatesTest, FindsControlsByIdAndNothingElse) {
     EXPECT_EQ(FindControl(BookmarkDialogTemplate(), kOkButtonId)->text, std::string("&L\xF6schen"));
 }
 
+std::vector<ControlPlace> InUnits(const DialogTemplate& t, int scale) {
+    std::vector<ControlPlace> places;
+    for (const ControlTemplate& c : t.controls)
+        places.push_back({c.x * scale, c.y * scale, c.width * scale, c.height * scale});
+    return places;
+}
+
+// The search dialogs' templates let the whole-words box run into the hint
+// below it and the suggestion list into its label: each ends where the next
+// begins; what stood clear stays as it was.
+TEST(DialogTemplatesTest, ControlsEndAboveTheControlBelowThem) {
+    for (int scale : {1, 3}) {
+        for (const DialogTemplate* t : AllDialogTemplates()) {
+            SCOPED_TRACE(t->name);
+            const std::vector<ControlPlace> before = InUnits(*t, scale);
+            const std::vector<ControlPlace> after = KeepControlsApart(*t, before);
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < after.size(); ++i) {
+                const ControlKind kind = t->controls[i].kind;
+                EXPECT_EQ(after[i].x, before[i].x);
+                EXPECT_EQ(after[i].y, before[i].y);
+                EXPECT_EQ(after[i].width, before[i].width);
+                EXPECT_LE(after[i].height, before[i].height);
+                if (kind == ControlKind::Icon || kind == ControlKind::AreaChoice) {
+                    EXPECT_EQ(after[i], before[i]);
+                    continue;
+                }
+                for (size_t j = 0; j < after.size(); ++j) {
+                    const ControlKind other = t->controls[j].kind;
+                    if (j == i || other == ControlKind::Icon || other == ControlKind::AreaChoice)
+                        continue;
+                    const ControlPlace& a = after[i];
+                    const ControlPlace& b = after[j];
+                    const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x ||
+                                       a.y + a.height <= b.y || b.y + b.height <= a.y;
+                    EXPECT_TRUE(apart) << i << " and " << j;
+                }
+            }
+        }
+    }
+    const DialogTemplate& plain = SearchDialogTemplate();
+    const std::vector<ControlPlace> placed = KeepControlsApart(plain, InUnits(plain, 1));
+    const auto at = [&](int id) {
+        return placed[static_cast<size_t>(FindControl(plain, id) - plain.controls.data())];
+    };
+    EXPECT_EQ(at(kWholeWordsId).height, 11);                          // 41 + 11 = 52
+    EXPECT_EQ(at(kSuggestionListId).height, 123);                     // clear of the hint at 196
+    EXPECT_EQ(at(kSearchButtonId), (ControlPlace{76, 217, 52, 14}));  // beside "Abbrechen"
+    const DialogTemplate& areas = SearchDialogAreaTemplate();
+    const std::vector<ControlPlace> areaPlaced = KeepControlsApart(areas, InUnits(areas, 1));
+    EXPECT_EQ(areaPlaced[static_cast<size_t>(FindControl(areas, kSuggestionListId) -
+                                             areas.controls.data())]
+                  .height,
+              215 - 92);
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -154,6 +154,43 @@ TEST_F(SearchDialogTest, SearchWithHitsClosesAndOpensTheFirstHit) {
     EXPECT_EQ(ui.State().currentHit, 0u);
 }
 
+TEST_F(SearchDialogTest, TheChoiceOfAllWorksIsOfferedOnlyWithALibraryAndSearchesThere) {
+    Open([](SearchDialog&, FakeSearchDialogView& v) { EXPECT_FALSE(v.allWorksShown); });
+    std::vector<std::pair<std::string, int>> across;
+    ui.SetSearchAllWorks(
+        [&](const std::string& text, int wholeWords) { across.emplace_back(text, wholeWords); });
+    Open([](SearchDialog& d, FakeSearchDialogView& v) {
+        EXPECT_EQ(v.allWorksShown, false);
+        Type(d, v, "L\xE4rm");
+        d.OnWholeWordsClicked(true);
+        v.allWorksChosen = true;
+        d.OnSearch();
+        EXPECT_TRUE(d.Closed());
+    });
+    EXPECT_EQ(across, (std::vector<std::pair<std::string, int>>{{"L\xE4rm", 1}}));
+    // Chosen, the suggestions are those of every work.
+    ui.SetSuggestAllWorks(
+        [](const std::string& prefix) { return std::vector<std::string>{prefix + "\t7"}; });
+    Open([](SearchDialog& d, FakeSearchDialogView& v) {
+        v.allWorksChosen = true;
+        Type(d, v, "Ger");
+        d.OnTimer();
+        d.OnTimer();
+        EXPECT_EQ(v.suggestions, std::vector<std::string>{"Ger\t7"});
+        v.allWorksChosen = false;
+        d.OnCancel();
+    });
+    EXPECT_EQ(port.created, 0);  // this work's own search did not run
+    EXPECT_TRUE(navigations.empty());
+    // Chosen last time: chosen again; not chosen, the work's own search.
+    Open([](SearchDialog& d, FakeSearchDialogView& v) {
+        EXPECT_EQ(v.allWorksShown, true);
+        d.OnSearch();
+    });
+    EXPECT_EQ(across.size(), 1u);
+    EXPECT_EQ(port.created, 1);
+}
+
 TEST_F(SearchDialogTest, SearchWithoutHitsKeepsTheDialogAndClosesTheOldWindow) {
     Open([](SearchDialog& d, FakeSearchDialogView& v) {
         Type(d, v, "L\xE4rm");

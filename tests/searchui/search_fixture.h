@@ -30,7 +30,7 @@
 #include "platform/cp1252.h"
 #include "searchui/result_window_view.h"
 #include "searchui/search_dialog_view.h"
-#include "shell/app_view.h"
+#include "shell/wx/app_view.h"
 
 namespace tarvik {
 

@@ -55,6 +55,11 @@ class FakeSearchDialogView : public SearchDialogView {
         offers.push_back(offer);
         return answer;
     }
+    // "In allen Werken suchen": shown (with its state) or not, and chosen.
+    std::optional<bool> allWorksShown;
+    bool allWorksChosen = false;
+    void ShowAllWorksChoice(bool checked) override { allWorksShown = checked; }
+    bool AllWorksChosen() override { return allWorksChosen; }
 };
 
 // Runs the dialog like the toolkit: initialisation, then (unless it closed

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fakes/fake_browser.h"
+#include "shell/page_script_calls.h"
 
 namespace tarvik {
 namespace {
@@ -43,6 +44,7 @@ TEST(ContentNavigation, ScriptUrlsRunInTheTargetFrameAfterTheDecision) {
     EXPECT_TRUE(f.browser.navigations.empty());
     // The first script asks whether the page has menu_cmd at all.
     ASSERT_EQ(f.browser.scripts.size(), 3u);
+    EXPECT_EQ(f.browser.scripts[0].frameName, "");
     EXPECT_EQ(f.browser.scripts[1].frameName, "content");
     EXPECT_EQ(f.browser.scripts[1].code, "menu_cmd(10100)");
     EXPECT_EQ(f.browser.scripts[2].frameName, "");
@@ -105,7 +107,10 @@ TEST(ContentNavigation, APageWithoutMenuCmdIsNamedOnStderrOnceARun) {
     f.nav.SendPageCommand(999);  // the page has menu_cmd: the probe answers null
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(f.browser.scripts.size(), 2u);
-    EXPECT_EQ(f.browser.scripts[0].frameName, "content");
+    // Asked in the top document, which looks the frame up: a missing frame
+    // (the frameset is shown anew for the command) is nothing to report.
+    EXPECT_EQ(f.browser.scripts[0].frameName, "");
+    EXPECT_EQ(f.browser.scripts[0].code, MenuCmdProbe("content"));
 
     f.browser.scriptResult = "\"file:///w/daten/kap%C3%A4.htm\"";
     ::testing::internal::CaptureStderr();

@@ -143,7 +143,10 @@ TEST(PrintPreview, GoesToTheDesktopsViewerOrTheReaderIsTold) {
     launcher.result = false;
     ShowPrintPreview("/tmp/tarvik-vorschau-2.pdf", launcher, dialogs);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Keine Anwendung zum Anzeigen der Druckvorschau gefunden");
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Keine Anwendung zum Anzeigen der Druckvorschau gefunden. Installieren Sie ein "
+              "Programm zum Anzeigen von PDF-Dateien, oder drucken Sie die Seite mit \x84In Datei "
+              "drucken\x93 in eine PDF-Datei.");
     EXPECT_EQ(dialogs.messages[0].caption, "Fehler");
     EXPECT_EQ(dialogs.messages[0].buttons, Buttons::Ok);
 }

@@ -26,6 +26,8 @@ struct NoFrame : FrameActions {
     void RequestClose() override {}
     void ShowHistoryDialog() override {}
     void ShowBookmarkDialog() override {}
+    void RunNoteCommand(int) override {}
+    void ApplyColorScheme(ColorScheme) override {}
 };
 struct NoBookmarks : BookmarkCommands {
     void AddBookmark() override {}

@@ -201,8 +201,8 @@ TEST(PageContextMenu, ShowsTheReadersItemsForWhatLiesUnderThePointer) {
           "Link in neuem Fenster \xF6"
           "ffnen",
           "Link-Adresse kopieren", "-", bookmarkAndPrint[0], bookmarkAndPrint[1]}},
-        {{.hasSelection = true, .canGoBack = true},
-         {"Kopieren", "-", "\x84\x85\x93 im Werk suchen", "-", bookmarkAndPrint[0],
+        {{.hasSelection = true, .canGoBack = true, .selection = " L\xE4rm\n am  Ort "},
+         {"Kopieren", "-", "\x84L\xE4rm am Ort\x93 im Werk suchen", "-", bookmarkAndPrint[0],
           bookmarkAndPrint[1]}},
         {{.editable = true},
          {"Ausschneiden", "Kopieren", "Einf\xFCgen", "-", bookmarkAndPrint[0],
@@ -216,6 +216,22 @@ TEST(PageContextMenu, ShowsTheReadersItemsForWhatLiesUnderThePointer) {
           bookmarkAndPrint[0], bookmarkAndPrint[1]}},
     };
     for (const Case& c : cases) EXPECT_EQ(Labels(PageContextMenu(c.facts)), c.labels);
+}
+
+TEST(PageContextMenu, TheSearchItemNamesTheSelectionShortenedWhenLong) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Grundpflichten", "\x84Grundpflichten\x93 im Werk suchen"},
+        // 30 characters are shown, a blank before the cut goes.
+        {"Pflichten des Arbeitgebers und der Besch\xE4"
+         "ftigten",
+         "\x84Pflichten des Arbeitgebers und\x85\x93 im Werk suchen"},
+        {"Gef\xE4hrdungsbeurteilung der Arbeit",
+         "\x84Gef\xE4hrdungsbeurteilung der Arb\x85\x93 im Werk suchen"},
+        {"Gef\xE4hrdungsbeurteilung der   Ar beit",
+         "\x84Gef\xE4hrdungsbeurteilung der Ar\x85\x93 im Werk suchen"},
+        {" \n ", "\x84\x85\x93 im Werk suchen"},
+    };
+    for (const auto& [selection, label] : cases) EXPECT_EQ(SearchSelectionLabel(selection), label);
 }
 
 TEST(PageContextMenu, ItemsRunTheProgramsCommands) {

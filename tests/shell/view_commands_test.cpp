@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
+
 #include "fakes/fake_browser.h"
 #include "fakes/fake_dialogs.h"
 #include "fakes/temp_dir.h"
+#include "platform/profile.h"
 #include "platform/url_text.h"
 
 namespace tarvik {
@@ -20,6 +24,12 @@ struct RecordingFrame : FrameActions {
     void RequestClose() override { calls.push_back("close"); }
     void ShowHistoryDialog() override { calls.push_back("history"); }
     void ShowBookmarkDialog() override { calls.push_back("bookmarks"); }
+    void RunNoteCommand(int command) override {
+        calls.push_back("note " + std::to_string(command));
+    }
+    void ApplyColorScheme(ColorScheme scheme) override {
+        calls.push_back("colors " + std::to_string(static_cast<int>(scheme)));
+    }
 };
 
 struct RecordingBookmarks : BookmarkCommands {
@@ -99,6 +109,10 @@ TEST_F(Commands, BrowserCommands) {
         EXPECT_TRUE(commands.Execute(id)) << id;
         EXPECT_EQ(LastBrowserCommand(), expected) << id;
     }
+    // "Zurück" is enabled exactly when the view has a page to go back to.
+    EXPECT_TRUE(commands.IsEnabled(181));
+    browser.canGoBack = false;
+    EXPECT_FALSE(commands.IsEnabled(181));
     // The hash command's zoom: any other value is 100 percent.
     for (int id : {0, 249, 258, -1}) {
         commands.PageZoom(id);
@@ -171,9 +185,11 @@ TEST_F(Commands, PageStepsWaitForTheNextDocumentAndFollowTheOrder) {
 }
 
 TEST_F(Commands, FrameAndReadingCommands) {
-    for (int id : {103, 104, 107, 1500, 1599, 57665}) EXPECT_TRUE(commands.Execute(id)) << id;
+    for (int id : {103, 104, 107, 1500, 1599, 57665, 450, 451, 452, 453})
+        EXPECT_TRUE(commands.Execute(id)) << id;
     EXPECT_EQ(bookmarks.calls, (std::vector<std::string>{"add", "open 1500", "open 1599"}));
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"bookmarks", "history", "close"}));
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"bookmarks", "history", "close", "note 450",
+                                                     "note 451", "note 452", "note 453"}));
     EXPECT_TRUE(commands.IsChecked(59392));
     commands.Execute(59392);
     EXPECT_FALSE(frame.toolbar);
@@ -183,6 +199,69 @@ TEST_F(Commands, FrameAndReadingCommands) {
     EXPECT_TRUE(frame.statusBar);
     EXPECT_TRUE(commands.IsChecked(59393));
     EXPECT_FALSE(commands.IsChecked(240));
+}
+
+// "Seite als PDF speichern...": the page's title as the proposed name, in
+// the documents folder; the printed document is the one a print takes.
+TEST_F(Commands, APageIsSavedAsPdfUnderItsTitle) {
+    commands.SetDocumentsFolder("/home/leser/Dokumente");
+    browser.title = "L\xE4rm: Grenzwerte";
+    dialogs.fileAnswers.push_back("/home/leser/Dokumente/L\xE4rm.pdf");
+    EXPECT_TRUE(commands.Execute(454));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].startFolder, "/home/leser/Dokumente");
+    EXPECT_EQ(dialogs.saveRequests[0].fileName, "L\xE4rm- Grenzwerte.pdf");
+    EXPECT_EQ(LastBrowserCommand(), "pdf frame /home/leser/Dokumente/L\xC3\xA4rm.pdf");
+    browser.commands.clear();
+    EXPECT_TRUE(commands.Execute(454));  // cancelled: nothing is printed
+    EXPECT_TRUE(browser.commands.empty());
+}
+
+// The program's own commands beyond the menu file's table share no number.
+TEST(CommandIds, TheProgramsOwnCommandsAreDistinct) {
+    const int ids[] = {cmd::kPrintPreview,
+                       cmd::kReload,
+                       cmd::kSearchAllWorks,
+                       reader_cmd::kFind,
+                       reader_cmd::kFindNext,
+                       reader_cmd::kFindPrevious,
+                       reader_cmd::kForward,
+                       reader_cmd::kReload,
+                       reader_cmd::kZoomIn,
+                       reader_cmd::kZoomOut,
+                       reader_cmd::kZoomReset,
+                       reader_cmd::kNote,
+                       reader_cmd::kNotesDialog,
+                       reader_cmd::kExportReadingAids,
+                       reader_cmd::kImportReadingAids,
+                       reader_cmd::kColorsLight,
+                       reader_cmd::kColorsDark,
+                       reader_cmd::kColorsSystem};
+    EXPECT_EQ(std::set<int>(std::begin(ids), std::end(ids)).size(), std::size(ids));
+}
+
+// "Hell", "Dunkel", "Wie das System": one choice, kept in the user INI file
+// for the next start, applied at once.
+TEST_F(Commands, TheColoursChosenAreAppliedAndKeptForTheNextStart) {
+    state.userIniPath = dir.Path() + "tarvik.ini";
+    commands.LoadColorScheme();
+    EXPECT_TRUE(commands.IsChecked(462));  // nothing chosen yet: as the desktop
+    EXPECT_EQ(ChoiceGroupOf(460), ChoiceGroupOf(462));
+    EXPECT_NE(ChoiceGroupOf(460), ChoiceGroupOf(250));
+    EXPECT_TRUE(commands.Execute(461));
+    EXPECT_TRUE(commands.IsChecked(461));
+    EXPECT_FALSE(commands.IsChecked(460) || commands.IsChecked(462));
+    EXPECT_EQ(GetProfileString("Ansicht", "Farben", "", state.userIniPath, 20), "dunkel");
+    EXPECT_TRUE(commands.Execute(460));
+    EXPECT_EQ(GetProfileString("Ansicht", "Farben", "", state.userIniPath, 20), "hell");
+    commands.LoadColorScheme();
+    EXPECT_TRUE(commands.IsChecked(460));
+    EXPECT_EQ(frame.calls,
+              (std::vector<std::string>{"colors 2", "colors 1", "colors 0", "colors 0"}));
+    EXPECT_TRUE(ShowsDark(ColorScheme::Dark, false));
+    EXPECT_FALSE(ShowsDark(ColorScheme::Light, true));
+    EXPECT_TRUE(ShowsDark(ColorScheme::System, true));
+    EXPECT_FALSE(ShowsDark(ColorScheme::System, false));
 }
 
 // A page of the work goes into the content frame, any other file (the start

@@ -20,7 +20,8 @@ constexpr const char* kUsage =
     "  Links                     local links and sources that miss, match only without\n"
     "                            regard to case, or leave the work\n"
     "  Seitenvertrag             menu_cmd, titles, the form frm2, hash commands\n"
-    "  Einstellungen und Listen  tarvik.ini, the menu file, ord.js, search areas\n"
+    "  Einstellungen und Listen  tarvik.ini (its [Werk] too), the menu file, ord.js,\n"
+    "                            search areas, ids shared in a library (--library)\n"
     "  Zeichensätze und Namen    list encodings, file names, lengths the index keeps\n"
     "  Index                     index files whole and built from the pages as they are\n"
     "\n"
@@ -29,6 +30,8 @@ constexpr const char* kUsage =
     "                         stop words when it exists) and compare it byte for byte\n"
     "  -j, --json             write the report as JSON on stdout\n"
     "  -s, --strict           warnings fail the check too\n"
+    "  -l, --library FILE     also warn when another work of this library file (or\n"
+    "                         this work) bears the same id as a work of it\n"
     "  -x, --exclude PATTERN  pages left out of the index, as given to tarvik-index\n"
     "                         (shell pattern on the path below daten); may be repeated\n"
     "  -q, --quiet            no progress bar\n"
@@ -44,20 +47,16 @@ constexpr int kExitCannotCheck = 2;
 
 int Main(int argc, char** argv) {
     static const option kOptions[] = {
-        {"anchors", no_argument, nullptr, 'a'},
-        {"deep", no_argument, nullptr, 'd'},
-        {"json", no_argument, nullptr, 'j'},
-        {"strict", no_argument, nullptr, 's'},
-        {"exclude", required_argument, nullptr, 'x'},
-        {"quiet", no_argument, nullptr, 'q'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
+        {"anchors", no_argument, nullptr, 'a'},       {"deep", no_argument, nullptr, 'd'},
+        {"json", no_argument, nullptr, 'j'},          {"strict", no_argument, nullptr, 's'},
+        {"exclude", required_argument, nullptr, 'x'}, {"library", required_argument, nullptr, 'l'},
+        {"quiet", no_argument, nullptr, 'q'},         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, kVersion},  {nullptr, 0, nullptr, 0},
     };
     tarvik::check::CheckOptions options;
     bool json = false, strict = false, quiet = false;
     opterr = 0;
-    for (int c; (c = getopt_long(argc, argv, ":adjsx:qh", kOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":adjsx:l:qh", kOptions, nullptr)) != -1;) {
         switch (c) {
             case 'a':
                 options.anchors = true;
@@ -73,6 +72,9 @@ int Main(int argc, char** argv) {
                 break;
             case 'x':
                 options.excludes.push_back(optarg);
+                break;
+            case 'l':
+                options.library = optarg;
                 break;
             case 'q':
                 quiet = true;

@@ -65,6 +65,14 @@ void ReportUtf8Lines(const std::string& shown, std::string_view bytes, Severity 
 
 }  // namespace
 
+void AddUnknownKey(const std::string& file, const Profile::KeyLine& k,
+                   const std::vector<std::string_view>& known, Findings& out) {
+    const std::string near = NearestKey(k.key, known);
+    out.Add(Group::Settings, Severity::Warning, file, k.line,
+            "unbekannter Schlüssel " + Quote(Utf8Of(k.key)) + " in [" + k.section + "]" +
+                (near.empty() ? "" : ", gemeint ist wohl " + Quote(near)));
+}
+
 void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, Findings& out) {
     const std::string iniFile = work.ProgramFile(kProgramIniName);
     std::vector<std::string_view> optionKeys;
@@ -92,10 +100,7 @@ void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, 
         const bool isKnown = std::any_of(known.begin(), known.end(),
                                          [&](std::string_view n) { return EqualNoCase(n, k.key); });
         if (!isKnown) {
-            const std::string near = NearestKey(k.key, known);
-            out.Add(Group::Settings, Severity::Warning, iniFile, k.line,
-                    "unbekannter Schlüssel " + Quote(Utf8Of(k.key)) + " in [" + k.section + "]" +
-                        (near.empty() ? "" : ", gemeint ist wohl " + Quote(near)));
+            AddUnknownKey(iniFile, k, known, out);
             continue;
         }
         if (!options) continue;

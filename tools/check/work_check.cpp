@@ -128,6 +128,9 @@ CheckResult CheckWork(const CheckOptions& options) {
     for (const PageResult& r : pages) out.Append(r.findings);
     CheckFragments(work, pages, options.anchors, out);
     CheckSettings(work, pathLines, out);
+    CheckWorkSection(work, out);
+    if (!options.library.empty() && !CheckLibraryIds(work, options.library, out, result.failure))
+        return result;
     CheckMenuFile(work, out);
     CheckPageOrder(work, out);
     CheckListEncodings(work, out);

@@ -16,6 +16,7 @@ struct CheckOptions {
     bool anchors = false;               // fragments must name an anchor of their page
     bool deep = false;                  // rebuild the index aside and compare the bytes
     bool progress = false;              // a progress bar on stderr
+    std::string library;                // a library file whose ids are checked too
 };
 
 struct CheckResult {

@@ -83,6 +83,15 @@ void CheckFragments(const Work& work, const std::vector<PageResult>& results, bo
 // the encodings of the lists.
 void CheckSettings(const Work& work, const std::vector<std::string>& pathLines, Findings& out);
 void CheckMenuFile(const Work& work, Findings& out);
+// settings_check.cpp: a key that is none of the known ones, with the one it probably means.
+void AddUnknownKey(const std::string& file, const Profile::KeyLine& key,
+                   const std::vector<std::string_view>& known, Findings& out);
+// library_check.cpp: the section [Werk]; with a library file, the ids its
+// works share with this one or with each other. False (and failure) when the
+// library cannot be read.
+void CheckWorkSection(const Work& work, Findings& out);
+bool CheckLibraryIds(const Work& work, const std::string& libraryPath, Findings& out,
+                     std::string& failure);
 void CheckPageOrder(const Work& work, Findings& out);
 void CheckListEncodings(const Work& work, Findings& out);
 

@@ -14,9 +14,14 @@ constexpr const char* kUsage =
     "  tarvik-search [OPTION]... --batch FILE|-\n"
     "  tarvik-search [--program-dir DIR] [--area FILTER] --suggest PREFIX\n"
     "  tarvik-search [--program-dir DIR] --correct WORD\n"
+    "  tarvik-search --library FILE | --program-dir A --program-dir B... ...\n"
     "\n"
     "Searches the index files of a program folder as the search dialog does.\n"
-    "  --program-dir DIR  the program folder (default: the current folder)\n"
+    "  --program-dir DIR  the program folder (default: the current folder); given\n"
+    "                     more than once, the search runs in each of these works\n"
+    "  --library FILE     search every work of a library file (with the works of\n"
+    "                     --program-dir); each line of a work begins with its id\n"
+    "                     and a tab, and suggestions come from all works\n"
     "  --whole-words      whole words only (default: also parts of words)\n"
     "  --area FILTER      the area filter of a search area (given: search areas\n"
     "                     are configured)\n"
@@ -32,11 +37,23 @@ constexpr const char* kUsage =
     "'rank<TAB>document<TAB>title<TAB>section' per hit, '= code count', and for\n"
     "a search without hits '~ corrected query' per correction that finds some,\n"
     "best first.\n"
+    "Across works, after '? query' and per work in turn: its lines as above, each\n"
+    "with 'ID<TAB>' in front; a work that did not answer has no hits, and its\n"
+    "last '!' line names the missing or damaged file.\n"
     "Exit status: 0 every search ran, 1 a search failed or a file could not be read\n"
     "(stderr names it), 2 wrong usage.\n";
 
 // Long options only (but --help): a query word may not be taken for one.
-enum LongOption { kProgramDir = 0x100, kWholeWords, kArea, kBatch, kSuggest, kCorrect, kVersion };
+enum LongOption {
+    kProgramDir = 0x100,
+    kLibrary,
+    kWholeWords,
+    kArea,
+    kBatch,
+    kSuggest,
+    kCorrect,
+    kVersion
+};
 
 }  // namespace
 
@@ -45,6 +62,7 @@ std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::strin
                                                     int& exitStatus) {
     static const option kOptions[] = {
         {"program-dir", required_argument, nullptr, kProgramDir},
+        {"library", required_argument, nullptr, kLibrary},
         {"whole-words", no_argument, nullptr, kWholeWords},
         {"area", required_argument, nullptr, kArea},
         {"batch", required_argument, nullptr, kBatch},
@@ -76,6 +94,10 @@ std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::strin
         switch (c) {
             case kProgramDir:
                 options.programDir = optarg;
+                options.programDirs.push_back(optarg);
+                break;
+            case kLibrary:
+                options.library = optarg;
                 break;
             case kWholeWords:
                 options.wholeWords = true;
@@ -109,6 +131,11 @@ std::optional<SearchToolOptions> ParseSearchOptions(const std::vector<std::strin
                       (options.correct ? 1 : 0) + (options.query.empty() ? 0 : 1);
     if (modes == 0) return usage("no query given");
     if (modes > 1) return usage("give either queries, --batch, --suggest or --correct");
+    // A search area is a work's own: its filters mean nothing in another work.
+    if (options.AcrossWorks() && options.area)
+        return usage("--area applies to the search of one work");
+    if (options.AcrossWorks() && options.correct)
+        return usage("--correct applies to the search of one work");
     return options;
 }
 

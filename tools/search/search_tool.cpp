@@ -18,7 +18,7 @@
 #include "search/search_state.h"
 #include "search/suggestions.h"
 #include "search_options.h"
-#include "searchui/search_action.h"
+#include "search_run.h"
 
 namespace tarvik {
 namespace {
@@ -30,13 +30,7 @@ class PrintingDialogs : public Dialogs {
   public:
     explicit PrintingDialogs(std::FILE* out) : out_(out) {}
     Answer ShowMessage(const Message& m) override {
-        std::string text;
-        for (size_t i = 0; i < m.text.size(); ++i) {
-            const char c = m.text[i];
-            if (c == '\r' && i + 1 < m.text.size() && m.text[i + 1] == '\n') continue;
-            text += (c == '\r' || c == '\n') ? ' ' : c;
-        }
-        const std::string line = "! " + Cp1252ToUtf8(m.caption) + ": " + Cp1252ToUtf8(text) + "\n";
+        const std::string line = "! " + MessageLine(m) + "\n";
         std::fwrite(line.data(), 1, line.size(), out_);
         return m.buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
     }
@@ -53,20 +47,10 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
            PrintingDialogs& dialogs, std::FILE* out) {
     SearchState& state = engine.State();
     Print(out, "? " + raw + "\n");
-    SearchActionInput input;
-    input.fieldText = Utf8ToCp1252(raw);
-    // A given area stands for configured search areas with that area chosen.
-    if (options.area) input.areaPosition = 1;
-    SearchActionHooks hooks;
-    hooks.areaFilterOf = [&options](int) { return Utf8ToCp1252(*options.area); };
-    const SearchActionResult result = RunSearchAction(input, engine, dialogs, hooks);
+    const SearchActionResult result = RunQuery({raw, options.area, ""}, engine, dialogs);
     const int code = result.code;
     std::string hits;
-    for (size_t k = 0; k < state.results.size(); ++k) {
-        const SearchResult& r = state.results[k];
-        hits += std::to_string(k + 1) + "\t" + std::to_string(r.documentNumber) + "\t" +
-                Cp1252ToUtf8(r.title) + "\t" + Cp1252ToUtf8(r.section) + "\n";
-    }
+    for (size_t k = 0; k < state.results.size(); ++k) hits += HitLine(k, state.results[k]);
     hits += "= " + std::to_string(code) + " " + std::to_string(state.results.size()) + "\n";
     for (const std::string& c : result.corrections) hits += "~ " + Cp1252ToUtf8(c) + "\n";
     Print(out, hits);
@@ -75,25 +59,9 @@ int RunOne(const std::string& raw, const SearchToolOptions& options, SearchEngin
 
 // The index file a failed search could not open, for the message on stderr.
 std::string WhatFailed(int code) {
-    std::vector<const char*> candidates;
-    switch (code) {
-        case kNoDocumentFile:
-            candidates = {kDocumentDat};
-            break;
-        case kNoDocumentDirectory:
-            candidates = {kDocumentIdx};
-            break;
-        case kNoKeyDirectory:
-            candidates = {kPhon0Idx, kFtsIdx};
-            break;
-        case kNoKeyData:
-            candidates = {kPhon0Dat, kFtsDat};
-            break;
-        case kSearchNoMemory:
-            return "out of memory";
-        default:
-            return "unknown failure";
-    }
+    if (code == kSearchNoMemory) return "out of memory";
+    const std::vector<const char*> candidates = FilesOfResultCode(code);
+    if (candidates.empty()) return "unknown failure";
     char cwd[4096];
     const std::string folder = ::getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : "";
     for (const char* file : candidates) {
@@ -163,6 +131,34 @@ bool ReadBatch(std::FILE* f, const std::string& name, std::string& text, std::FI
 
 }  // namespace
 
+std::vector<std::string> QueriesOf(const SearchToolOptions& options, const std::string& batchText) {
+    std::vector<std::string> queries;
+    if (!options.batch) {
+        std::string joined;
+        for (size_t k = 0; k < options.query.size(); ++k) {
+            if (k > 0) joined += ' ';
+            joined += options.query[k];
+        }
+        queries.push_back(std::move(joined));
+        return queries;
+    }
+    size_t pos = 0;
+    while (pos < batchText.size()) {
+        size_t nl = batchText.find('\n', pos);
+        if (nl == std::string::npos) nl = batchText.size();
+        std::string line = batchText.substr(pos, nl - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        queries.push_back(std::move(line));
+        pos = nl + 1;
+    }
+    return queries;
+}
+
+std::string HitLine(size_t index, const SearchResult& result) {
+    return std::to_string(index + 1) + "\t" + std::to_string(result.documentNumber) + "\t" +
+           Cp1252ToUtf8(result.title) + "\t" + Cp1252ToUtf8(result.section) + "\n";
+}
+
 int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE* out,
                   std::FILE* err) {
     int exitStatus = 0;
@@ -177,11 +173,12 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
             return Failure(err,
                            Status::Failure("open the batch file", *options.batch, errno).Message());
         }
-        const bool ok = ReadBatch(
-            f, *options.batch == "-" ? "on standard input" : *options.batch, batchText, err);
+        const bool ok = ReadBatch(f, *options.batch == "-" ? "on standard input" : *options.batch,
+                                  batchText, err);
         if (f != in) std::fclose(f);
         if (!ok) return 1;
     }
+    if (options.AcrossWorks()) return RunCrossSearchTool(options, batchText, out, err);
     // The program folder is the working directory: every index path is relative to it.
     if (!options.programDir.empty() && ::chdir(options.programDir.c_str()) != 0) {
         return Failure(
@@ -194,11 +191,10 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
     if (options.area) state.areaFilter = Utf8ToCp1252(*options.area).substr(0, kMaxAreaFilter);
 
     if (options.suggest) {
-        const std::string prefix = Utf8ToCp1252(*options.suggest).substr(0, kMaxTypedPrefix);
-        const auto lines = RefreshSuggestions(dialogs, prefix, state.areaFilter);
+        const auto lines = SuggestionLines(dialogs, *options.suggest, state.areaFilter, "");
         if (lines) {
             std::string text;
-            for (const std::string& l : *lines) text += Cp1252ToUtf8(l) + "\n";
+            for (const std::string& l : *lines) text += l + "\n";
             Print(out, text);
         }
         std::fflush(out);
@@ -235,24 +231,7 @@ int RunSearchTool(const std::vector<std::string>& args, std::FILE* in, std::FILE
                      query.c_str(), code,
                      (engine.IndexBusy() ? BusyText() : WhatFailed(code)).c_str());
     };
-    if (options.batch) {
-        size_t pos = 0;
-        while (pos < batchText.size()) {
-            size_t nl = batchText.find('\n', pos);
-            if (nl == std::string::npos) nl = batchText.size();
-            std::string line = batchText.substr(pos, nl - pos);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            search(line);
-            pos = nl + 1;
-        }
-    } else {
-        std::string joined;
-        for (size_t k = 0; k < options.query.size(); ++k) {
-            if (k > 0) joined += ' ';
-            joined += options.query[k];
-        }
-        search(joined);
-    }
+    for (const std::string& query : QueriesOf(options, batchText)) search(query);
     std::fflush(out);
     return failed ? 1 : 0;
 }
