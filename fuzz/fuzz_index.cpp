@@ -1,4 +1,5 @@
-// Garbled index, list and document files under fixed queries and a suggestion refresh.
+// Garbled index, list and document files under fixed queries, a suggestion
+// refresh and the corrections of queries without hits.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "fuzz_support.h"
 #include "ports/dialogs.h"
+#include "search/correction.h"
 #include "search/query_preparation.h"
 #include "search/ranking.h"
 #include "search/suggestions.h"
@@ -49,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         state.expandedQuery = tarvik::ExpandSynonyms(query, dir + "synonym.dat");
         engine.RunSearch();
         state.wholeWords = 3 - state.wholeWords;
+    }
+    const tarvik::WordList& words = engine.Words();
+    for (const char* typed : {"Lerm", "Gef\xE4rdung UND (Schuz", "\"Lxrm\" ODER Pegl*", "ab"}) {
+        tarvik::CorrectQuery(typed, words,
+                             [&](const std::string& q) { return engine.FindsHits(q); });
+        words.Candidates(typed, tarvik::kMaxCorrections);
     }
     tarvik::RefreshSuggestions(dialogs, "La", "", dir);
     tarvik::RefreshSuggestions(dialogs, "", "x;", dir);

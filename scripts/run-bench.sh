@@ -5,6 +5,8 @@
 #   checking:    tarvik-check against tarvik-index on the same pages (whole processes)
 #   searching:   RunSearch against the equivalent FTS5 queries (Google Benchmark)
 #   suggestions: RefreshSuggestions against a plain memchr scan of words.dat
+#   corrections: the corrections of misspelled queries against Xapian's
+#                spelling suggestions (python3-xapian, installed here only)
 #   library:     the search across five copies of the corpus against the sum of
 #                the five single searches, on one thread and on two
 #   HTTP:        tarvik-serve against kiwix-serve (a ZIM of the same pages)
@@ -75,6 +77,14 @@ fi
 
 echo "== searching and suggestions"
 step 1800 "searching and suggestions" "$build/bench/tarvik-bench-search" "$corpus" --benchmark_min_time=0.5 --benchmark_color=false
+
+echo "== corrections of queries without hits (tarvik against Xapian's spelling suggestions)"
+if ! /usr/bin/python3 -c 'import xapian' 2>/dev/null; then
+  sudo_cmd=(); if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends python3-xapian >/dev/null ||
+    echo "run-bench: python3-xapian could not be installed" >&2
+fi
+step 600 "corrections" /usr/bin/python3 "$here/bench/correction/compare.py" "$build" "$corpus"
 
 echo "== searching a library (five copies of the corpus, one search across them against the five single searches)"
 step 900 "searching a library" "$build/bench/tarvik-bench-library" "$corpus" "$build/bench/library"

@@ -74,17 +74,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     int wxArgc = 1;
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(wxArgc, argv)) return 2;
-    bench::FailAfter(std::chrono::seconds(240), argv[0]);
-    wxTheApp->CallOnInit();
+    bench::Toolkit toolkit(wxArgc, argv);
+    if (!toolkit.Started()) return 2;
     int status = 0;
     {
-        bench::FailOnModal noBoxes(argv[0]);
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 700));
-        frame->Show();
+        bench::WindowSession session(argv[0]);
+        wxFrame* frame = session.Frame();
+        wxGUIEventLoop& loop = session.Loop();
         NoDialogs dialogs;
         tarvik::CrossSearchWindows windows(dialogs, [frame]() -> wxWindow* { return frame; }, {});
         std::string word;
@@ -130,8 +126,6 @@ int main(int argc, char** argv) {
                 kWorks, rows, ms.front(), ms[ms.size() / 2]);
         }
         windows.CloseResults();
-        frame->Destroy();
     }
-    wxEntryCleanup();
     return status;
 }

@@ -29,17 +29,13 @@ constexpr int kRuns = 15;
 }  // namespace
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) return 2;
-    bench::FailAfter(std::chrono::seconds(240), argv[0]);
-    wxTheApp->CallOnInit();
+    bench::Toolkit toolkit(argc, argv);
+    if (!toolkit.Started()) return 2;
     int status = 0;
     {
-        bench::FailOnModal noBoxes(argv[0]);
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 700));
-        frame->Show();
+        bench::WindowSession session(argv[0]);
+        wxFrame* frame = session.Frame();
+        wxGUIEventLoop& loop = session.Loop();
         NoDialogs dialogs;
         tarvik::SearchState state;
         state.expandedQuery = "(L\xE4rm ODER Krach) UND Schutz";
@@ -81,8 +77,6 @@ int main(int argc, char** argv) {
                 "ms)\n",
                 kRows, ms.front(), ms[ms.size() / 2]);
         }
-        frame->Destroy();
     }
-    wxEntryCleanup();
     return status;
 }

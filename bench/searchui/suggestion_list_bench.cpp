@@ -68,19 +68,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no index in %s\n", argv[0], program.c_str());
         return 1;
     }
-    wxApp::SetInstance(new wxApp);
     int noArgs = 1;
     char* programOnly[] = {argv[0], nullptr};
-    if (!wxEntryStart(noArgs, programOnly)) return 2;
-    bench::FailAfter(std::chrono::seconds(240), argv[0]);
-    wxTheApp->CallOnInit();
+    bench::Toolkit toolkit(noArgs, programOnly);
+    if (!toolkit.Started()) return 2;
     int status = 0;
     {
-        bench::FailOnModal noBoxes(argv[0]);
-        wxGUIEventLoop loop;
-        wxEventLoopActivator active(&loop);
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 700));
-        frame->Show();
+        bench::WindowSession session(argv[0]);
+        wxFrame* frame = session.Frame();
+        wxGUIEventLoop& loop = session.Loop();
         FailingDialogs dialogs;
         tarvik::WxSearchWindows windows(dialogs, [frame]() -> wxWindow* { return frame; });
         tarvik::SearchUi ui(
@@ -147,9 +143,6 @@ int main(int argc, char** argv) {
                 pause + kFrameMs, pause, kFrameMs, Median(tickMs[worst]), kFrameMs);
         }
         dialog->Destroy();
-        frame->Destroy();
-        while (loop.Pending()) loop.Dispatch();
     }
-    wxEntryCleanup();
     return status;
 }

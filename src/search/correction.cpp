@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/line_reader.h"
+#include "search/correction_distance.h"
 #include "search/index_format.h"
 #include "search/search_key.h"
 
@@ -16,119 +17,14 @@ namespace tarvik {
 
 namespace {
 
-constexpr int kCheap = 2;      // a mistake Germans make all the time
-constexpr int kLikely = 3;     // a neighbouring key, another vowel, an e or n at a joint
-constexpr size_t kMinKey = 3;  // shorter terms are too ambiguous to correct
 constexpr size_t kMaxKey = 64;
 // How far a stem may lie behind the typed key's end for an inflected form.
 constexpr size_t kMaxInflection = 5;
 constexpr size_t kMaxStemScan = 4000;
-constexpr size_t kMaxTermsCorrected = 4;
-constexpr size_t kMaxQueryChecks = 24;
 
-bool IsVowel(unsigned char c) {
-    return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
-}
-
-// Key positions of the letters on a German keyboard, in quarter keys: rows are
-// staggered by a quarter and a half key.
-struct KeyPlace {
-    int row = -1;
-    int column = 0;
-};
-
-constexpr std::array<KeyPlace, 256> MakeKeyboard() {
-    std::array<KeyPlace, 256> places{};
-    const char* rows[] = {"QWERTZUIOP", "ASDFGHJKL", "YXCVBNM"};
-    const int offsets[] = {0, 1, 3};
-    for (int r = 0; r < 3; ++r) {
-        for (int k = 0; rows[r][k] != 0; ++k) {
-            places[static_cast<unsigned char>(rows[r][k])] = {r, offsets[r] + 4 * k};
-        }
-    }
-    return places;
-}
-constexpr std::array<KeyPlace, 256> kKeyboard = MakeKeyboard();
-
-bool Neighbours(unsigned char a, unsigned char b) {
-    const KeyPlace pa = kKeyboard[a], pb = kKeyboard[b];
-    if (pa.row < 0 || pb.row < 0) return false;
-    const int rows = pa.row > pb.row ? pa.row - pb.row : pb.row - pa.row;
-    const int columns = pa.column > pb.column ? pa.column - pb.column : pb.column - pa.column;
-    return rows == 0 ? columns == 4 : rows == 1 && columns <= 4;
-}
-
-// Letters that sound alike or are written for each other.
-bool SoundAlike(unsigned char a, unsigned char b) {
-    static constexpr const char* kPairs[] = {"DT", "BP", "GK", "FV", "CK", "CZ", "SZ", "IY", "AE"};
-    for (const char* p : kPairs) {
-        if ((a == p[0] && b == p[1]) || (a == p[1] && b == p[0])) return true;
-    }
-    return false;
-}
-
-int ReplaceCost(unsigned char a, unsigned char b) {
-    if (a == b) return 0;
-    if (SoundAlike(a, b)) return kCheap;
-    if (Neighbours(a, b) || (IsVowel(a) && IsVowel(b))) return kLikely;
-    return kEditCost;
-}
-
-// The cost of a letter that one text has and the other lacks. before: the
-// letter before it in its own text; next: the letter that follows in the other
-// text (0 at the end), against which it would stand.
-int GapCost(unsigned char c, unsigned char before, unsigned char next, bool atStart) {
-    if (c == 'H') return kCheap;
-    if (c == before || c == next) return kCheap;  // doubled or single
-    if (c == 'S' && !atStart) return kCheap;      // Fugen-s
-    if ((c == 'T' && next == 'Z') || (c == 'C' && next == 'K')) return kCheap;
-    if (c == 'E' || c == 'N') return kLikely;
-    return kEditCost;
-}
-
-int SwapCost(unsigned char a, unsigned char b) {
-    return (a == 'I' && b == 'E') || (a == 'E' && b == 'I') ? kCheap : kEditCost;
-}
-
-// The costs of leaving out each letter of the typed key.
-std::vector<int> DeleteCosts(std::string_view q) {
-    std::vector<int> costs(q.size() + 1, 0);
-    for (size_t i = 1; i <= q.size(); ++i) {
-        const auto c = static_cast<unsigned char>(q[i - 1]);
-        const unsigned char before = i >= 2 ? static_cast<unsigned char>(q[i - 2]) : 0;
-        const unsigned char next = i < q.size() ? static_cast<unsigned char>(q[i]) : 0;
-        costs[i] = GapCost(c, before, next, i == 1);
-    }
-    return costs;
-}
-
-// One row of the distance table: the word's letter c (after before, at
-// position j from 1) against every beginning of q.
-void NextRow(std::string_view q, const std::vector<int>& del, const int* above, const int* twoAbove,
-             unsigned char c, unsigned char before, size_t j, int* row) {
-    const size_t n = q.size();
-    auto insert = [&](size_t i) {
-        const unsigned char next = i < n ? static_cast<unsigned char>(q[i]) : 0;
-        return GapCost(c, j >= 2 ? before : 0, next, j == 1);
-    };
-    row[0] = above[0] + insert(0);
-    for (size_t i = 1; i <= n; ++i) {
-        const auto qc = static_cast<unsigned char>(q[i - 1]);
-        int best = above[i - 1] + ReplaceCost(qc, c);
-        best = std::min(best, above[i] + insert(i));
-        best = std::min(best, row[i - 1] + del[i]);
-        if (twoAbove && i >= 2 && qc == before && static_cast<unsigned char>(q[i - 2]) == c &&
-            qc != c) {
-            best = std::min(best, twoAbove[i - 2] + SwapCost(c, before));
-        }
-        row[i] = best;
-    }
-}
-
-// Budgets tried one after another, each only when the one before found too few.
 std::vector<int> BudgetsFor(size_t keyLength) {
-    if (keyLength <= 4) return {kEditCost};
-    if (keyLength <= 6) return {kEditCost, 6};
+    if (keyLength <= 3) return {kEditCost};
+    if (keyLength <= 4) return {kEditCost, 6};
     if (keyLength < 12) return {kEditCost, 2 * kEditCost};
     return {kEditCost, 2 * kEditCost, 3 * kEditCost};
 }
@@ -143,38 +39,21 @@ int FirstNumber(std::string_view text) {
     return static_cast<int>(value);
 }
 
-unsigned char LowerByte(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    return c;
-}
-unsigned char UpperByte(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<unsigned char>(c - 32);
-    return c;
-}
-
 }  // namespace
 
-int CorrectionDistance(std::string_view q, std::string_view w) {
-    const size_t n = q.size();
-    const std::vector<int> del = DeleteCosts(q);
-    std::vector<int> rows(3 * (n + 1));
-    int* twoAbove = rows.data();
-    int* above = rows.data() + (n + 1);
-    int* row = rows.data() + 2 * (n + 1);
-    for (size_t i = 0; i <= n; ++i) above[i] = i == 0 ? 0 : above[i - 1] + del[i];
-    for (size_t j = 1; j <= w.size(); ++j) {
-        const auto c = static_cast<unsigned char>(w[j - 1]);
-        const unsigned char before = j >= 2 ? static_cast<unsigned char>(w[j - 2]) : 0;
-        NextRow(q, del, above, j >= 2 ? twoAbove : nullptr, c, before, j, row);
-        std::swap(twoAbove, above);
-        std::swap(above, row);
-    }
-    return above[n];
+int RankOf(const WordCandidate& c) {
+    return c.cost;
 }
 
-// The German stemmer of the Snowball project, on keys lowered.
+bool WordList::HasForm(std::string_view term) const {
+    const std::string form = CorrectionForm(term);
+    const auto at =
+        std::lower_bound(entries_.begin(), entries_.end(), std::string_view(form),
+                         [this](const Entry& e, std::string_view f) { return KeyOf(e) < f; });
+    return at != entries_.end() && KeyOf(*at) == form;
+}
+
+// The German stemmer of the Snowball project, on forms lowered.
 struct WordList::Stemmer {
     std::mutex lock;
     sb_stemmer* stemmer = sb_stemmer_new("german", "ISO_8859_1");
@@ -198,13 +77,12 @@ struct WordList::Stemmer {
     }
 };
 
-WordList::WordList() : stemmer_(new Stemmer) {}
-WordList::~WordList() {
-    delete stemmer_;
-}
+WordList::WordList() : stemmer_(std::make_unique<Stemmer>()) {}
+WordList::~WordList() = default;
 
 size_t WordList::MemoryBytes() const {
-    return keys_.capacity() + words_.capacity() + entries_.capacity() * sizeof(Entry);
+    return keys_.capacity() + reversedKeys_.capacity() + words_.capacity() +
+           entries_.capacity() * sizeof(Entry) + byReversedKey_.capacity() * sizeof(uint32_t);
 }
 
 bool WordList::Refresh(const std::string& programDir) {
@@ -221,6 +99,7 @@ bool WordList::Refresh(const std::string& programDir) {
 void WordList::Read(std::string_view lines) {
     struct Raw {
         std::string key;
+        std::string form;
         std::string_view word;
         int documents;
     };
@@ -239,20 +118,28 @@ void WordList::Read(std::string_view lines) {
             continue;
         }
         std::string key = SearchKeyOf(std::string(word));
-        if (key.empty()) continue;
-        raw.push_back({std::move(key), word, FirstNumber(note)});
+        std::string form = CorrectionForm(word);
+        if (key.empty() || form.empty()) continue;
+        raw.push_back({std::move(key), std::move(form), word, FirstNumber(note)});
     }
+    // One word per search key (the others find the same), the one in the
+    // most documents; then in the order of their forms.
     std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) {
         if (a.key != b.key) return a.key < b.key;
         return a.documents > b.documents;
     });
+    raw.erase(std::unique(raw.begin(), raw.end(),
+                          [](const Raw& a, const Raw& b) { return a.key == b.key; }),
+              raw.end());
+    std::sort(raw.begin(), raw.end(), [](const Raw& a, const Raw& b) { return a.form < b.form; });
     keys_.clear();
     words_.clear();
     entries_.clear();
+    reversedKeys_.clear();
+    byReversedKey_.clear();
     size_t keyBytes = 0, wordBytes = 0, distinct = 0;
     for (size_t k = 0; k < raw.size(); ++k) {
-        if (k > 0 && raw[k].key == raw[k - 1].key) continue;
-        keyBytes += raw[k].key.size();
+        keyBytes += raw[k].form.size();
         wordBytes += raw[k].word.size();
         ++distinct;
     }
@@ -260,53 +147,95 @@ void WordList::Read(std::string_view lines) {
     words_.reserve(wordBytes);
     entries_.reserve(distinct);
     for (size_t k = 0; k < raw.size(); ++k) {
-        // The spelling with the most documents speaks for its key.
-        if (k > 0 && raw[k].key == raw[k - 1].key) continue;
         Entry e;
         e.key = static_cast<uint32_t>(keys_.size());
         e.word = static_cast<uint32_t>(words_.size());
-        e.keyLength = static_cast<uint8_t>(raw[k].key.size());
+        e.keyLength = static_cast<uint8_t>(raw[k].form.size());
         e.wordLength = static_cast<uint8_t>(raw[k].word.size());
         e.documents = raw[k].documents;
-        keys_ += raw[k].key;
+        keys_ += raw[k].form;
         words_ += raw[k].word;
         entries_.push_back(e);
     }
+    reversedKeys_.assign(keys_.rbegin(), keys_.rend());
+    // Each key reversed in the place of the key itself.
+    for (const Entry& e : entries_) {
+        std::reverse_copy(keys_.begin() + e.key, keys_.begin() + e.key + e.keyLength,
+                          reversedKeys_.begin() + e.key);
+    }
+    byReversedKey_.resize(entries_.size());
+    for (size_t k = 0; k < entries_.size(); ++k) byReversedKey_[k] = static_cast<uint32_t>(k);
+    auto reversedOf = [this](uint32_t k) {
+        return std::string_view(reversedKeys_.data() + entries_[k].key, entries_[k].keyLength);
+    };
+    std::sort(byReversedKey_.begin(), byReversedKey_.end(),
+              [&](uint32_t a, uint32_t b) { return reversedOf(a) < reversedOf(b); });
 }
 
 struct WordList::Walk {
     std::string_view q;
     std::vector<int> del;
+    bool reverse = false;
     int budget = 0;
-    std::vector<int> rows;  // one row of q.size() + 1 per depth
-    std::vector<std::pair<size_t, int>> found;
+    // A word within the budget is within half of it on one half of q: the
+    // forward walk takes the words whose path reaches q's middle (column
+    // half) at most halfBudget, the reverse walk those whose path from the
+    // end does. Without a half budget every path counts.
+    size_t half = 0;
+    int halfBudget = INT32_MAX;
+    std::vector<int> rows;     // one row of q.size() + 1 per depth
+    std::vector<char> passed;  // per depth: the middle was reached within halfBudget
+    std::vector<std::pair<size_t, int>> found;  // entry index, cost
     int* Row(size_t depth) { return rows.data() + depth * (q.size() + 1); }
 };
 
+std::string_view WordList::KeyAt(bool reverse, size_t k) const {
+    const Entry& e = entries_[reverse ? byReversedKey_[k] : k];
+    return {(reverse ? reversedKeys_ : keys_).data() + e.key, e.keyLength};
+}
+
 void WordList::WalkNode(Walk& walk, size_t lo, size_t hi, size_t depth) const {
     const size_t n = walk.q.size();
+    const bool reverse = walk.reverse;
+    const char* bytes = (reverse ? reversedKeys_ : keys_).data();
+    auto entryAt = [&](size_t k) -> const Entry& {
+        return entries_[reverse ? byReversedKey_[k] : k];
+    };
     // The entries of the range share their first depth letters; one that ends
     // here sorts first.
-    if (lo < hi && entries_[lo].keyLength == depth) {
+    for (; lo < hi && entryAt(lo).keyLength == depth; ++lo) {
         const int cost = walk.Row(depth)[n];
-        if (cost <= walk.budget) walk.found.emplace_back(lo, cost);
-        ++lo;
+        if (cost <= walk.budget && walk.passed[depth]) {
+            walk.found.emplace_back(reverse ? byReversedKey_[lo] : lo, cost);
+        }
     }
-    if (depth >= kMaxKey) return;
+    if (depth >= kMaxKey || lo >= hi) return;
     const unsigned char before =
-        depth > 0 ? static_cast<unsigned char>(KeyOf(entries_[lo < hi ? lo : lo - 1])[depth - 1])
-                  : 0;
+        depth > 0 ? static_cast<unsigned char>(KeyAt(reverse, lo)[depth - 1]) : 0;
     while (lo < hi) {
-        const auto c = static_cast<unsigned char>(KeyOf(entries_[lo])[depth]);
-        const auto end = std::partition_point(
-            entries_.begin() + static_cast<std::ptrdiff_t>(lo),
-            entries_.begin() + static_cast<std::ptrdiff_t>(hi),
-            [&](const Entry& e) { return static_cast<unsigned char>(keys_[e.key + depth]) <= c; });
-        const size_t next = static_cast<size_t>(end - entries_.begin());
+        const auto c = static_cast<unsigned char>(KeyAt(reverse, lo)[depth]);
+        size_t a = lo, b = hi;  // the first entry whose letter here is greater than c
+        while (a < b) {
+            const size_t mid = a + (b - a) / 2;
+            if (static_cast<unsigned char>(bytes[entryAt(mid).key + depth]) <= c) {
+                a = mid + 1;
+            } else {
+                b = mid;
+            }
+        }
+        const size_t next = a;
         int* row = walk.Row(depth + 1);
         NextRow(walk.q, walk.del, walk.Row(depth), depth >= 1 ? walk.Row(depth - 1) : nullptr, c,
-                before, depth + 1, row);
-        if (*std::min_element(row, row + n + 1) <= walk.budget) WalkNode(walk, lo, next, depth + 1);
+                before, depth + 1, row, reverse);
+        bool viable = *std::min_element(row, row + n + 1) <= walk.budget;
+        if (viable && walk.halfBudget != INT32_MAX) {
+            const bool passed = walk.passed[depth] || row[walk.half] <= walk.halfBudget;
+            walk.passed[depth + 1] = passed;
+            viable = passed || *std::min_element(row, row + walk.half + 1) <= walk.halfBudget;
+        } else {
+            walk.passed[depth + 1] = 1;
+        }
+        if (viable) WalkNode(walk, lo, next, depth + 1);
         lo = next;
     }
 }
@@ -322,37 +251,66 @@ void WordList::AddStemCandidates(std::string_view key, std::vector<WordCandidate
         if (k.substr(0, stem.size()) != stem) break;
         if (k.size() > stem.size() + kMaxInflection || k == key) continue;
         if (stemmer_->StemOfKey(k) != stem) continue;
+        if (SearchKeyOf(std::string(WordOf(*at))) == SearchKeyOf(std::string(key))) continue;
         const int cost = std::min(CorrectionDistance(key, k), kLikely);
         out.push_back({std::string(WordOf(*at)), cost, at->documents});
     }
 }
 
 std::vector<WordCandidate> WordList::Candidates(std::string_view term, size_t maxCount) const {
-    const std::string key = SearchKeyOf(std::string(term));
-    if (key.size() < kMinKey || key.size() > kMaxKey || entries_.empty() || maxCount == 0)
+    const std::string key = CorrectionForm(term);
+    const std::string typedKey = SearchKeyOf(std::string(term));
+    if (key.size() < kMinCorrected || key.size() > kMaxKey || entries_.empty() || maxCount == 0)
         return {};
-    Walk walk;
-    walk.q = key;
-    walk.del = DeleteCosts(key);
-    walk.rows.resize((kMaxKey + 2) * (key.size() + 1));
-    for (size_t i = 0; i <= key.size(); ++i)
-        walk.Row(0)[i] = i == 0 ? 0 : walk.Row(0)[i - 1] + walk.del[i];
+    std::string reversed(key.rbegin(), key.rend());
+    std::vector<std::pair<size_t, int>> found;
+    auto walk = [&](bool reverse, int budget, int halfBudget) {
+        Walk w;
+        w.q = reverse ? std::string_view(reversed) : std::string_view(key);
+        w.del = DeleteCosts(key);
+        if (reverse) std::reverse(w.del.begin() + 1, w.del.end());
+        w.reverse = reverse;
+        w.budget = budget;
+        w.half = reverse ? key.size() - key.size() / 2 : key.size() / 2;
+        w.halfBudget = halfBudget;
+        w.rows.resize((kMaxKey + 2) * (key.size() + 1));
+        w.passed.assign(kMaxKey + 2, halfBudget == INT32_MAX ? 1 : 0);
+        for (size_t i = 0; i <= key.size(); ++i) {
+            w.Row(0)[i] = i == 0 ? 0 : w.Row(0)[i - 1] + w.del[i];
+        }
+        if (halfBudget != INT32_MAX) w.passed[0] = w.Row(0)[w.half] <= halfBudget;
+        WalkNode(w, 0, entries_.size(), 0);
+        for (auto& [index, cost] : w.found) {
+            // The reverse walk's costs are a lower bound.
+            if (reverse) cost = CorrectionDistance(key, KeyOf(entries_[index]));
+            if (cost > 0 && cost <= budget) found.emplace_back(index, cost);
+        }
+    };
     for (const int budget : BudgetsFor(key.size())) {
-        walk.budget = budget;
-        walk.found.clear();
-        WalkNode(walk, 0, entries_.size(), 0);
-        // The typed key itself is no correction.
-        std::erase_if(walk.found, [&](const auto& f) { return f.second == 0; });
-        if (walk.found.size() >= maxCount) break;
+        found.clear();
+        if (budget <= kEditCost) {
+            walk(false, budget, INT32_MAX);
+        } else {
+            walk(false, budget, budget / 2);
+            walk(true, budget, budget / 2);
+            std::sort(found.begin(), found.end());
+            found.erase(
+                std::unique(found.begin(), found.end(),
+                            [](const auto& x, const auto& y) { return x.first == y.first; }),
+                found.end());
+        }
+        if (found.size() >= maxCount) break;
     }
     std::vector<WordCandidate> out;
-    out.reserve(walk.found.size());
-    for (const auto& [index, cost] : walk.found) {
+    out.reserve(found.size());
+    for (const auto& [index, cost] : found) {
+        // A spelling of the typed key itself finds what it found.
+        if (SearchKeyOf(std::string(WordOf(entries_[index]))) == typedKey) continue;
         out.push_back({std::string(WordOf(entries_[index])), cost, entries_[index].documents});
     }
     AddStemCandidates(key, out);
     std::sort(out.begin(), out.end(), [](const WordCandidate& a, const WordCandidate& b) {
-        if (a.cost != b.cost) return a.cost < b.cost;
+        if (RankOf(a) != RankOf(b)) return RankOf(a) < RankOf(b);
         if (a.documents != b.documents) return a.documents > b.documents;
         return a.word < b.word;
     });
@@ -366,139 +324,4 @@ std::vector<WordCandidate> WordList::Candidates(std::string_view term, size_t ma
     }
     return unique;
 }
-
-namespace {
-
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (UpperByte(static_cast<unsigned char>(a[i])) != static_cast<unsigned char>(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool IsOperatorWord(std::string_view word) {
-    return EqualsAsciiNoCase(word, "UND") || EqualsAsciiNoCase(word, "ODER") ||
-           EqualsAsciiNoCase(word, "NICHT");
-}
-
-// A term of the query: where it stands in the text.
-struct TermPlace {
-    size_t at;
-    size_t length;
-};
-
-// The terms of a query as the parser would cut them: between blanks, without
-// the parentheses, quotation marks, asterisks and paragraph signs around them;
-// operator words are no terms.
-std::vector<TermPlace> TermsOf(std::string_view query) {
-    std::vector<TermPlace> terms;
-    size_t pos = 0;
-    while (pos < query.size()) {
-        while (pos < query.size() && query[pos] == ' ') ++pos;
-        size_t end = pos;
-        while (end < query.size() && query[end] != ' ') ++end;
-        size_t a = pos, b = end;
-        for (;;) {
-            while (a < b && std::strchr("(\"*\xA7", query[a]) != nullptr) ++a;
-            // "UND(" opens a group after the operator.
-            const std::string_view rest = query.substr(a, b - a);
-            const size_t paren = rest.find('(');
-            if (paren != std::string_view::npos && paren > 0 &&
-                IsOperatorWord(rest.substr(0, paren))) {
-                a += paren;
-                continue;
-            }
-            break;
-        }
-        while (b > a && std::strchr(")\"*", query[b - 1]) != nullptr) --b;
-        // A term ends at a quotation mark, an asterisk or a parenthesis inside it.
-        for (size_t k = a; k < b; ++k) {
-            if (query[k] == '"' || query[k] == '*' || query[k] == ')') {
-                b = k;
-                break;
-            }
-        }
-        if (b > a && !IsOperatorWord(query.substr(a, b - a))) terms.push_back({a, b - a});
-        pos = end;
-    }
-    return terms;
-}
-
-bool HasDigit(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
-std::vector<std::string> CorrectQuery(std::string_view query, const WordList& words,
-                                      const std::function<bool(const std::string&)>& findsHits) {
-    struct Unfound {
-        TermPlace place;
-        std::vector<WordCandidate> candidates;
-    };
-    std::vector<Unfound> unfound;
-    for (const TermPlace& t : TermsOf(query)) {
-        const std::string term(query.substr(t.at, t.length));
-        // Codes and numbers are not words to correct.
-        if (HasDigit(term) || SearchKeyOf(term).size() < kMinKey) continue;
-        if (findsHits(term)) continue;
-        unfound.push_back({t, {}});
-        if (unfound.size() == kMaxTermsCorrected) break;
-    }
-    if (unfound.empty()) return {};
-    const size_t perTerm = unfound.size() == 1 ? kMaxCorrections : unfound.size() == 2 ? 4 : 3;
-    for (Unfound& u : unfound) {
-        u.candidates = words.Candidates(query.substr(u.place.at, u.place.length), perTerm);
-        // A term without a close word stays as typed (another may still help an ODER).
-        if (u.candidates.empty()) {
-            u.candidates.push_back({std::string(query.substr(u.place.at, u.place.length)), 0, 0});
-        }
-    }
-
-    // Every combination of the terms' candidates, cheapest first.
-    struct Choice {
-        std::vector<size_t> pick;
-        int cost = 0;
-        size_t ranks = 0;
-    };
-    std::vector<Choice> choices(1);
-    for (const Unfound& u : unfound) {
-        std::vector<Choice> next;
-        for (const Choice& c : choices) {
-            for (size_t k = 0; k < u.candidates.size(); ++k) {
-                Choice d = c;
-                d.pick.push_back(k);
-                d.cost += u.candidates[k].cost;
-                d.ranks += k;
-                next.push_back(std::move(d));
-            }
-        }
-        choices = std::move(next);
-    }
-    std::stable_sort(choices.begin(), choices.end(), [](const Choice& a, const Choice& b) {
-        return a.cost != b.cost ? a.cost < b.cost : a.ranks < b.ranks;
-    });
-
-    std::vector<std::string> offers;
-    size_t checks = 0;
-    for (const Choice& c : choices) {
-        if (offers.size() == kMaxCorrections || checks == kMaxQueryChecks) break;
-        std::string corrected(query);
-        for (size_t k = unfound.size(); k-- > 0;) {
-            const TermPlace& p = unfound[k].place;
-            corrected.replace(p.at, p.length, unfound[k].candidates[c.pick[k]].word);
-        }
-        if (corrected == query ||
-            std::find(offers.begin(), offers.end(), corrected) != offers.end()) {
-            continue;
-        }
-        ++checks;
-        if (findsHits(corrected)) offers.push_back(std::move(corrected));
-    }
-    return offers;
-}
-
 }  // namespace tarvik

@@ -6,35 +6,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/file_identity.h"
+#include "search/correction_distance.h"
 
 namespace tarvik {
 
 // The best correction and five alternatives.
 inline constexpr size_t kMaxCorrections = 6;
-// Costs are counted in quarters of an ordinary edit.
-inline constexpr int kEditCost = 4;
-
-// The weighted distance of two search keys: insertions, deletions,
-// replacements and swaps of neighbours, cheaper where the mistake is a common
-// one (a missing "h", doubled or single letters, a Fugen-s, tz/z, ck/k, dt/tt,
-// ie/ei, neighbouring keys of a German keyboard, similar sounds).
-int CorrectionDistance(std::string_view typedKey, std::string_view wordKey);
-
 struct WordCandidate {
     std::string word;  // as written in the word list, Windows-1252
     int cost = 0;      // in quarters of an edit
     int documents = 0;
 };
 
-// The words of the word index (words.dat) under their search keys, one per
-// key (the spelling with the most documents), sorted by key so that words
-// sharing a beginning lie together and a walk along the keys is a walk down a
-// tree of their letters.
+// What orders candidates first: their cost (documents decide between equals;
+// giving them more weight was measured to choose worse).
+int RankOf(const WordCandidate& c);
+
+// The words of the word index (words.dat), one per search key (the spelling
+// with the most documents), sorted by their correction forms so that words
+// sharing a beginning lie together and a walk along them is a walk down a
+// tree of their letters; and once more by their forms reversed.
 class WordList {
   public:
     WordList();
@@ -55,6 +52,9 @@ class WordList {
     // What the list keeps in memory, in bytes.
     size_t MemoryBytes() const;
 
+    // Whether a word of the list has the term's form.
+    bool HasForm(std::string_view term) const;
+
     // The closest words to a typed term, best first (cost, then documents),
     // at most maxCount; none for a term too short to correct.
     std::vector<WordCandidate> Candidates(std::string_view term, size_t maxCount) const;
@@ -69,6 +69,8 @@ class WordList {
     };
     std::string_view KeyOf(const Entry& e) const { return {keys_.data() + e.key, e.keyLength}; }
     std::string_view WordOf(const Entry& e) const { return {words_.data() + e.word, e.wordLength}; }
+    // The key at position k of the forward or the reverse order.
+    std::string_view KeyAt(bool reverse, size_t k) const;
     struct Walk;
     void WalkNode(Walk& walk, size_t lo, size_t hi, size_t depth) const;
     void AddStemCandidates(std::string_view key, std::vector<WordCandidate>& out) const;
@@ -76,10 +78,14 @@ class WordList {
     std::string keys_;
     std::string words_;
     std::vector<Entry> entries_;
+    // Every key reversed at its key's offset, and the entries in the order of
+    // their reversed keys: the walk from the words' ends.
+    std::string reversedKeys_;
+    std::vector<uint32_t> byReversedKey_;
     FileIdentity identity_;
     bool readable_ = false;
     struct Stemmer;
-    Stemmer* stemmer_;
+    std::unique_ptr<Stemmer> stemmer_;
 };
 
 // The corrections of a whole query, best first, at most kMaxCorrections: the

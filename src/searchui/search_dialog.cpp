@@ -123,6 +123,15 @@ void SearchDialog::OnSearch() {
     HitNavigator& hits = ui_.Hits();
     hooks.closeResultWindow = [&hits] { hits.CloseResultWindow(); };
     hooks.showSearchResults = [&hits] { hits.ShowSearchResults(); };
+    // The chosen correction is searched and stands in the field, as if typed.
+    hooks.offerCorrections =
+        [this](const std::vector<std::string>& corrections) -> std::optional<std::string> {
+        const OfferAnswer chosen = view_->OfferCorrections(MakeCorrectionOffer(corrections));
+        if (!chosen || *chosen >= corrections.size()) return std::nullopt;
+        view_->SetFieldText(corrections[*chosen]);
+        OnFieldChanged();
+        return corrections[*chosen];
+    };
     const SearchOutcome outcome =
         RunSearchAction(input, ui_.Engine(), ui_.DialogsPort(), hooks).outcome;
     if (outcome != SearchOutcome::NotFound && outcome != SearchOutcome::Busy) Close();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/dialog_templates.h"
+#include "searchui/correction_offer.h"
 #include "work/settings.h"
 
 namespace tarvik {
@@ -59,6 +60,8 @@ class SearchDialogView {
     virtual int SelectedArea() = 0;  // -1 when none
     // Closes the dialog (ends the modal loop; the timer stops with it).
     virtual void EndDialog() = 0;
+    // Shows the offer of corrections modally, owned by the dialog.
+    virtual OfferAnswer OfferCorrections(const CorrectionOffer& offer) = 0;
     // The choice "In allen Werken suchen", shown only while the library holds
     // more than one work; a view without it never has it chosen.
     virtual void ShowAllWorksChoice(bool /*checked*/) {}

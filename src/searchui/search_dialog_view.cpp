@@ -14,6 +14,7 @@
 #include "platform/cp1252.h"
 #include "resources/accessible_wx.h"
 #include "resources/dialog_layout_wx.h"
+#include "searchui/correction_offer_view.h"
 
 namespace tarvik {
 namespace {
@@ -231,6 +232,13 @@ void SearchDialogWx::SetAreas(const std::vector<std::string>& names, int selecti
 
 int SearchDialogWx::SelectedArea() {
     return areas_ ? areas_->GetSelection() : -1;
+}
+
+OfferAnswer SearchDialogWx::OfferCorrections(const CorrectionOffer& offer) {
+    CorrectionOfferWx dialog(this, offer);
+    const OfferAnswer answer = dialog.Ask();
+    field_->SetFocus();
+    return answer;
 }
 
 void SearchDialogWx::EndDialog() {

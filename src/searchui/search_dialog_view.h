@@ -36,6 +36,7 @@ class SearchDialogWx : public wxDialog, public SearchDialogView {
     void SetAreas(const std::vector<std::string>& names, int selection) override;
     int SelectedArea() override;
     void EndDialog() override;
+    OfferAnswer OfferCorrections(const CorrectionOffer& offer) override;
     void ShowAllWorksChoice(bool checked) override;
     bool AllWorksChosen() override;
 

@@ -28,7 +28,7 @@ TEST(CorrectionDistance, CommonGermanMistakesCostLess) {
         {"FREIHEIT", "FRIEHEIT", 2},                             // ie/ei
         {"LARN", "LARM", 3},                                     // n beside m
         {"LARX", "LARM", 4},                                     // any other letter
-        {"LRAM", "LARM", 4},                                     // swapped neighbours
+        {"LRAM", "LARM", 3},                                     // swapped neighbours
         {"LARMX", "LARM", 4},                                    // extra letter
         {"ARBEIT", "ARBEITEN", 6},                               // e and n at a joint
         {"XYZARBEIT", "ARBEIT", 12},
@@ -63,12 +63,14 @@ TEST(WordList, RanksByCostThenDocumentsAndFindsInflectedForms) {
     EXPECT_EQ(WordsOf(list.Candidates("Gef\xE4rdungsbeurteilung", 6)),
               std::vector<std::string>{"Gef\xE4hrdungsbeurteilung"});
     // Lärm (40 documents) speaks for the key LARM; Herm and Term cost one
-    // replacement each, and Herm is in more documents; Laerm one more letter.
+    // replacement of a first letter each, and Herm is in more documents;
+    // Laerm one more letter.
     const auto larm = list.Candidates("Lerm", 6);
     ASSERT_EQ(WordsOf(larm), (std::vector<std::string>{"L\xE4rm", "Herm", "Term", "Laerm"}));
     EXPECT_EQ(larm[0].documents, 40);
     EXPECT_EQ(larm[0].cost, 2);
-    EXPECT_EQ(larm[1].cost, 4);
+    EXPECT_EQ(larm[1].cost, 3);
+    EXPECT_EQ(larm[3].cost, 4);
     EXPECT_EQ(WordsOf(list.Candidates("Stra\xDFn", 6)), std::vector<std::string>{"Strasse"});
     // Inflected forms find their base by its stem.
     EXPECT_EQ(WordsOf(list.Candidates("Brandschutzhelfern", 6)),
@@ -89,14 +91,16 @@ TEST(WordList, TheWalkFindsWhatComparingEveryWordFinds) {
     std::vector<std::string> words;
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    const char* letters = "aeinrstlhmdgkubfz";
+    // No letters the search key rewrites (ss, fff, ph, qu, ou): each word
+    // keeps its own key.
+    const char* letters = "aeinrctlhmdgkubfz";
     std::set<std::string> keys;
-    for (int k = 0; k < 3000; ++k) {
+    while (words.size() < 3000) {
         std::string w;
         const size_t length = 4 + next() % 9;
         for (size_t i = 0; i < length; ++i) w += letters[(next() >> 8) % 17];
+        if (w.find("fff") != std::string::npos || !keys.insert(CorrectionForm(w)).second) continue;
         words.push_back(w + "=1");
-        keys.insert(SearchKeyOf(w));
     }
     WordList list;
     list.Read(Lines(words));
@@ -105,12 +109,12 @@ TEST(WordList, TheWalkFindsWhatComparingEveryWordFinds) {
         typed = typed.substr(0, typed.find('='));
         typed[(next() >> 4) % typed.size()] = 'x';
         if (q % 3 == 0) typed.insert((next() >> 4) % typed.size(), "q");
-        const std::string key = SearchKeyOf(typed);
+        const std::string key = CorrectionForm(typed);
         // Every budget runs when more words are asked for than there are.
         const auto found = list.Candidates(typed, 100000);
         std::set<std::string> foundKeys;
-        for (const WordCandidate& c : found) foundKeys.insert(SearchKeyOf(c.word));
-        const int budget = key.size() <= 4 ? 4 : key.size() <= 6 ? 6 : key.size() < 12 ? 8 : 12;
+        for (const WordCandidate& c : found) foundKeys.insert(CorrectionForm(c.word));
+        const int budget = key.size() <= 3 ? 4 : key.size() <= 4 ? 6 : key.size() < 12 ? 8 : 12;
         for (const std::string& k : keys) {
             const int d = CorrectionDistance(key, k);
             if (d > 0 && d <= budget) {
@@ -118,7 +122,7 @@ TEST(WordList, TheWalkFindsWhatComparingEveryWordFinds) {
             }
         }
         for (const WordCandidate& c : found) {
-            EXPECT_LE(c.cost, CorrectionDistance(key, SearchKeyOf(c.word))) << c.word;
+            EXPECT_LE(c.cost, CorrectionDistance(key, CorrectionForm(c.word))) << c.word;
         }
     }
 }

@@ -212,6 +212,43 @@ TEST_F(SearchDialogTest, SearchWithoutHitsKeepsTheDialogAndClosesTheOldWindow) {
     EXPECT_EQ(ui.State().queryText, "Wasser");
 }
 
+// After the not-found message, the corrections are offered; the one chosen is
+// searched as if typed, and a dismissed offer leaves the dialog as it was.
+TEST_F(SearchDialogTest, ACorrectionChosenAfterTheMessageIsSearched) {
+    Open([this](SearchDialog& d, FakeSearchDialogView& v) {
+        v.answer = std::nullopt;
+        Type(d, v, "Lerm");
+        d.OnSearch();
+        ASSERT_EQ(v.offers.size(), 1u);
+        EXPECT_EQ(dialogs.messages.back().text, "Der Suchausdruck 'Lerm' wurde nicht gefunden");
+        EXPECT_EQ(v.offers[0].question, "Meinten Sie: \x84L\xE4rm\x93?");
+        EXPECT_TRUE(v.offers[0].alternatives.empty());
+        EXPECT_FALSE(v.ended);
+        EXPECT_EQ(v.field, "Lerm");
+        // No offer without a close word.
+        Type(d, v, "Xyzzy");
+        d.OnSearch();
+        EXPECT_EQ(v.offers.size(), 1u);
+        v.answer = 0;
+        Type(d, v, "Lerm");
+        d.OnSearch();
+        EXPECT_TRUE(v.ended);
+        EXPECT_EQ(v.field, "L\xE4rm");
+    });
+    EXPECT_EQ(ui.State().queryText, "L\xE4rm");
+    EXPECT_EQ(ui.State().expandedQuery, "L\xE4rm");
+    EXPECT_EQ(port.created, 1);
+    EXPECT_EQ(ui.State().results.size(), 3u);
+}
+
+TEST(CorrectionOffer, TheBestIsAskedForAndFiveAlternativesFollow) {
+    const CorrectionOffer offer =
+        MakeCorrectionOffer({"Gef\xE4hrdung", "a", "b", "c", "d", "e", "f"});
+    EXPECT_EQ(offer.question, "Meinten Sie: \x84Gef\xE4hrdung\x93?");
+    EXPECT_EQ(offer.alternatives, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(offer.caption, "Hinweis");
+}
+
 TEST_F(SearchDialogTest, AnIndexBeingRebuiltIsToldAndTheDialogStaysForAnotherTry) {
     {
         const IndexSetLock building = IndexSetLock::Exclusive(fx.ProgramDir() + "index");

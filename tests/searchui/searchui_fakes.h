@@ -49,6 +49,12 @@ class FakeSearchDialogView : public SearchDialogView {
     }
     int SelectedArea() override { return area; }
     void EndDialog() override { ended = true; }
+    std::vector<CorrectionOffer> offers;
+    OfferAnswer answer;  // what the reader does with an offer
+    OfferAnswer OfferCorrections(const CorrectionOffer& offer) override {
+        offers.push_back(offer);
+        return answer;
+    }
     // "In allen Werken suchen": shown (with its state) or not, and chosen.
     std::optional<bool> allWorksShown;
     bool allWorksChosen = false;

@@ -13,7 +13,7 @@ constexpr const char* kUsage =
     "  tarvik-search [OPTION]... QUERY...\n"
     "  tarvik-search [OPTION]... --batch FILE|-\n"
     "  tarvik-search [--program-dir DIR] [--area FILTER] --suggest PREFIX\n"
-    "  tarvik-search [--program-dir DIR] [--area FILTER] --correct WORD\n"
+    "  tarvik-search [--program-dir DIR] --correct WORD\n"
     "  tarvik-search --library FILE | --program-dir A --program-dir B... ...\n"
     "\n"
     "Searches the index files of a program folder as the search dialog does.\n"
