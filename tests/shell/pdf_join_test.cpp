@@ -1,6 +1,7 @@
 #include "shell/pdf_join.h"
 
 #include <cairo-pdf.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <poppler.h>
 #include <sys/stat.h>
@@ -72,6 +73,17 @@ Read ReadPdf(const std::string& path) {
     g_object_unref(document);
     return read;
 }
+
+// The font caches that cairo and fontconfig keep for the process, released
+// at its end so that the leak checker sees only what the join leaks.
+class FontCaches : public ::testing::Environment {
+  public:
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+const auto* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 class PdfJoin : public ::testing::Test {
   protected:
