@@ -25,7 +25,7 @@ class ChapterPrint {
           target_(std::move(target)) {}
 
     // False when nothing could start (then nothing is left behind).
-    bool Start(WebKitWebView* main, void* pageSetup, wxWindow* parent) {
+    bool Start(void* pageSetup, wxWindow* parent) {
         GError* error = nullptr;
         gchar* folder = g_dir_make_tmp("tarvik-kapitel-XXXXXX", &error);
         if (!folder) {
@@ -35,19 +35,10 @@ class ChapterPrint {
         folder_ = folder;
         g_free(folder);
         if (pageSetup) pageSetup_ = GTK_PAGE_SETUP(g_object_ref(G_OBJECT(pageSetup)));
-        view_ =
-            WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(webkit_web_view_get_context(main)));
-        browser_->ServeWorkOriginTo(view_);
-        WebKitSettings* settings = webkit_web_view_get_settings(view_);
-        // The pages print as a print of the page does: as laid out, no script of theirs runs.
-        webkit_settings_set_enable_javascript(settings, FALSE);
-        webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
-        webkit_settings_set_print_backgrounds(settings, TRUE);
-        // Off the screen: nothing flickers.
-        window_ = gtk_offscreen_window_new();
-        gtk_widget_set_size_request(GTK_WIDGET(view_), 800, 600);
-        gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-        gtk_widget_show_all(window_);
+        // The view a print of the page takes, off the screen; no script of the pages runs.
+        void* window = nullptr;
+        view_ = static_cast<WebKitWebView*>(browser_->NewPrintView(true, &window));
+        window_ = static_cast<GtkWidget*>(window);
         g_signal_connect(view_, "load-changed", G_CALLBACK(LoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(LoadFailed), this);
         progress_ = new wxProgressDialog(wxString::FromUTF8("Kapitel als PDF speichern"), Message(),
@@ -125,14 +116,7 @@ class ChapterPrint {
         if (stopped_) return End();
         WebKitPrintOperation* op = webkit_print_operation_new(view_);
         if (pageSetup_) webkit_print_operation_set_page_setup(op, pageSetup_);
-        GtkPrintSettings* settings = gtk_print_settings_new();
-        gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
-        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        gchar* uri = g_filename_to_uri(PartFile(parts_.size()).c_str(), nullptr, nullptr);
-        if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-        g_free(uri);
-        webkit_print_operation_set_print_settings(op, settings);
-        g_object_unref(settings);
+        PrintIntoFile(op, PartFile(parts_.size()));
         g_signal_connect(op, "finished", G_CALLBACK(PrintFinished), this);
         g_signal_connect(op, "failed", G_CALLBACK(PrintFailed), this);
         printing_ = true;
@@ -210,7 +194,7 @@ void WxBrowser::SaveChapterAsPdf(const std::vector<std::string>& pages, const st
     if (!native || pages.empty() || chapterPrint_) return;
     auto* job = new ChapterPrint(*this, alive_, pages, path);
     chapterPrint_ = job;
-    if (!job->Start(native, pageSetup_, wxGetTopLevelParent(view_))) {
+    if (!job->Start(pageSetup_, wxGetTopLevelParent(view_))) {
         chapterPrint_ = nullptr;
         delete job;
     }

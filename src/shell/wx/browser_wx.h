@@ -36,6 +36,9 @@ void ChooseDrawingPath();
 
 class WxBrowser;
 class ChapterPrint;
+
+// A print operation (WebKitPrintOperation*) prints into that PDF file, without a dialog.
+void PrintIntoFile(void* operation, const std::string& path);
 // The work's scheme on a web context (WebKitWebContext*), once.
 void RegisterWorkScheme(void* webContext);
 // The browser's view no longer shows the work (it is going).
@@ -141,6 +144,9 @@ class WxBrowser : public Browser {
     // Another view of this one's (WebKitWebView*, the copy printed) reads
     // the work's files under its origin too, until it is destroyed.
     void ServeWorkOriginTo(void* otherView);
+    // A view (WebKitWebView*) that prints what it loads laid out for the
+    // paper, in a window (GtkWidget*) off the screen that the caller destroys.
+    void* NewPrintView(bool withBackgrounds, void** window);
     void OnPrintFinished(const std::string& previewFile);
 
   private:
