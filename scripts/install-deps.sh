@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool imagemagick openbox poppler-utils
   desktop-file-utils appstream
   libmicrohttpd-dev
+  libpoppler-glib-dev
 )
 # Only for the tests (`install-deps.sh test`, run by make test): the web
 # server's browser test, its load balancer. Never pulled in by make run.

@@ -71,6 +71,10 @@ class Browser {
     virtual void PrintPreview(DocumentRef document, bool withBackgrounds) = 0;
     // Prints a document into that PDF file (a path of the file system).
     virtual void SaveAsPdf(DocumentRef document, const std::string& path) = 0;
+    // Prints these pages (paths of the file system), each laid out for the
+    // paper, into one PDF file, with progress shown and a way to stop.
+    virtual void SaveChapterAsPdf(const std::vector<std::string>& pages,
+                                  const std::string& path) = 0;
     // The page setup dialog; its choice holds for the prints that follow.
     virtual void PageSetup() = 0;
 

@@ -40,8 +40,8 @@ inline constexpr int kFind = 420, kFindNext = 421, kFindPrevious = 422, kForward
 // The notes of a page and the transfer file, for the menu file to offer.
 inline constexpr int kNote = 450, kNotesDialog = 451, kExportReadingAids = 452,
                      kImportReadingAids = 453;
-// "Seite als PDF speichern...".
-inline constexpr int kSavePagePdf = 454;
+// "Seite als PDF speichern...", "Kapitel als PDF speichern...".
+inline constexpr int kSavePagePdf = 454, kSaveChapterPdf = 455;
 // Light, dark or the desktop's colours for the pages.
 inline constexpr int kColorsLight = 460, kColorsDark = 461, kColorsSystem = 462;
 }  // namespace reader_cmd

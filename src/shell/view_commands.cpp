@@ -131,6 +131,17 @@ bool ViewCommands::Execute(int id) {
             if (path) browser_.SaveAsPdf(*doc, SystemTextOf(*path));
             return true;
         }
+        case reader_cmd::kSaveChapterPdf: {
+            const auto chapter = ChapterOf(pageUrl_);
+            if (!chapter) return true;
+            // The list's folder names the chapter.
+            const std::string name =
+                CoreTextOf(PrintFileName(chapter->folder.substr(chapter->folder.rfind('/') + 1)));
+            const auto path = dialogs_.SaveFile({"Kapitel als PDF speichern", documentsFolder_,
+                                                 name, "PDF-Dateien (*.pdf)|*.pdf", ".pdf"});
+            if (path) browser_.SaveChapterAsPdf(chapter->files, SystemTextOf(*path));
+            return true;
+        }
         case cmd::kFilePrint:
             browser_.PrintDocument(DocumentRef::Top, PrintBackgroundsOn());
             return true;
@@ -224,6 +235,7 @@ void ViewCommands::StepPage(int pageCommand) {
 
 void ViewCommands::UpdatePageOrder(const std::string& url) {
     pageStep_.enabled = tarvik::UpdatePageOrder(url);
+    pageUrl_ = url;
 }
 
 std::optional<DocumentRef> ViewCommands::PrintDocument() {

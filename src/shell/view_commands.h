@@ -114,6 +114,7 @@ class ViewCommands {
     PageStepState pageStep_;
     ColorScheme colorScheme_ = ColorScheme::System;
     std::string documentsFolder_;
+    std::string pageUrl_;  // of the page whose reading order "Kapitel als PDF" saves
     bool printRestorePending_ = false;
     std::string savedPrintBackground_;
     std::string documentPath_;  // where "Speichern" writes once a name was chosen

@@ -177,6 +177,7 @@ bool HasCommandHandler(int id) {
         case reader_cmd::kExportReadingAids:
         case reader_cmd::kImportReadingAids:
         case reader_cmd::kSavePagePdf:
+        case reader_cmd::kSaveChapterPdf:
         case reader_cmd::kColorsLight:
         case reader_cmd::kColorsDark:
         case reader_cmd::kColorsSystem:

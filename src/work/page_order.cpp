@@ -60,4 +60,25 @@ PageSteps UpdatePageOrder(std::string_view url) {
     return PageStepsFromList(list->Bytes(), CoreTextOf(fileName));
 }
 
+std::optional<Chapter> ChapterOf(std::string_view url) {
+    constexpr std::string_view kScheme = "file://";
+    if (url.substr(0, kScheme.size()) != kScheme) return std::nullopt;
+    const std::string path = FileUrlToPath(url);
+    const size_t slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos) return std::nullopt;
+    Chapter chapter{path.substr(0, slash), {}};
+    auto list = ByteFile::Open(chapter.folder + "/" + kPageOrderFile);
+    if (!list) return std::nullopt;
+    for (const PageOrderEntry& entry : PageOrderEntries(list->Bytes())) {
+        std::string name = entry.text.substr(0, entry.text.find_first_of("\"'?#"));
+        // Only the folder's own pages: a list names no file elsewhere.
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
+            name == "..")
+            continue;
+        chapter.files.push_back(chapter.folder + "/" + SystemTextOf(name));
+    }
+    if (chapter.files.empty()) return std::nullopt;
+    return chapter;
+}
+
 }  // namespace tarvik

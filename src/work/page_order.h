@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +38,14 @@ PageSteps PageStepsFromList(std::string_view listBytes, std::string_view fileNam
 // local path (escapes decoded); its folder holds the list, and the file name
 // keeps the URL's query and fragment. Other URLs have no list.
 PageSteps UpdatePageOrder(std::string_view url);
+
+// The pages of the reading order a document's page belongs to: the files of
+// the list in its folder, in list order (file system paths). Entries that
+// leave the folder are skipped; a query or fragment is dropped.
+struct Chapter {
+    std::string folder;              // the list's folder
+    std::vector<std::string> files;  // in reading order
+};
+std::optional<Chapter> ChapterOf(std::string_view url);
 
 }  // namespace tarvik

@@ -99,6 +99,11 @@ class FakeBrowser : public Browser {
     void SaveAsPdf(DocumentRef document, const std::string& path) override {
         commands.push_back(std::string("pdf ") + Name(document) + " " + path);
     }
+    void SaveChapterAsPdf(const std::vector<std::string>& pages, const std::string& path) override {
+        std::string line = "chapter pdf " + path;
+        for (const std::string& page : pages) line += " " + page;
+        commands.push_back(line);
+    }
     void PageSetup() override { commands.push_back("page setup"); }
     std::string TopDocumentTitle() override { return title; }
     bool HasDocument(DocumentRef document) override {

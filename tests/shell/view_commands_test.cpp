@@ -217,6 +217,27 @@ TEST_F(Commands, APageIsSavedAsPdfUnderItsTitle) {
     EXPECT_TRUE(browser.commands.empty());
 }
 
+// "Kapitel als PDF speichern...": the pages of the page's reading order,
+// proposed under the list folder's name; no list, no dialog.
+TEST_F(Commands, AChapterIsSavedAsPdfUnderItsFoldersName) {
+    commands.SetDocumentsFolder("/home/leser/Dokumente");
+    dir.Write("daten/L\xC3\xA4rm: Teil 1/ord.js", "\"a.htm\"\n\"b.htm\"\n");
+    const std::string folder = dir.Path() + "daten/L\xC3\xA4rm: Teil 1";
+    commands.UpdatePageOrder(FilePathToUrl(folder + "/b.htm"));
+    dialogs.fileAnswers.push_back("/home/leser/Dokumente/K\xE4pitel.pdf");
+    EXPECT_TRUE(commands.Execute(455));
+    ASSERT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_EQ(dialogs.saveRequests[0].startFolder, "/home/leser/Dokumente");
+    EXPECT_EQ(dialogs.saveRequests[0].fileName, "L\xE4rm- Teil 1.pdf");
+    EXPECT_EQ(LastBrowserCommand(), "chapter pdf /home/leser/Dokumente/K\xC3\xA4pitel.pdf " +
+                                        folder + "/a.htm " + folder + "/b.htm");
+    browser.commands.clear();
+    commands.UpdatePageOrder(FilePathToUrl(dir.Path() + "ohne.htm"));
+    EXPECT_TRUE(commands.Execute(455));
+    EXPECT_EQ(dialogs.saveRequests.size(), 1u);
+    EXPECT_TRUE(browser.commands.empty());
+}
+
 // The program's own commands beyond the menu file's table share no number.
 TEST(CommandIds, TheProgramsOwnCommandsAreDistinct) {
     const int ids[] = {cmd::kPrintPreview,
@@ -234,6 +255,8 @@ TEST(CommandIds, TheProgramsOwnCommandsAreDistinct) {
                        reader_cmd::kNotesDialog,
                        reader_cmd::kExportReadingAids,
                        reader_cmd::kImportReadingAids,
+                       reader_cmd::kSavePagePdf,
+                       reader_cmd::kSaveChapterPdf,
                        reader_cmd::kColorsLight,
                        reader_cmd::kColorsDark,
                        reader_cmd::kColorsSystem};

@@ -91,5 +91,22 @@ TEST(PageOrder, FileUrlsFindTheListInThePagesFolder) {
     EXPECT_EQ(UpdatePageOrder(url(folder + std::string(400, 'b') + ".htm")), (PageSteps{}));
 }
 
+// A chapter: the list's pages in its order, only the folder's own files.
+TEST(PageOrder, TheChapterOfAPageIsItsListsPagesInOrder) {
+    testing::TempDir dir;
+    const std::string folder = dir.Path() + "Mein Werk \xC3\x84/kap 1";
+    dir.Write("Mein Werk \xC3\x84/kap 1/ord.js",
+              "var ord = [\n\"\xE4rger.htm\",\n'b.htm#teil',\n\"../x.htm\",\n\"sub/y.htm\",\n"
+              "\"\",\n\"c.htm?x=1\"\n];\n");
+    dir.Write("Mein Werk \xC3\x84/ohne/b.htm", "");
+    const auto chapter = ChapterOf(LocationToUrl(folder + "/b.htm", ""));
+    ASSERT_TRUE(chapter);
+    EXPECT_EQ(chapter->folder, folder);
+    EXPECT_EQ(chapter->files, (std::vector<std::string>{folder + "/\xC3\xA4rger.htm",
+                                                        folder + "/b.htm", folder + "/c.htm"}));
+    EXPECT_FALSE(ChapterOf(LocationToUrl(dir.Path() + "Mein Werk \xC3\x84/ohne/b.htm", "")));
+    EXPECT_FALSE(ChapterOf("http://example.org/kap%201/b.htm"));
+}
+
 }  // namespace
 }  // namespace tarvik

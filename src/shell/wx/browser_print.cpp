@@ -88,6 +88,19 @@ void PrintJobFailed(WebKitPrintOperation*, GError* error, gpointer) {
 
 }  // namespace
 
+void PrintIntoFile(void* operation, const std::string& path) {
+    GtkPrintSettings* settings = gtk_print_settings_new();
+    // The toolkit's own file printer, by its (translated) name.
+    gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
+    if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+    g_free(uri);
+    webkit_print_operation_set_print_settings(static_cast<WebKitPrintOperation*>(operation),
+                                              settings);
+    g_object_unref(settings);
+}
+
 // "In Datei drucken" offers the reader's documents folder and the page's
 // title, not the working folder (the work's program folder) and "Ausgabe".
 void WxBrowser::ProposePrintFile(void* operation) {
@@ -162,7 +175,6 @@ void WxBrowser::StartPrint(DocumentRef document, bool withBackgrounds, PrintMode
 }
 
 bool WxBrowser::PrintAsCopy(DocumentRef document, bool withBackgrounds, PrintMode mode) {
-    auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
     const auto snapshot =
         Evaluate(std::string(kSnapshotScript) +
                  (document == DocumentRef::Top ? "(window)" : "(window.frames[0])"));
@@ -172,6 +184,18 @@ bool WxBrowser::PrintAsCopy(DocumentRef document, bool withBackgrounds, PrintMod
     const std::string* html = JsonText((*parsed)["html"]);
     const std::string* url = JsonText((*parsed)["url"]);
     if (!html || !url) return false;
+    void* windowHandle = nullptr;
+    auto* copy = static_cast<WebKitWebView*>(NewPrintView(withBackgrounds, &windowHandle));
+    auto* window = static_cast<GtkWidget*>(windowHandle);
+    pendingPrint_ = mode;
+    auto* load = new CopyLoad{alive_, this, window};
+    g_signal_connect(copy, "load-changed", G_CALLBACK(CopyLoadChanged), load);
+    webkit_web_view_load_html(copy, html->c_str(), url->c_str());
+    return true;
+}
+
+void* WxBrowser::NewPrintView(bool withBackgrounds, void** window) {
+    auto* native = static_cast<WebKitWebView*>(view_->GetNativeBackend());
     // The copy needs no script of its own: it is the page as it stands.
     WebKitWebView* copy =
         WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(webkit_web_view_get_context(native)));
@@ -181,15 +205,12 @@ bool WxBrowser::PrintAsCopy(DocumentRef document, bool withBackgrounds, PrintMod
     webkit_settings_set_allow_file_access_from_file_urls(settings, TRUE);
     webkit_settings_set_print_backgrounds(settings, withBackgrounds ? TRUE : FALSE);
     // Off the screen: nothing flickers.
-    GtkWidget* window = gtk_offscreen_window_new();
+    GtkWidget* offscreen = gtk_offscreen_window_new();
     gtk_widget_set_size_request(GTK_WIDGET(copy), 800, 600);
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(copy));
-    gtk_widget_show_all(window);
-    pendingPrint_ = mode;
-    auto* load = new CopyLoad{alive_, this, window};
-    g_signal_connect(copy, "load-changed", G_CALLBACK(CopyLoadChanged), load);
-    webkit_web_view_load_html(copy, html->c_str(), url->c_str());
-    return true;
+    gtk_container_add(GTK_CONTAINER(offscreen), GTK_WIDGET(copy));
+    gtk_widget_show_all(offscreen);
+    *window = offscreen;
+    return copy;
 }
 
 void WxBrowser::PrintCopy(void* webView, void* window) {
@@ -240,16 +261,8 @@ bool WxBrowser::RunPrintOperation(void* operation, void* printWindow) {
         }
         return true;
     }
-    GtkPrintSettings* settings = gtk_print_settings_new();
-    // The toolkit's own file printer, by its (translated) name.
-    gtk_print_settings_set_printer(settings, g_dgettext("gtk30", "Print to File"));
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gchar* uri = g_filename_to_uri(target.c_str(), nullptr, nullptr);
-    if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    webkit_print_operation_set_print_settings(op, settings);
-    g_object_unref(settings);
+    PrintIntoFile(op, target);
     auto* job = new PrintJob{alive_, this, preview, static_cast<GtkWidget*>(printWindow)};
-    g_free(uri);
     g_object_ref(op);
     g_signal_connect(op, "finished", G_CALLBACK(PrintJobEnded), job);
     g_signal_connect(op, "failed", G_CALLBACK(PrintJobFailed), job);

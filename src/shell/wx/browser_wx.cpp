@@ -53,6 +53,7 @@ WxBrowser::WxBrowser(wxWindow* parent, NavigationEvents& events, ScriptQueue& sc
 }
 
 WxBrowser::~WxBrowser() {
+    AbandonChapterPrint();
     StopServingWorkOrigin(this);
     for (const std::string& file : previewFiles_) std::remove(file.c_str());
     for (void* action : {newWindowAction_, commandAction_}) {

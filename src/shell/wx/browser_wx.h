@@ -35,6 +35,10 @@ bool OpenWithDesktopViewer(const std::string& path);
 void ChooseDrawingPath();
 
 class WxBrowser;
+class ChapterPrint;
+
+// A print operation (WebKitPrintOperation*) prints into that PDF file, without a dialog.
+void PrintIntoFile(void* operation, const std::string& path);
 // The work's scheme on a web context (WebKitWebContext*), once.
 void RegisterWorkScheme(void* webContext);
 // The browser's view no longer shows the work (it is going).
@@ -85,6 +89,7 @@ class WxBrowser : public Browser {
     void PrintDocument(DocumentRef document, bool withBackgrounds) override;
     void PrintPreview(DocumentRef document, bool withBackgrounds) override;
     void SaveAsPdf(DocumentRef document, const std::string& path) override;
+    void SaveChapterAsPdf(const std::vector<std::string>& pages, const std::string& path) override;
     void PageSetup() override;
     std::string TopDocumentTitle() override;
     bool HasDocument(DocumentRef document) override;
@@ -117,7 +122,10 @@ class WxBrowser : public Browser {
     void SetPrintOutputFile(std::string path) { printOutputFile_ = std::move(path); }
     // The program's dark style sheet for the pages without dark styles of their own.
     void ShowDarkPages(bool dark);
+    // Counts the prints and the chapters saved (or stopped) that ended.
     int PrintsFinished() const { return printsFinished_; }
+    // A chapter being saved as PDF has ended.
+    void OnChapterPrintEnded(ChapterPrint* job);
     // Shows a finished preview (its PDF's path); unset: the desktop's viewer
     // by xdg-open. The preview files go when this browser goes.
     void SetPreviewHandler(std::function<void(const std::string& path)> handler) {
@@ -136,6 +144,9 @@ class WxBrowser : public Browser {
     // Another view of this one's (WebKitWebView*, the copy printed) reads
     // the work's files under its origin too, until it is destroyed.
     void ServeWorkOriginTo(void* otherView);
+    // A view (WebKitWebView*) that prints what it loads laid out for the
+    // paper, in a window (GtkWidget*) off the screen that the caller destroys.
+    void* NewPrintView(bool withBackgrounds, void** window);
     void OnPrintFinished(const std::string& previewFile);
 
   private:
@@ -158,6 +169,8 @@ class WxBrowser : public Browser {
     // The print dialog's file: the documents folder and the page's title.
     void ProposePrintFile(void* operation);
     void* TopLevelWindow() const;
+    // The chapter being saved goes on without this browser, its files removed.
+    void AbandonChapterPrint();
 
     // Runs a script (UTF-8) in the top document that evaluates to a value;
     // gives the value's JSON text (UTF-8), or nothing on failure.
@@ -188,9 +201,9 @@ class WxBrowser : public Browser {
     void* commandAction_ = nullptr;  // GSimpleAction of the context menu's own items
     std::optional<PrintMode> pendingPrint_;
     std::string printOutputFile_;
-    std::string printTitle_;
-    std::string pdfTarget_;  // the file of the next print, once  // UTF-8, of the document the
-                             // dialog prints
+    std::string printTitle_;                // UTF-8, of the document the dialog prints
+    std::string pdfTarget_;                 // the file of the next print, once
+    ChapterPrint* chapterPrint_ = nullptr;  // the chapter being saved, which owns itself
     int printsFinished_ = 0;
     std::function<void(const std::string& path)> previewHandler_;
     std::vector<std::string> previewFiles_;

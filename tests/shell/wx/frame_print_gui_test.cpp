@@ -1,9 +1,16 @@
 // Printing and previews.
+#include <poppler.h>
+#include <wx/progdlg.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
+#include <sstream>
 
 #include "frame_fixture.h"
 #include "gui_support/contrast.h"
+#include "platform/cp1252.h"
+#include "work/page_order.h"
 
 namespace tarvik {
 namespace {
@@ -84,6 +91,112 @@ TEST_F(Frame, PrintsLayTheTextOutForThePaperAtAnyWindowWidth) {
         TheFrame().Destroy();
         ASSERT_TRUE(WaitFor([] { return theApp->MainWindow() == nullptr; }));
     }
+}
+
+PopplerDocument* OpenPdf(const std::string& pdf) {
+    gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
+    PopplerDocument* document =
+        uri ? poppler_document_new_from_file(uri, nullptr, nullptr) : nullptr;
+    g_free(uri);
+    return document;
+}
+
+int PdfPages(const std::string& pdf) {
+    PopplerDocument* document = OpenPdf(pdf);
+    if (!document) return 0;
+    const int pages = poppler_document_get_n_pages(document);
+    g_object_unref(document);
+    return pages;
+}
+
+// The outline's titles of a PDF, in order.
+std::vector<std::string> PdfOutline(const std::string& pdf) {
+    std::vector<std::string> titles;
+    PopplerDocument* document = OpenPdf(pdf);
+    if (!document) return titles;
+    if (PopplerIndexIter* iter = poppler_index_iter_new(document)) {
+        do {
+            PopplerAction* action = poppler_index_iter_get_action(iter);
+            titles.push_back(action->any.title ? action->any.title : "");
+            poppler_action_free(action);
+        } while (poppler_index_iter_next(iter));
+        poppler_index_iter_free(iter);
+    }
+    g_object_unref(document);
+    return titles;
+}
+
+// "Kapitel als PDF speichern" on the demo's first chapter: its pages in the
+// reading order, each page's title a bookmark, its heading on the paper in
+// that order, "Seite N von M" at every foot; no temporary file is left.
+TEST_F(Frame, AChapterOfTheDemoIsSavedAsOnePdfInItsReadingOrder) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext";
+    if (!StartDemo()) return;
+    EXPECT_NE(MenuItem("Datei", "Kapitel als PDF speichern..."), wxNOT_FOUND);
+    const std::string folder = std::string(TARVIK_DEMO_WORK) + "/daten/kapitel1";
+    const auto chapter = ChapterOf(FilePathToUrl(folder + "/verantwortung.htm"));
+    ASSERT_TRUE(chapter);
+    ASSERT_EQ(chapter->files.size(), 8u);
+    std::vector<std::string> titles, headings;
+    for (const std::string& file : chapter->files) {
+        const std::string html = Cp1252ToUtf8(testing::TempDir::Read(file));
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(html, m, std::regex("<title>([^<]*)</title>"))) << file;
+        titles.push_back(m[1]);
+        ASSERT_TRUE(std::regex_search(html, m, std::regex("<h1>([^<]*)</h1>"))) << file;
+        headings.push_back(m[1]);
+    }
+    auto tempFiles = [] {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(g_get_tmp_dir()))
+            n += entry.path().filename().string().rfind("tarvik-kapitel-", 0) == 0;
+        return n;
+    };
+    const size_t tempBefore = tempFiles();
+    const std::string pdf = dir.Path() + "Kapitel.pdf";
+    const int before = TheBrowser().PrintsFinished();
+    TheBrowser().SaveChapterAsPdf(chapter->files, pdf);
+    ASSERT_TRUE(WaitFor([&] { return TheBrowser().PrintsFinished() == before + 1; },
+                        std::chrono::seconds(60)));
+    EXPECT_EQ(PdfOutline(pdf), titles);
+    std::string text;
+    for (const std::string& word : PdfWords(pdf)) text += word + " ";
+    size_t at = 0;
+    for (const std::string& heading : headings) {
+        std::string spaced;
+        std::istringstream in(heading);
+        for (std::string w; in >> w;) spaced += w + " ";
+        const size_t found = text.find(spaced, at);
+        EXPECT_NE(found, std::string::npos) << heading;
+        if (found != std::string::npos) at = found;
+    }
+    const int pages = PdfPages(pdf);
+    EXPECT_GE(pages, 8);
+    for (int page : {1, pages}) {
+        const std::string number =
+            "Seite " + std::to_string(page) + " von " + std::to_string(pages);
+        EXPECT_NE(text.find(number), std::string::npos) << number;
+    }
+    EXPECT_EQ(tempFiles(), tempBefore);
+
+    // Stopped from its progress dialog: no file, nothing left behind.
+    const std::string stopped = dir.Path() + "Gestoppt.pdf";
+    TheBrowser().SaveChapterAsPdf(chapter->files, stopped);
+    wxProgressDialog* progress = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if ((progress = dynamic_cast<wxProgressDialog*>(window))) return true;
+        return false;
+    }));
+    wxWindow* cancel = progress->FindWindow(wxID_CANCEL);
+    ASSERT_NE(cancel, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->ProcessWindowEvent(click);
+    ASSERT_TRUE(WaitFor([&] { return TheBrowser().PrintsFinished() == before + 2; },
+                        std::chrono::seconds(60)));
+    EXPECT_FALSE(std::filesystem::exists(stopped));
+    EXPECT_EQ(tempFiles(), tempBefore);
 }
 
 // A work without dark styles of its own gets the program's dark style sheet
