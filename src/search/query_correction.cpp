@@ -1,5 +1,6 @@
 // The corrections of a whole query: its unfound terms replaced by close words.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "search/correction.h"
@@ -122,10 +123,19 @@ std::vector<std::string> CorrectQuery(std::string_view query, const WordList& wo
         }
     }
 
-    // Every combination of the terms' candidates, cheapest first.
+    // Every combination of the terms' candidates, cheapest first. Beside other
+    // terms a word's documents weigh in as well: a quarter edit for each power of
+    // ten, so that a common word one plain edit away beats a rare one a cheap
+    // edit away.
+    const bool severalTerms = TermsOf(query).size() > 1;
+    auto costOf = [severalTerms](const WordCandidate& c) {
+        const double cost = RankOf(c);
+        if (!severalTerms || c.documents <= 1) return cost;
+        return cost - std::log10(static_cast<double>(c.documents));
+    };
     struct Choice {
         std::vector<size_t> pick;
-        int cost = 0;
+        double cost = 0;
         size_t ranks = 0;
     };
     std::vector<Choice> choices(1);
@@ -135,7 +145,7 @@ std::vector<std::string> CorrectQuery(std::string_view query, const WordList& wo
             for (size_t k = 0; k < u.candidates.size(); ++k) {
                 Choice d = c;
                 d.pick.push_back(k);
-                d.cost += RankOf(u.candidates[k]);
+                d.cost += costOf(u.candidates[k]);
                 d.ranks += k;
                 next.push_back(std::move(d));
             }

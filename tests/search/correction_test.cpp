@@ -157,5 +157,30 @@ TEST(CorrectQuery, ReplacesOnlyTheUnfoundTermsAndKeepsTheOperators) {
     EXPECT_TRUE(CorrectQuery("BGV A1 Lx", list, findsHits).empty());
 }
 
+TEST(CorrectQuery, BesideOtherTermsACommonWordBeatsARareOneACheapEditCloser) {
+    // Staul is a neighbouring key away from Stauo, Staub a plain edit.
+    WordList list;
+    list.Read(Lines({"Staub=6783", "Staul=11", "Verordnung=50"}));
+    const std::set<std::string> findable = {"Verordnung",
+                                            "Staub",
+                                            "Staul",
+                                            "Verordnung Staub",
+                                            "Verordnung Staul",
+                                            "Staub UND Verordnung",
+                                            "Staul UND Verordnung"};
+    auto findsHits = [&](const std::string& q) { return findable.count(q) > 0; };
+    const struct {
+        const char* typed;
+        std::vector<std::string> offers;
+    } cases[] = {
+        {"Stauo", {"Staul", "Staub"}},
+        {"Verordnung Stauo", {"Verordnung Staub", "Verordnung Staul"}},
+        {"Stauo UND Verordnung", {"Staub UND Verordnung", "Staul UND Verordnung"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CorrectQuery(c.typed, list, findsHits), c.offers) << c.typed;
+    }
+}
+
 }  // namespace
 }  // namespace tarvik
