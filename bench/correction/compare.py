@@ -152,7 +152,7 @@ def make_tables(words, corpus, rnd):
     fill("two edits", [w for w in plain if len(w) >= 8],
          lambda w: random_edit(random_edit(w, rnd), rnd))
     suffixes = ("n", "en", "s", "es", "e", "er", "ern", "em", "ens")
-    fill("inflected", [w for w in nouns if len(w) >= 6], lambda w: w + rnd.choice(suffixes))
+    fill("inflected", [w for w in sorted(nouns) if len(w) >= 6], lambda w: w + rnd.choice(suffixes))
 
     # Compounds of two nouns of the work, with or without a Fugen-s.
     compounds = []
