@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "fakes/killed_write.h"
 #include "fakes/temp_dir.h"
 #include "platform/atomic_files.h"
 #include "work/work_identity.h"
@@ -15,6 +16,9 @@
 namespace tarvik {
 namespace {
 
+using testing::Completed;
+using testing::Killed;
+using testing::RunKilledAtStep;
 using testing::TempDir;
 
 LibraryWork Work(const std::string& id, const std::string& dir, const std::string& title = "T") {
@@ -109,33 +113,22 @@ TEST(LibraryFile, TheFirstStartBeginsWithTheWorksGivenOnlyOnce) {
     EXPECT_TRUE(ReadLibrary(path).works.empty());
 }
 
-int killAtStep = 0;
-int stepsSeen = 0;
-int KillAtStep(AtomicStep, const std::string&) {
-    if (stepsSeen++ == killAtStep) raise(SIGKILL);
-    return 0;
-}
-
 TEST(LibraryFile, AKillMidWriteLeavesTheOldOrTheNewLibrary) {
     TempDir dir;
     const std::string path = dir.Path() + "bibliothek";
     ASSERT_TRUE(AddWorkToLibrary(path, Work("eins", "/w/a/programm/")).Ok());
     const std::string stored = TempDir::Read(path);
     int kills = 0;
-    for (bool completed = false; !completed; ++killAtStep) {
+    bool completed = false;
+    for (int killAtStep = 0; !completed; ++killAtStep) {
         dir.Write("bibliothek", stored);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            stepsSeen = 0;
-            SetAtomicStepHookForTesting(KillAtStep);
-            _exit(AddWorkToLibrary(path, Work("zwei", "/w/b/programm/")).Ok() ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const int status = RunKilledAtStep(killAtStep, [&] {
+            return AddWorkToLibrary(path, Work("zwei", "/w/b/programm/")).Ok() ? 0 : 1;
+        });
+        ASSERT_NE(status, -1);
+        completed = Completed(status);
         if (!completed) {
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            ASSERT_TRUE(Killed(status)) << status;
             ++kills;
         }
         const std::vector<std::string> ids = Ids(ReadLibrary(path));
@@ -150,7 +143,6 @@ TEST(LibraryFile, AKillMidWriteLeavesTheOldOrTheNewLibrary) {
         EXPECT_EQ(names, (std::set<std::string>{"bibliothek", "bibliothek.lock"}));
     }
     EXPECT_GE(kills, 4);
-    killAtStep = 0;
 }
 
 TEST(LibraryFile, TwoInstancesKeepEachOthersWorks) {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "fakes/fake_dialogs.h"
+#include "fakes/killed_write.h"
 #include "fakes/temp_dir.h"
 #include "platform/atomic_files.h"
 #include "platform/profile.h"
@@ -18,6 +19,9 @@
 namespace tarvik {
 namespace {
 
+using testing::Completed;
+using testing::Killed;
+using testing::RunKilledAtStep;
 using testing::TempDir;
 
 class BookmarkTable : public ::testing::Test {
@@ -198,14 +202,6 @@ std::set<std::string> FolderEntries(const std::string& folder) {
     return names;
 }
 
-// The writer step at which the next child process is killed.
-int killAtStep = 0;
-int stepsSeen = 0;
-int KillAtStep(AtomicStep, const std::string&) {
-    if (stepsSeen++ == killAtStep) raise(SIGKILL);
-    return 0;
-}
-
 TEST_F(BookmarkTable, AKillWhileAChangeIsWrittenLeavesTheOldOrTheNewTable) {
     for (const char* t : {"A", "B", "C"}) {
         Visit(std::string("daten/") + t + ".htm", t);
@@ -218,14 +214,11 @@ TEST_F(BookmarkTable, AKillWhileAChangeIsWrittenLeavesTheOldOrTheNewTable) {
                                                    ? std::vector<std::string>{"A", "C"}
                                                    : std::vector<std::string>{"A", "B", "C", "D"};
         int kills = 0;
-        for (bool completed = false; !completed; ++killAtStep) {
+        bool completed = false;
+        for (int killAtStep = 0; !completed; ++killAtStep) {
             dir.Write("Velmora/tarvik.ini", stored);
             Visit("daten/D.htm", "D");
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                stepsSeen = 0;
-                SetAtomicStepHookForTesting(KillAtStep);
+            const int status = RunKilledAtStep(killAtStep, [&] {
                 auto instance = Make();
                 instance->LoadBookmarks();
                 if (deleting) {
@@ -233,13 +226,12 @@ TEST_F(BookmarkTable, AKillWhileAChangeIsWrittenLeavesTheOldOrTheNewTable) {
                 } else {
                     instance->AddBookmark();
                 }
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                return 0;
+            });
+            ASSERT_NE(status, -1);
+            completed = Completed(status);
             if (!completed) {
-                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+                ASSERT_TRUE(Killed(status)) << status;
                 ++kills;
             }
             // The next start finds one whole table, and its exit save clears the leftovers.
@@ -255,7 +247,6 @@ TEST_F(BookmarkTable, AKillWhileAChangeIsWrittenLeavesTheOldOrTheNewTable) {
                       (std::set<std::string>{"tarvik.ini", "tarvik.ini.lock"}));
         }
         EXPECT_GE(kills, 5);  // killed at each step of the write, the rename included
-        killAtStep = 0;
     }
 }
 

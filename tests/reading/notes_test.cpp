@@ -9,6 +9,7 @@
 #include <map>
 
 #include "fakes/fake_dialogs.h"
+#include "fakes/killed_write.h"
 #include "fakes/temp_dir.h"
 #include "platform/atomic_files.h"
 #include "platform/profile.h"
@@ -20,6 +21,9 @@
 namespace tarvik {
 namespace {
 
+using testing::Completed;
+using testing::Killed;
+using testing::RunKilledAtStep;
 using testing::TempDir;
 
 class NoteTable : public ::testing::Test {
@@ -133,13 +137,6 @@ TEST_F(NoteTable, TwoProcessesAtOnceLoseNothing) {
     for (const auto& [file, text] : stored) EXPECT_EQ(text, "Notiz " + file);
 }
 
-int killAtStep = 0;
-int stepsSeen = 0;
-int KillAtStep(AtomicStep, const std::string&) {
-    if (stepsSeen++ == killAtStep) raise(SIGKILL);
-    return 0;
-}
-
 TEST_F(NoteTable, AKillWhileANoteIsWrittenLeavesTheOldOrTheNewNotes) {
     {
         Notes notes(ini);
@@ -149,22 +146,21 @@ TEST_F(NoteTable, AKillWhileANoteIsWrittenLeavesTheOldOrTheNewNotes) {
     const std::map<std::string, std::string> before{{"daten/a.htm", "alt"}};
     const std::map<std::string, std::string> after{{"daten/a.htm", "alt"}, {"daten/b.htm", "neu"}};
     int kills = 0;
-    for (bool completed = false; !completed; ++killAtStep) {
+    bool completed = false;
+    for (int killAtStep = 0; !completed; ++killAtStep) {
         dir.Write("tarvik.ini", stored);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            stepsSeen = 0;
-            SetAtomicStepHookForTesting(KillAtStep);
+        const int status = RunKilledAtStep(killAtStep, [&] {
             Notes notes(ini);
             notes.Load();
             notes.SetNote("daten/b.htm", "B", "neu");
-            _exit(0);
+            return 0;
+        });
+        ASSERT_NE(status, -1);
+        completed = Completed(status);
+        if (!completed) {
+            ASSERT_TRUE(Killed(status)) << status;
+            ++kills;
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        if (!completed) ++kills;
         const auto now = Stored();
         EXPECT_TRUE(now == before || now == after) << "kill at step " << killAtStep;
         if (completed) {
@@ -172,7 +168,6 @@ TEST_F(NoteTable, AKillWhileANoteIsWrittenLeavesTheOldOrTheNewNotes) {
         }
     }
     EXPECT_GE(kills, 5);
-    killAtStep = 0;
 }
 
 TEST_F(NoteTable, MergingAddsNewNotesAndNeverTheSameTextTwice) {
