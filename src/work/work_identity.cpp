@@ -135,8 +135,8 @@ WorkIdentity ReadWorkIdentity(const std::string& programDir) {
 }
 
 std::string StartPageOf(const std::string& programDir) {
-    const int frames = GetProfileInt(kOptionsSection, "frames", 1, programDir + kProgramIniName);
-    return frames != 0 ? kFramesetPage : kSinglePage;
+    return ReadNumberSetting(kFramesSetting, programDir + kProgramIniName) != 0 ? kFramesetPage
+                                                                                : kSinglePage;
 }
 
 bool HasStartPage(const std::string& programDir) {

@@ -229,6 +229,8 @@ TEST(ServerProcess, SeveralWorksEachUnderItsPathAndASignalEndsIt) {
     EXPECT_EQ(list.status, 200);
     EXPECT_NE(list.body.find("href=\"/demo-work/\""), std::string::npos) << list.body;
     EXPECT_NE(list.body.find("href=\"/demo-work-2/\""), std::string::npos) << list.body;
+    // Each named by the title the work gives itself.
+    EXPECT_NE(list.body.find("Arbeitsschutz kompakt</a>"), std::string::npos) << list.body;
     const Reply hits = Get(server.Port(), "/demo-work-2/api/search?q=Maschinen");
     EXPECT_NE(hits.body.find("\"url\":\"/demo-work-2/daten/"), std::string::npos);
     EXPECT_EQ(Get(server.Port(), "/demo-work-2/daten/index.htm").status, 200);

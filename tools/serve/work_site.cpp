@@ -11,6 +11,7 @@
 #include "searchui/hit_location.h"
 #include "work/page_contract.h"
 #include "work/settings.h"
+#include "work/work_identity.h"
 
 namespace tarvik::serve {
 namespace {
@@ -32,18 +33,6 @@ Answer JsonAnswer(const nlohmann::json& value, bool noStore = false) {
     return {200, "application/json", Json(value), noStore};
 }
 
-// The text of the page's <title>, for the list of works.
-std::string TitleOf(const std::string& page) {
-    const auto file = ByteFile::Open(page);
-    if (!file) return {};
-    const std::string_view text = file->Bytes().substr(0, 65536);
-    const size_t open = text.find("<title>");
-    const size_t close = text.find("</title>", open);
-    if (open == std::string_view::npos || close == std::string_view::npos) return {};
-    const std::string_view title = text.substr(open + 7, close - open - 7);
-    return IsValidUtf8(title) ? std::string(title) : Cp1252ToUtf8(title);
-}
-
 }  // namespace
 
 std::unique_ptr<Work> Work::Open(const std::string& programDir, std::string& error,
@@ -62,16 +51,14 @@ std::unique_ptr<Work> Work::Open(const std::string& programDir, std::string& err
         error = program + "/../daten: the work's pages are missing";
         return nullptr;
     }
-    const bool frames = ReadNumberSetting(kFramesSetting, work->iniPath_) != 0;
-    work->startPage_ =
-        std::string(frames ? kFramesetPage : kSinglePage).substr(6);  // after "daten/"
+    work->startPage_ = StartPageOf(work->programDir_).substr(6);  // after "daten/"
     for (size_t n = 0; n < kSearchAreaSlots; ++n) {
         const std::string name = GetProfileString(kSearchAreaSection, SearchAreaNameKey(n), "",
                                                   work->iniPath_, kSearchAreaNameMax + 1);
         if (name.empty()) break;
         work->areaNames_.push_back(Cp1252ToUtf8(name));
     }
-    work->title_ = TitleOf(work->pagesFolder_ + "/" + work->startPage_);
+    work->title_ = ReadWorkIdentity(work->programDir_).title;
     const std::string folder = RealPath(program + "/..");
     work->name_ = folder.substr(folder.rfind('/') + 1);
     return work;
